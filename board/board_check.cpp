@@ -1,0 +1,51 @@
+#include "board/board_check.h"
+
+#include "board/attacks.h"
+
+namespace {
+
+uint64_t piece_keys(const Board* b, bool pawns_only) {
+    uint64_t key = 0;
+    for (int colour = WHITE; colour <= BLACK; ++colour)
+        for (int kind = PAWN; kind <= (pawns_only ? PAWN : KING); ++kind)
+            for (SquareSet s = pieces_of(b, colour, kind); s; s &= s - 1)
+                key ^= zobrist_piece[lowest_square(s) + 64 * kind + 384 * colour];
+    return key;
+}
+
+}  // namespace
+
+const char* board_check(const Board* b, int side, const Board* origin) {
+    SquareSet all = 0;
+    for (int k = PAWN; k <= KING; ++k) {
+        if (all & b->by_kind[k]) return "kind sets overlap";
+        all |= b->by_kind[k];
+    }
+    if (b->by_colour[WHITE] & b->by_colour[BLACK]) return "colour sets overlap";
+    if (all != (b->by_colour[WHITE] | b->by_colour[BLACK])) return "kind and colour sets differ";
+    for (int colour = WHITE; colour <= BLACK; ++colour) {
+        int material = 0;
+        for (int k = PAWN; k < KING; ++k) material += piece_value[k] * count_squares(pieces_of(b, colour, k));
+        if (material != b->material[colour]) return "material differs";
+        if (count_squares(pieces_of(b, colour, KING)) != 1) return "a side has not exactly one king";
+    }
+    if (b->ep_square && rank_of(b->ep_square) != 2 && rank_of(b->ep_square) != 5) return "en-passant square off rank 3 or 6";
+
+    // Castling played in the line is hashed once per colour, by side; the rest of the key is recomputable.
+    const uint64_t rest = b->key ^ piece_keys(b, false) ^ (side ? zobrist_side : 0) ^ zobrist_ep[b->ep_square];
+    bool key_ok = false;
+    for (int w = 0; w < 3 && !key_ok; ++w)
+        for (int k = 0; k < 3 && !key_ok; ++k) {
+            if ((w != 0) != (b->castled[WHITE] != 0) || (k != 0) != (b->castled[BLACK] != 0)) continue;
+            const uint64_t terms = (w ? zobrist_castle[w - 1] : 0) ^ (k ? zobrist_castle[1 + k] : 0);
+            key_ok = rest == terms;
+        }
+    if (!key_ok) return "key differs";
+    if (origin && (b->pawn_key ^ piece_keys(b, true)) != (origin->pawn_key ^ piece_keys(origin, true)))
+        return "pawn key differs";
+
+    const int mover = side >> 7;
+    const bool check = square_attacked(b, lowest_square(pieces_of(b, mover, KING)), mover ^ 1);
+    if (check != (b->in_check != 0)) return "in-check flag differs";
+    return nullptr;
+}

@@ -1,0 +1,199 @@
+#include "board/movegen.h"
+
+#include "board/attacks.h"
+
+namespace {
+
+constexpr SquareSet RANK_1 = 0xFFULL, RANK_8 = 0xFFULL << 56;
+
+inline void push(MoveList* list, Move m) {
+    if (list->count < MAX_MOVES) list->moves[list->count++] = m;
+}
+
+inline Move with_capture_on(const Board* b, Move m, Square s) { return with_capture(m, kind_on(b, s)); }
+
+// One move per kind of the promotion set, queen first.
+inline void push_promotions(MoveList* list, Move m, int promotions) {
+    for (int kind = QUEEN; kind >= KNIGHT; --kind)
+        if (promotions & (1 << kind)) push(list, with_promotion(m, kind));
+}
+
+void piece_moves(MoveList* list, const Board* b, SquareSet pieces, int kind, int colour, SquareSet target) {
+    const SquareSet occ = occupied(b), enemy = b->by_colour[colour ^ 1];
+    while (pieces) {
+        const Square from = highest_square(pieces);
+        pieces ^= bit(from);
+        SquareSet to_set = kind == ROOK     ? rook_attacks(from, occ)
+                           : kind == QUEEN  ? queen_attacks(from, occ)
+                           : kind == BISHOP ? bishop_attacks(from, occ)
+                           : kind == KNIGHT ? knight_attacks[from]
+                                            : king_attacks[from];
+        to_set &= target & ~b->by_colour[colour];
+        while (to_set) {
+            const Square to = highest_square(to_set);
+            to_set ^= bit(to);
+            const Move m = make_move_word(from, to, kind, colour, to);
+            push(list, (enemy & bit(to)) ? with_capture_on(b, m, to) : m);
+        }
+    }
+}
+
+// Pawn captures in one direction: `shift` is the signed square offset from origin to destination.
+void pawn_captures(MoveList* list, const Board* b, SquareSet dests, int shift, int colour, int promotions) {
+    const SquareSet last = colour == WHITE ? RANK_8 : RANK_1;
+    for (SquareSet promo = dests & last; promo;) {
+        const Square to = highest_square(promo);
+        promo ^= bit(to);
+        push_promotions(list, with_capture_on(b, make_move_word(to - shift, to, PAWN, colour, to), to), promotions);
+    }
+    for (SquareSet plain = dests & ~last; plain;) {
+        const Square to = highest_square(plain);
+        plain ^= bit(to);
+        push(list, with_capture_on(b, make_move_word(to - shift, to, PAWN, colour, to), to));
+    }
+}
+
+void pawn_moves(MoveList* list, const Board* b, SquareSet pawns, int colour, SquareSet target, int promotions) {
+    const SquareSet occ = occupied(b), empty = ~occ, enemy = b->by_colour[colour ^ 1];
+    const bool white = colour == WHITE;
+    const int up = white ? 8 : -8;
+    const SquareSet last = white ? RANK_8 : RANK_1;
+    const SquareSet third = white ? 0xFFULL << 16 : 0xFFULL << 40;
+    const SquareSet pushes = (white ? pawns << 8 : pawns >> 8) & empty;
+
+    for (SquareSet s = pushes & last & target; s;) {
+        const Square to = highest_square(s);
+        s ^= bit(to);
+        push_promotions(list, make_move_word(to - up, to, PAWN, colour, to), promotions);
+    }
+    for (SquareSet s = pushes & ~last & target; s;) {
+        const Square to = highest_square(s);
+        s ^= bit(to);
+        push(list, make_move_word(to - up, to, PAWN, colour, to));
+    }
+    const SquareSet doubles = (white ? (pushes & third) << 8 : (pushes & third) >> 8) & empty & target;
+    const SquareSet enemy_pawns = b->by_kind[PAWN] & enemy;
+    for (SquareSet s = doubles; s;) {
+        const Square to = highest_square(s);
+        s ^= bit(to);
+        const int neighbours = white ? file_of(to) : 8 + file_of(to);
+        const int ep = (ep_neighbours[neighbours] & enemy_pawns) ? to - up : 0;
+        push(list, make_move_word(to - 2 * up, to, PAWN, colour, ep) | MOVE_DOUBLE_PUSH);
+    }
+    // Towards the lower file first (White +7, Black -9), then towards the higher file (White +9, Black -7).
+    const SquareSet not_a = ~file_mask[0], not_h = ~file_mask[7];
+    const SquareSet lower = (white ? (pawns & not_a) << 7 : (pawns & not_a) >> 9) & enemy & target;
+    pawn_captures(list, b, lower, white ? 7 : -9, colour, promotions);
+    const SquareSet higher = (white ? (pawns & not_h) << 9 : (pawns & not_h) >> 7) & enemy & target;
+    pawn_captures(list, b, higher, white ? 9 : -7, colour, promotions);
+
+    const Square ep = b->ep_square;
+    if (ep && rank_of(ep) == (white ? 5 : 2) && (target & bit(ep))) {
+        const Square victim = ep - up;
+        // First the pawn from the higher file (moving towards the lower file), then the one from the lower.
+        if (file_of(ep) < 7 && (pawns & bit(victim + 1)))
+            push(list, with_capture(make_move_word(victim + 1, ep, PAWN, colour, victim), PAWN));
+        if (file_of(ep) > 0 && (pawns & bit(victim - 1)))
+            push(list, with_capture(make_move_word(victim - 1, ep, PAWN, colour, victim), PAWN));
+    }
+}
+
+void castling_moves(MoveList* list, const Board* b, SquareSet origin, SquareSet target, int colour) {
+    const Square king = colour == WHITE ? 4 : 60;
+    const SquareSet own_kings = pieces_of(b, colour, KING) & origin;
+    if (!(own_kings & bit(king)) || !(b->unmoved & bit(king))) return;
+    const SquareSet occ = occupied(b), rooks = pieces_of(b, colour, ROOK) & origin;
+    const int them = colour ^ 1;
+    if ((rooks & bit(king + 3)) && !(occ & (bit(king + 1) | bit(king + 2))) && (target & bit(king + 2)) &&
+        (b->unmoved & castle_unmoved_mask[colour]) == castle_unmoved_mask[colour] &&
+        !square_attacked(b, king + 1, them) && !square_attacked(b, king, them))
+        push(list, make_move_word(king, king + 2, KING, colour, king + 2) | MOVE_CASTLE);
+    if ((rooks & bit(king - 4)) && !(occ & (bit(king - 1) | bit(king - 2) | bit(king - 3))) &&
+        (target & bit(king - 2)) &&
+        (b->unmoved & castle_unmoved_mask[2 + colour]) == castle_unmoved_mask[2 + colour] &&
+        !square_attacked(b, king - 1, them) && !square_attacked(b, king, them))
+        push(list, make_move_word(king, king - 2, KING, colour, king - 2) | MOVE_CASTLE);
+}
+
+// The king squares a check keeps attacked once the king steps away along the checking line.
+SquareSet shadow_of(const Board* b, Square checker, Square king) {
+    const SquareSet c = bit(checker);
+    const SquareSet diagonal = diag_index[checker] == diag_index[king] ? diag_mask[diag_index[king]]
+                                                                        : anti_mask[anti_index[king]];
+    const SquareSet straight = rank_of(checker) == rank_of(king) ? rank_mask[rank_of(king)] : file_mask[file_of(king)];
+    if (b->by_kind[KNIGHT] & c) return knight_attacks[checker];
+    if (b->by_kind[BISHOP] & c) return diagonal & ~c;
+    if (b->by_kind[ROOK] & c) return straight & ~c;
+    if (b->by_kind[QUEEN] & c) {
+        if (rank_of(checker) == rank_of(king) || file_of(checker) == file_of(king)) return straight & ~c;
+        return diagonal & ~c;
+    }
+    return 0;
+}
+
+void generate_evasions(MoveList* list, const Board* b, int side, int promotions) {
+    const int colour = side >> 7, them = colour ^ 1;
+    const SquareSet kings = pieces_of(b, colour, KING);
+    const Square king = lowest_square(kings);
+    const SquareSet checkers = attackers_of_colour(b, them, king);
+
+    SquareSet to = king_attacks[king];
+    for (SquareSet c = checkers; c;) {
+        const Square checker = highest_square(c);
+        c ^= bit(checker);
+        to &= ~shadow_of(b, checker, king);
+    }
+    for (SquareSet t = to; t;) {
+        const Square s = highest_square(t);
+        t ^= bit(s);
+        if (square_attacked(b, s, them)) to ^= bit(s);
+    }
+    generate_masked(list, b, kings, to, side, promotions);
+
+    if (count_squares(checkers) != 1) return;
+    const Square checker = lowest_square(checkers);
+    const SquareSet movers = b->by_colour[colour] & ~kings & ~pinned_pieces(b, colour, king);
+    generate_masked(list, b, movers, bit(checker) | segment[king][checker], side, promotions);
+    const Square ep = b->ep_square;
+    if (ep && (b->by_kind[PAWN] & bit(checker)) && file_of(checker) == file_of(ep))
+        generate_masked(list, b, movers & b->by_kind[PAWN], bit(ep), side, promotions);
+}
+
+}  // namespace
+
+void generate_masked(MoveList* list, const Board* b, SquareSet origin, SquareSet target, int side, int promotions) {
+    const int colour = side >> 7;
+    const SquareSet own = b->by_colour[colour] & origin;
+    piece_moves(list, b, own & b->by_kind[ROOK], ROOK, colour, target);
+    piece_moves(list, b, own & b->by_kind[QUEEN], QUEEN, colour, target);
+    piece_moves(list, b, own & b->by_kind[BISHOP], BISHOP, colour, target);
+    piece_moves(list, b, own & b->by_kind[KNIGHT], KNIGHT, colour, target);
+    pawn_moves(list, b, own & b->by_kind[PAWN], colour, target, promotions);
+    const SquareSet enemy_pawns = b->by_kind[PAWN] & b->by_colour[colour ^ 1];
+    piece_moves(list, b, own & b->by_kind[KING], KING, colour, target & ~pawn_attack_set(colour ^ 1, enemy_pawns));
+    castling_moves(list, b, origin, target, colour);
+}
+
+void generate_moves(MoveList* list, const Board* b, int side) {
+    list->count = 0;
+    if (!b->in_check) generate_masked(list, b, ~0ULL, ~0ULL, side, PROMOTE_ALL);
+    else generate_evasions(list, b, side, PROMOTE_ALL);
+}
+
+void generate_captures(MoveList* list, const Board* b, int side) {
+    list->count = 0;
+    if (b->in_check) {
+        generate_evasions(list, b, side, PROMOTE_ALL);
+        return;
+    }
+    const int colour = side >> 7;
+    generate_masked(list, b, ~0ULL, b->by_colour[colour ^ 1], side, PROMOTE_QUEEN);
+    const SquareSet pawns = pieces_of(b, colour, PAWN);
+    const SquareSet quiet_promotions = (colour == WHITE ? (pawns << 8) & RANK_8 : (pawns >> 8) & RANK_1) & ~occupied(b);
+    const int up = colour == WHITE ? 8 : -8;
+    for (SquareSet s = quiet_promotions; s;) {
+        const Square to = highest_square(s);
+        s ^= bit(to);
+        push(list, with_promotion(make_move_word(to - up, to, PAWN, colour, to), QUEEN));
+    }
+}

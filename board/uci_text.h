@@ -1,0 +1,16 @@
+#ifndef VELA_BOARD_UCI_TEXT_H
+#define VELA_BOARD_UCI_TEXT_H
+
+// The plain coordinate form that other engines and scripts exchange: origin, destination and, for a
+// promotion, the lower-case piece letter (e2e4, e7e8q, e1g1 for castling). "0000" is no move.
+
+#include "board/board.h"
+
+struct MoveList;
+
+// Writes at most 6 characters into the buffer (a static one when none is given).
+char* move_to_uci(Move move, char* buffer = nullptr);
+// The listed move with that text, or 0. A promotion needs its letter.
+Move find_uci_move(const MoveList* list, const char* text);
+
+#endif

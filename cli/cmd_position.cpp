@@ -1,0 +1,71 @@
+// perft, fen and board: the commands about positions and move generation.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/print.h"
+#include "board/uci_text.h"
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "formats/fen.h"
+#include "game/game.h"
+#include "game/perft.h"
+
+int cmd_perft(int argc, char** argv) {
+    if (argc < 1) return usage();
+    char* end = nullptr;
+    const long depth = std::strtol(argv[0], &end, 10);
+    if (*end || depth < 1 || depth > 20) return usage();
+    Game* game = load_cli_position(argc - 1, argv + 1);
+    if (!game) return 1;
+
+    const auto start = std::chrono::steady_clock::now();
+    MoveList list;
+    generate_moves(&list, game->board, game->side);
+    uint64_t total = 0;
+    const int mover = side_colour(game);
+    for (int i = 0; i < list.count; ++i) {
+        make_move(game, list.moves[i]);
+        const Board* b = game->board;
+        // A move stands when the mover's king is not attacked afterwards, as in play.
+        if (!square_attacked(b, lowest_square(pieces_of(b, mover, KING)), mover ^ 1)) {
+            const uint64_t n = perft(game, int(depth) - 1);
+            total += n;
+            std::printf("%s: %llu\n", move_to_uci(list.moves[i]), static_cast<unsigned long long>(n));
+        }
+        unmake_move(game);
+    }
+    std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "Time: %.3f s, %.0f nodes per second\n", seconds, seconds > 0 ? double(total) / seconds : 0.0);
+    game_free(game);
+    return 0;
+}
+
+int cmd_fen(int argc, char** argv) {
+    if (argc < 1) return usage();
+    Game* game = load_cli_position(argc, argv);
+    if (!game) return 1;
+    std::fputs(position_text(game), stdout);
+    game_free(game);
+    return 0;
+}
+
+int cmd_board(int argc, char** argv) {
+    if (argc < 1) return usage();
+    Game* game = load_cli_position(argc, argv);
+    if (!game) return 1;
+    print_board(game->board);
+    std::printf("\n");
+    dump_board(game->board);
+    std::printf("\n%s to move; key %016llx, pawn key %016llx; material %d %d; en passant %d; in check %d\n",
+                game->side ? "Black" : "White", static_cast<unsigned long long>(game->board->key),
+                static_cast<unsigned long long>(game->board->pawn_key), game->board->material[WHITE],
+                game->board->material[BLACK], game->board->ep_square, game->board->in_check);
+    game_free(game);
+    return 0;
+}

@@ -1,0 +1,24 @@
+#ifndef VELA_CLI_COMMANDS_H
+#define VELA_CLI_COMMANDS_H
+
+// vela-cli commands. Each takes the words after the command name and returns the exit status:
+// 0 done, 1 a position, file or book that cannot be used, 2 a usage error.
+
+int cmd_perft(int argc, char** argv);
+int cmd_fen(int argc, char** argv);
+int cmd_board(int argc, char** argv);
+
+int cmd_key(int argc, char** argv);
+int cmd_book(int argc, char** argv);
+int cmd_pgn(int argc, char** argv);
+int cmd_move(int argc, char** argv);
+
+int cmd_eval(int argc, char** argv);
+int cmd_evalbench(int argc, char** argv);
+
+int cmd_search(int argc, char** argv);
+int cmd_bench(int argc, char** argv);
+
+int cmd_uci(int argc, char** argv);
+
+#endif

@@ -1,0 +1,48 @@
+#include "cli/common.h"
+
+#include <cstdio>
+
+#include "formats/fen.h"
+#include "game/game.h"
+
+std::string join_words(int argc, char** argv) {
+    std::string text;
+    for (int i = 0; i < argc; ++i) {
+        if (i) text += ' ';
+        text += argv[i];
+    }
+    return text;
+}
+
+Game* load_cli_position(int argc, char** argv) {
+    if (argc == 0) {
+        Game* game = game_alloc();
+        game_new_game(game);
+        return game;
+    }
+    const std::string text = join_words(argc, argv);
+    const char* reason = "unreadable position";
+    Game* game = load_position_text(text.c_str(), &reason);
+    if (!game) std::fprintf(stderr, "vela-cli: cannot use the position \"%s\": %s\n", text.c_str(), reason);
+    return game;
+}
+
+int usage() {
+    std::fputs(
+        "usage: vela-cli COMMAND [ARGUMENTS]\n"
+        "  perft DEPTH [FEN]                      moves counted per root move, then the total\n"
+        "  fen FEN                                the position read back as FEN\n"
+        "  board FEN                              diagnostic dumps of the position\n"
+        "  key FEN                                the opening-book key of the position\n"
+        "  book [--book FILE] FEN                 the book moves of the position\n"
+        "  pgn FILE                               import a PGN file and show the moves\n"
+        "  move FEN TEXT...                       parse and play moves given as text\n"
+        "  eval FEN                               the static evaluation and its terms\n"
+        "  evalbench                              evaluation speed and cache hit rates\n"
+        "  search [--time MS] [--depth D] [--seed S] FEN\n"
+        "                                         search the position as the windows do\n"
+        "  bench [DEPTH]                          fixed-depth search of a fixed set of positions\n"
+        "  uci                                    speak the UCI protocol on standard input and output\n",
+        stderr);
+    return 2;
+}

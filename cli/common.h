@@ -1,0 +1,16 @@
+#ifndef VELA_CLI_COMMON_H
+#define VELA_CLI_COMMON_H
+
+#include <string>
+
+struct Game;
+
+// The words joined by single spaces, so that a FEN may be given as one argument or as several.
+std::string join_words(int argc, char** argv);
+// The position of the words (the initial position when there are none), or none after printing the reason
+// on standard error.
+Game* load_cli_position(int argc, char** argv);
+// Prints the usage text on standard error and returns 2.
+int usage();
+
+#endif

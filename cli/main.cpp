@@ -1,0 +1,34 @@
+// vela-cli: the console companion to the windows. Its commands and output formats are read by scripts.
+
+#include <cstdio>
+#include <cstring>
+
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "game/engine.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+
+constexpr Command commands[] = {
+    {"perft", cmd_perft}, {"fen", cmd_fen},       {"board", cmd_board},         {"key", cmd_key},
+    {"book", cmd_book},   {"pgn", cmd_pgn},       {"move", cmd_move},           {"eval", cmd_eval},
+    {"evalbench", cmd_evalbench}, {"search", cmd_search}, {"bench", cmd_bench}, {"uci", cmd_uci},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    for (const Command& c : commands)
+        if (std::strcmp(argv[1], c.name) == 0) {
+            engine_init();
+            return c.run(argc - 2, argv + 2);
+        }
+    std::fprintf(stderr, "vela-cli: unknown command \"%s\"\n", argv[1]);
+    return usage();
+}

@@ -1,0 +1,32 @@
+#ifndef VELA_FORMATS_FEN_H
+#define VELA_FORMATS_FEN_H
+
+// FEN and EPD position text: reading into a Game, writing the current position.
+//
+// The reader is forgiving: characters of no meaning are skipped and missing fields take their defaults
+// (White to move, no castling, no en passant, half-move clock 0). It refuses only positions the engine cannot
+// play: not exactly one king of each colour, a pawn on the first or last rank, or the side not to move in
+// check. An en-passant square is kept only when a pawn can just have advanced two squares past it.
+
+#include "board/board.h"
+
+struct Game;
+
+// Sets up the Game from the text. On refusal (or a missing text) the Game is unchanged, false is returned
+// and *reason, when given, names the problem.
+bool load_position(Game* game, const char* text, const char** reason = nullptr);
+// A new Game at the position, or none when it cannot be played.
+Game* load_position_text(const char* text, const char** reason = nullptr);
+// Record `index` (0-based line) of a position file into a new Game; the last line when the file is shorter.
+Game* read_position_file(const char* path, int index, const char** reason = nullptr);
+
+// Why a Board cannot be played with `side` (0 or 128) to move, or none when it can.
+const char* position_problem(const Board* board, int side);
+
+// The FEN of the current position and a line break, into a buffer of at least 128 characters or, when none
+// is given, a static 4,096-character buffer that the next call overwrites.
+char* position_text(const Game* game, char* buffer = nullptr);
+// Writes the position as a one-record EPD file; false when the file cannot be written.
+bool write_position_file(const Game* game, const char* path);
+
+#endif

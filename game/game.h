@@ -1,0 +1,102 @@
+#ifndef VELA_GAME_GAME_H
+#define VELA_GAME_GAME_H
+
+// The Game: the one context record the engine works on. It holds the line of play as a stack of Boards with
+// the moves between them, per-ply counters for the draw rules, the tables the search and the evaluation keep
+// between calls, and the callbacks through which the engine prints and asks whether to stop.
+//
+// Invariants: board == board_stack + ply; side flips with every change of ply; for every i below length,
+// playing move_history[i] on Board i gives Board i + 1; repetition_count[k] counts the Boards 0..ply (and
+// those on the search path) whose key has low 16 bits k.
+
+#include <cstdint>
+
+#include "board/board.h"
+#include "game/output.h"
+
+struct TranspositionTable;
+struct PawnHashTable;
+struct PstCache;
+
+constexpr int GAME_CAPACITY = 1000;
+// The search works on the Boards above the current one: height 59 plus 20 quiescence plies.
+constexpr int SEARCH_HEIGHTS = 80;
+constexpr int PV_LEVELS = 81;
+// The highest ply a game may reach, so that a search from it stays inside the board stack.
+constexpr int GAME_PLY_LIMIT = GAME_CAPACITY - 1 - SEARCH_HEIGHTS;
+
+constexpr uint32_t DEFAULT_TT_SLOTS = 1u << 20;
+
+// Piece-square cache order in pst_caches.
+enum PstCacheIndex { PST_ROOK = 0, PST_KNIGHT = 1, PST_BISHOP = 2, PST_KING = 3 };
+
+struct Game;
+using PollFn = bool (*)(Game* game);
+
+struct Game {
+    Board* board;
+    uint8_t side;  // 0 White, 128 Black
+    int32_t ply;
+    int32_t length;
+    int32_t capacity;
+    Board* board_stack;
+    Move* move_history;
+    uint8_t* fifty_counter;
+
+    // Per search height.
+    uint8_t legal_count[SEARCH_HEIGHTS];
+    Move killer1[SEARCH_HEIGHTS];
+    Move killer2[SEARCH_HEIGHTS];
+    Move killer3[SEARCH_HEIGHTS];
+    Move mate_killer[SEARCH_HEIGHTS];
+    Move threat_move[SEARCH_HEIGHTS];
+
+    // Principal variation by level (height + 1; level 0 is the root).
+    Move pv[PV_LEVELS][PV_LEVELS];
+    int32_t pv_length[PV_LEVELS];
+    int32_t pv_qdepth[PV_LEVELS];
+    int32_t pv_from_tt[PV_LEVELS];
+    Move best_move[SEARCH_HEIGHTS];
+
+    // Move-ordering statistics.
+    Move countermove[4096 * 2];
+    Move followup[4096 * 2];
+    int32_t history[2 * 6 * 64];
+
+    TranspositionTable* tt;
+    uint32_t tt_size;  // slots; 0 means DEFAULT_TT_SLOTS
+    PawnHashTable* pawn_hash;
+    PstCache* pst_caches[4];
+
+    uint8_t repetition_count[65536];
+    int8_t search_pst[12][64];
+
+    int32_t time_limit;  // milliseconds per move
+    int64_t search_start_us;
+    int32_t root_side;  // colour index
+    int32_t root_ply;
+    const Board* root_board;
+
+    char* white_name;
+    char* black_name;
+
+    OutputFn output;
+    PollFn poll;
+};
+
+// ---- Life cycle ----
+Game* game_alloc();
+void game_new_game(Game* game);
+void game_free(Game* game);
+
+// ---- Game moves ----
+// Plays the move when it leaves the mover's king safe and the line has room (ply below GAME_PLY_LIMIT);
+// a refused move leaves no trace.
+bool game_play_move(Game* game, Move move);
+void game_take_back(Game* game);    // caller ensures ply > 0
+void game_replay_move(Game* game);  // caller ensures ply < length
+bool game_no_legal_moves(Game* game);
+
+inline int side_colour(const Game* game) { return game->side >> 7; }
+
+#endif

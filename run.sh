@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Vela and starts it.
+#   ./run.sh [position-file]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/scripts/deps.sh"
+
+ensure_packages "$here"/scripts/packages-*.txt
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$here/build" -j "$(nproc)" > /dev/null
+
+if [ -x "$here/build/app/vela" ]; then
+    # A relative position file names the user's file, wherever the program runs.
+    args=()
+    if [ $# -gt 0 ]; then
+        case "$1" in /*) args=("$1") ;; *) args=("$PWD/$1") ;; esac
+    fi
+    cd "$here/build/app"
+    exec ./vela "${args[@]}"
+fi
+exec "$here/build/vela-cli" "$@"

@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "game/engine.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    engine_init();
+    return RUN_ALL_TESTS();
+}
