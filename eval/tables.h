@@ -1,12 +1,67 @@
 #ifndef VELA_EVAL_TABLES_H
 #define VELA_EVAL_TABLES_H
 
-struct PawnHashTable;
-struct PstCache;
+// The evaluation's two kinds of cache, owned by the Game: the pawn hash (one PawnEntry per pawn structure) and
+// the four piece-square caches (rook, knight, bishop, king; one PstEntry per key). Both are direct-mapped by
+// the low bits of the key and always replace. A zero-filled slot matches only a zero key.
+
+#include <cstdint>
+
+#include "board/board.h"
+
+// What the evaluation knows about one pawn structure. Scores in centipawns, White minus Black.
+struct PawnEntry {
+    uint64_t key;                 // Board pawn_key of the analysed structure
+    int32_t pawn_score;
+    int16_t passer_score;         // passed-pawn count and advancement, used when few pieces remain
+    int16_t passer_race_score;    // advancement, for the approach of a pawn ending
+    uint8_t open_files;           // bit f: file f holds no pawn
+    uint8_t white_half_open;      // bit f: Black pawns and no White pawn on file f
+    uint8_t black_half_open;      // bit f: White pawns and no Black pawn on file f
+    SquareSet doubled;            // rear pawns of doubled pawns, both colours
+    SquareSet weak;               // isolated, backward and unprotectable pawns, both colours
+    SquareSet connected_passers;  // passed pawns with a passed pawn of their colour on an adjacent file
+    SquareSet passed;             // both colours
+    SquareSet white_strong;
+    SquareSet black_strong;
+    SquareSet white_outposts;     // ranks 5 to 7, in front of Black isolated or backward pawns
+    SquareSet black_outposts;     // ranks 2 to 4, in front of White isolated or backward pawns
+};
+
+struct PawnHashTable {
+    PawnEntry* entries;
+    int count;  // a power of two
+};
+
+// A piece-square table pair: signed centipawn bonuses by square (a1 = 0), one table per colour.
+struct PstEntry {
+    uint64_t key;
+    int8_t white[64];
+    int8_t black[64];
+};
+static_assert(sizeof(PstEntry) == 136);
+
+struct PstCache {
+    int count;  // a power of two
+    PstEntry* entries;
+};
 
 PawnHashTable* pawn_table_create(int count);
 void pawn_table_free(PawnHashTable* table);
+// The entry of the key's slot when its whole key matches, else none; none for no table.
+PawnEntry* pawn_probe(const PawnHashTable* table, uint64_t key);
+
 PstCache* pst_cache_create(int count);
 void pst_cache_free(PstCache* cache);
+PstEntry* pst_probe(const PstCache* cache, uint64_t key);
+// Copies key and both tables into the key's slot; nothing for no cache.
+void pst_store(PstCache* cache, uint64_t key, const PstEntry* entry);
+
+// Hit counters for the benchmark: pawn hash, then the caches in PstCacheIndex order.
+struct EvalCacheStats {
+    uint64_t probes[5];
+    uint64_t hits[5];
+};
+extern EvalCacheStats eval_cache_stats;
 
 #endif

@@ -1,0 +1,42 @@
+#ifndef VELA_EVAL_EVAL_H
+#define VELA_EVAL_EVAL_H
+
+// The static evaluation and what the rest of the engine asks of it.
+//
+// Scores are centipawns from the point of view of the side asked for; terms are summed from White's point of
+// view inside. The evaluation reads the Game's current Board, its root_board (which must be set), ply and
+// fifty_counter, and fills the Game's pawn hash and piece-square caches as a side effect. Single-threaded:
+// missing table entries are built in process-wide scratch buffers.
+
+#include <cstdint>
+
+struct Game;
+struct PawnEntry;
+struct PstEntry;
+
+// ---- Start-up ----
+// Fills piece_value, futility_margin, the curves and the imbalance table. Call once, after build_tables and
+// before any Board is loaded.
+void eval_init();
+
+// Search futility margins by depth / 8 in whole plies: 0, 0, 300, 500, 900, 1500.
+extern int32_t futility_margin[6];
+
+// ---- Evaluation ----
+// side: 0 White, 128 Black (as Game::side). alpha and beta are the caller's window, used only by the two lazy
+// exits; -16000 and 16000 disable them in practice.
+int evaluate(Game* game, int side, int alpha, int beta);
+
+// Once per search, before the first evaluation: fills game->search_pst with the rook, knight and bishop tables
+// of the current position (all other kinds 0).
+void search_setup(Game* game);
+
+// ---- Read-only views for the inspector window ----
+// These only probe; they never build. None when the slot holds another structure or key.
+const PawnEntry* current_pawn_entry(const Game* game);
+// The cached table pair of kind KNIGHT, BISHOP, ROOK or KING for the current Board; none for other kinds.
+const PstEntry* current_piece_table(const Game* game, int kind);
+// One colour's half of it (64 signed bytes by square, a1 = 0), or none.
+const int8_t* current_piece_square_table(const Game* game, int kind, int colour);
+
+#endif
