@@ -13,6 +13,13 @@ uint64_t piece_keys(const Board* b, bool pawns_only) {
     return key;
 }
 
+// What one castling adds to the key beyond the king's two squares, compared with hashing every piece.
+uint64_t castle_term(int colour, int queen_side) {
+    const int home = (queen_side ? 0 : 7) + 56 * colour, dest = (queen_side ? 3 : 5) + 56 * colour;
+    return zobrist_castle[2 * colour + queen_side] ^ zobrist_piece[home + 64 * ROOK + 384 * colour] ^
+           zobrist_piece[dest + 64 * ROOK + 384 * colour];
+}
+
 }  // namespace
 
 const char* board_check(const Board* b, int side, const Board* origin) {
@@ -31,13 +38,15 @@ const char* board_check(const Board* b, int side, const Board* origin) {
     }
     if (b->ep_square && rank_of(b->ep_square) != 2 && rank_of(b->ep_square) != 5) return "en-passant square off rank 3 or 6";
 
-    // Castling played in the line is hashed once per colour, by side; the rest of the key is recomputable.
+    // A castling is hashed by its castle key instead of the rook's two squares, so each castling played in
+    // the line leaves a constant difference from the recomputed key; try both sides for each colour that
+    // castled.
     const uint64_t rest = b->key ^ piece_keys(b, false) ^ (side ? zobrist_side : 0) ^ zobrist_ep[b->ep_square];
     bool key_ok = false;
     for (int w = 0; w < 3 && !key_ok; ++w)
         for (int k = 0; k < 3 && !key_ok; ++k) {
             if ((w != 0) != (b->castled[WHITE] != 0) || (k != 0) != (b->castled[BLACK] != 0)) continue;
-            const uint64_t terms = (w ? zobrist_castle[w - 1] : 0) ^ (k ? zobrist_castle[1 + k] : 0);
+            const uint64_t terms = (w ? castle_term(WHITE, w - 1) : 0) ^ (k ? castle_term(BLACK, k - 1) : 0);
             key_ok = rest == terms;
         }
     if (!key_ok) return "key differs";

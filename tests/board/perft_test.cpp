@@ -1,0 +1,109 @@
+// Move generation checked by counting move paths, and the Board checked from scratch along the way.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "board/attacks.h"
+#include "board/board_check.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "formats/fen.h"
+#include "game/game.h"
+#include "game/perft.h"
+#include "support.h"
+
+namespace {
+
+struct PerftRow {
+    std::string fen;
+    std::vector<std::pair<int, uint64_t>> counts;
+};
+
+std::vector<PerftRow> read_perft_file() {
+    std::ifstream in(VELA_TEST_DATA "/perft.epd");
+    std::vector<PerftRow> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        PerftRow row;
+        std::getline(fields, row.fen, ';');
+        std::string count;
+        while (std::getline(fields, count, ';')) {
+            int depth;
+            unsigned long long n;
+            if (std::sscanf(count.c_str(), " D%d %llu", &depth, &n) == 2) row.counts.push_back({depth, n});
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(Perft, CountsOfTheReferencePositions) {
+    const auto rows = read_perft_file();
+    ASSERT_FALSE(rows.empty()) << "perft.epd not found";
+    for (const auto& row : rows) {
+        Game* game = game_at(row.fen.c_str());
+        ASSERT_NE(game, nullptr);
+        for (auto [depth, expected] : row.counts) EXPECT_EQ(perft(game, depth), expected) << row.fen << " depth " << depth;
+        game_free(game);
+    }
+}
+
+// Walks every path to the given depth, checking each new Board from scratch, the quick legality test against
+// the full attack test, and that unmaking restores the Game.
+void walk(Game* game, int depth, const Board* origin, int* checked) {
+    if (depth == 0) return;
+    MoveList list;
+    generate_moves(&list, game->board, game->side);
+    const int colour = side_colour(game);
+    const Square king = lowest_square(pieces_of(game->board, colour, KING));
+    const SquareSet pinned = pinned_pieces(game->board, colour, king) & ~bit(king);
+    for (int i = 0; i < list.count; ++i) {
+        const Move m = list.moves[i];
+        const Board before = *game->board;
+        const int ply = game->ply, side = game->side;
+        const uint8_t count_before = game->repetition_count[before.key & 0xFFFF];
+        const bool quick = move_is_legal(game->board, m, game->side, pinned);
+        make_move(game, m);
+        const char* problem = board_check(game->board, game->side, origin);
+        ASSERT_EQ(problem, nullptr) << problem;
+        const bool legal = !square_attacked(game->board, lowest_square(pieces_of(game->board, colour, KING)), colour ^ 1);
+        ASSERT_EQ(quick, legal);
+        if (legal) {
+            if (!before.in_check) {
+                EXPECT_FALSE(exposes_king(game->board, m, side));
+            }
+            walk(game, depth - 1, origin, checked);
+        }
+        unmake_move(game);
+        ++*checked;
+        ASSERT_EQ(std::memcmp(game->board, &before, sizeof before), 0);
+        ASSERT_EQ(game->ply, ply);
+        ASSERT_EQ(game->side, side);
+        ASSERT_EQ(game->repetition_count[before.key & 0xFFFF], count_before);
+    }
+}
+
+TEST(Perft, EveryMadeBoardIsConsistent) {
+    const char* fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1",
+    };
+    for (const char* fen : fens) {
+        Game* game = game_at(fen);
+        ASSERT_NE(game, nullptr);
+        int checked = 0;
+        walk(game, 3, game->board_stack, &checked);
+        EXPECT_GT(checked, 0);
+        game_free(game);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Reading and writing position text and files.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "board/movegen.h"
+#include "board/uci_text.h"
+#include "board/makemove.h"
+#include "formats/fen.h"
+#include "game/game.h"
+#include "support.h"
+
+namespace {
+
+std::string text_of(const char* fen) {
+    Game* game = load_position_text(fen);
+    if (!game) return "refused";
+    std::string text = position_text(game);
+    game_free(game);
+    return text;
+}
+
+TEST(Fen, ReadBack) {
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 12 40", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 12 1\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - bm Kd2;", "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
+        {"4k3/8/8/8/8/8/8/4K3", "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
+        // Pieces past the eighth file are dropped.
+        {"4k3/8/8/8/8/8/8/4K3NNN w - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
+        {"4k3/8/8/8/8/8/PPPPPPPPP/4K3 w - - 0 1", "4k3/8/8/8/8/8/PPPPPPPP/4K3 w - - 0 1\n"},
+        // A right without its king or rook at home is not written.
+        {"4k3/8/8/8/8/8/8/4K3 w KQkq - 3 9", "4k3/8/8/8/8/8/8/4K3 w - - 3 1\n"},
+        // En passant kept only where a pawn has just passed.
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1\n"},
+        {"4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1\n"},
+        {"4k3/8/8/4P3/8/8/8/4K3 w - e6 0 1", "4k3/8/8/4P3/8/8/8/4K3 w - - 0 1\n"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1\n"},
+        {"4k3/3p4/8/3pP3/8/8/8/4K3 w - d6 0 1", "4k3/3p4/8/3pP3/8/8/8/4K3 w - - 0 1\n"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - z9 0 1", "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text_of(c.in), c.out) << c.in;
+}
+
+TEST(Fen, RefusesPositionsTheEngineCannotPlay) {
+    struct Case { const char* fen; const char* reason; };
+    const Case cases[] = {
+        {"8/8/8/8/8/8/8/4K3 w - - 0 1", "Black has no king"},
+        {"4k3/8/8/8/8/8/8/8 w - - 0 1", "White has no king"},
+        {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", "White has more than one king"},
+        {"4k3/8/8/8/8/8/8/4K2P w - - 0 1", "a pawn stands on the first or last rank"},
+        {"p3k3/8/8/8/8/8/8/4K3 w - - 0 1", "a pawn stands on the first or last rank"},
+        {"4k3/8/8/8/8/8/8/4K2r b - - 0 1", "the side not to move is in check"},
+        {"", "White has no king"},
+    };
+    for (const auto& c : cases) {
+        const char* reason = nullptr;
+        EXPECT_EQ(load_position_text(c.fen, &reason), nullptr) << c.fen;
+        EXPECT_STREQ(reason, c.reason) << c.fen;
+    }
+    // A refused text leaves a Game as it was.
+    Game* game = game_at("4k3/8/8/8/8/8/8/4K3 w - - 5 1");
+    const std::string before = position_text(game);
+    EXPECT_FALSE(load_position(game, "8/8/8/8/8/8/8/8 w - - 0 1"));
+    EXPECT_FALSE(load_position(game, nullptr));
+    EXPECT_EQ(position_text(game), before);
+    game_free(game);
+}
+
+TEST(Fen, EnPassantKeyMatchesPlay) {
+    Game* played = game_at("4k3/2p5/8/3P4/8/8/8/4K3 b - - 0 1");
+    MoveList list;
+    generate_moves(&list, played->board, played->side);
+    make_move(played, find_uci_move(&list, "c7c5"));
+    Game* loaded = game_at("4k3/8/8/2pP4/8/8/8/4K3 w - c6 0 2");
+    EXPECT_EQ(loaded->board->ep_square, 42);
+    EXPECT_EQ(loaded->board->key, played->board->key);
+    EXPECT_EQ(loaded->board->in_check, 0);
+    game_free(played);
+    game_free(loaded);
+
+    Game* d6 = game_at("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+    EXPECT_EQ(d6->board->ep_square, 43);
+    game_free(d6);
+}
+
+TEST(Fen, InCheckAndClock) {
+    Game* game = game_at("4k3/8/8/8/8/8/8/4K2r w - - 300 1");
+    EXPECT_EQ(game->board->in_check, 1);
+    EXPECT_EQ(game->fifty_counter[0], 300 & 0xFF);
+    game_free(game);
+}
+
+class PositionFile : public testing::Test {
+protected:
+    std::string path = testing::TempDir() + "vela_positions.epd";
+    void write(const std::string& text) { std::ofstream(path) << text; }
+    void TearDown() override { std::remove(path.c_str()); }
+};
+
+TEST_F(PositionFile, RecordsByIndex) {
+    write("4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"
+          "4k3/8/8/8/8/8/8/3QK3 w - - 0 1 id \"two\";\n"
+          "4k3/8/8/8/8/8/8/3RK3 b - - 0 1\n");
+    struct Case { int index; const char* expected; };
+    const Case cases[] = {{0, "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
+                          {1, "4k3/8/8/8/8/8/8/3QK3 w - - 0 1\n"},
+                          {2, "4k3/8/8/8/8/8/8/3RK3 b - - 0 1\n"},
+                          {5, "4k3/8/8/8/8/8/8/3RK3 b - - 0 1\n"}};
+    for (const auto& c : cases) {
+        Game* game = read_position_file(path.c_str(), c.index);
+        ASSERT_NE(game, nullptr) << c.index;
+        EXPECT_EQ(std::string(position_text(game)), c.expected) << c.index;
+        game_free(game);
+    }
+}
+
+TEST_F(PositionFile, BadFiles) {
+    const char* reason = nullptr;
+    EXPECT_EQ(read_position_file("/nonexistent/vela.epd", 0, &reason), nullptr);
+    EXPECT_STREQ(reason, "the file cannot be opened");
+    write("");
+    EXPECT_EQ(read_position_file(path.c_str(), 0, &reason), nullptr);
+    EXPECT_STREQ(reason, "the file holds no position");
+    EXPECT_EQ(read_position_file(testing::TempDir().c_str(), 0, &reason), nullptr);  // a folder
+    write(std::string("\x01\xff\x7f garbage\n", 13));
+    EXPECT_EQ(read_position_file(path.c_str(), 0, &reason), nullptr);
+    EXPECT_STREQ(reason, "White has no king");
+}
+
+TEST_F(PositionFile, WriteAndReadBack) {
+    const char* fens[] = {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 12 1", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
+                          "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"};
+    for (const char* fen : fens) {
+        Game* game = game_at(fen);
+        ASSERT_TRUE(write_position_file(game, path.c_str()));
+        std::ifstream in(path);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content, std::string(fen) + "\n\n");
+        Game* back = read_position_file(path.c_str(), 0);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(std::string(position_text(back)), std::string(position_text(game)));
+        EXPECT_EQ(back->board->key, game->board->key);
+        game_free(back);
+        game_free(game);
+    }
+    Game* game = game_at(fens[0]);
+    EXPECT_FALSE(write_position_file(game, "/nonexistent/folder/vela.epd"));
+    game_free(game);
+}
+
+}  // namespace

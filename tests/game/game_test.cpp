@@ -1,0 +1,157 @@
+// The Game record and the game-level moves: refusals leave no trace, take-back and replay keep the counts.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "board/movegen.h"
+#include "board/uci_text.h"
+#include "formats/fen.h"
+#include "game/game.h"
+#include "support.h"
+
+namespace {
+
+Move listed(Game* game, const char* text) {
+    MoveList list;
+    generate_moves(&list, game->board, game->side);
+    return find_uci_move(&list, text);
+}
+
+bool play(Game* game, const char* text) {
+    const Move m = listed(game, text);
+    return m && game_play_move(game, m);
+}
+
+Game* new_game() {
+    Game* game = game_alloc();
+    game_new_game(game);
+    return game;
+}
+
+TEST(Game, NewGame) {
+    Game* game = new_game();
+    EXPECT_EQ(game->ply, 0);
+    EXPECT_EQ(game->length, 0);
+    EXPECT_EQ(game->side, SIDE_WHITE);
+    EXPECT_EQ(game->board, game->board_stack);
+    EXPECT_EQ(game->capacity, GAME_CAPACITY);
+    EXPECT_EQ(game->board->key, game->board->pawn_key);
+    EXPECT_EQ(game->board->unmoved, 0xFFFF00000000FFFFULL);
+    EXPECT_EQ(game->board->material[WHITE], 4175);
+    EXPECT_EQ(game->repetition_count[game->board->key & 0xFFFF], 1);
+    EXPECT_NE(game->tt, nullptr);
+    EXPECT_NE(game->pawn_hash, nullptr);
+
+    // Starting again forgets the old line and its repetition counts.
+    ASSERT_TRUE(play(game, "g1f3"));
+    const uint64_t after = game->board->key;
+    game->length = game->ply;
+    game_new_game(game);
+    EXPECT_EQ(game->ply, 0);
+    EXPECT_EQ(game->length, 0);
+    EXPECT_EQ(game->repetition_count[after & 0xFFFF], 0);
+    EXPECT_EQ(game->repetition_count[game->board->key & 0xFFFF], 1);
+    game_free(game);
+    game_free(nullptr);
+}
+
+TEST(Game, RefusedMoveLeavesNoTrace) {
+    // The e2 knight is pinned by the rook on e7; the king may not step next to the other king.
+    struct Case { const char* fen; const char* move; };
+    const Case cases[] = {
+        {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3"},
+        {"8/8/8/8/8/3k4/8/4K3 w - - 0 1", "e1e2"},
+        {"4k3/8/8/8/8/3n4/8/K7 w - - 0 1", "a1b2"},
+    };
+    for (const auto& c : cases) {
+        Game* game = game_at(c.fen);
+        ASSERT_NE(game, nullptr);
+        const Move m = listed(game, c.move);
+        ASSERT_NE(m, 0u) << c.move;
+        Game* copy = static_cast<Game*>(std::malloc(sizeof(Game)));
+        std::memcpy(copy, game, sizeof(Game));
+        const Board next = game->board_stack[1];
+        const Move history = game->move_history[0];
+        EXPECT_FALSE(game_play_move(game, m));
+        EXPECT_EQ(game->ply, copy->ply);
+        EXPECT_EQ(game->side, copy->side);
+        EXPECT_EQ(game->board, copy->board);
+        EXPECT_EQ(std::memcmp(game->repetition_count, copy->repetition_count, sizeof copy->repetition_count), 0);
+        EXPECT_EQ(std::memcmp(&game->board_stack[1], &next, sizeof next), 0);
+        EXPECT_EQ(game->move_history[0], history);
+        std::free(copy);
+        game_free(game);
+    }
+}
+
+TEST(Game, TakeBackAndReplay) {
+    Game* game = new_game();
+    ASSERT_TRUE(play(game, "e2e4"));
+    ASSERT_TRUE(play(game, "e7e5"));
+    game->length = game->ply;
+    const Board after = *game->board;
+    std::vector<uint8_t> counts(game->repetition_count, game->repetition_count + 65536);
+    game_take_back(game);
+    game_take_back(game);
+    EXPECT_EQ(game->ply, 0);
+    EXPECT_EQ(game->length, 2);
+    game_replay_move(game);
+    game_replay_move(game);
+    EXPECT_EQ(std::memcmp(game->board, &after, sizeof after), 0);
+    EXPECT_EQ(game->side, SIDE_WHITE);
+    EXPECT_TRUE(std::equal(counts.begin(), counts.end(), game->repetition_count));
+    game_free(game);
+}
+
+TEST(Game, RepetitionAndFiftyCounts) {
+    Game* game = new_game();
+    const uint64_t start = game->board->key;
+    const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    for (const char* m : shuffle) ASSERT_TRUE(play(game, m));
+    EXPECT_EQ(game->repetition_count[start & 0xFFFF], 2);
+    EXPECT_EQ(game->fifty_counter[4], 4);
+    for (const char* m : shuffle) ASSERT_TRUE(play(game, m));
+    EXPECT_EQ(game->repetition_count[start & 0xFFFF], 3);
+    ASSERT_TRUE(play(game, "e2e4"));
+    EXPECT_EQ(game->fifty_counter[game->ply], 0);
+    game_free(game);
+}
+
+TEST(Game, NoLegalMoves) {
+    struct Case { const char* moves; bool none; };
+    const Case cases[] = {{"f2f3 e7e5 g2g4 d8h4", true}, {"", false}};
+    for (const auto& c : cases) {
+        Game* game = new_game();
+        std::istringstream in(c.moves);
+        std::string m;
+        while (in >> m) ASSERT_TRUE(play(game, m.c_str())) << m;
+        const int ply = game->ply;
+        const Board next = game->board_stack[ply + 1];
+        EXPECT_EQ(game_no_legal_moves(game), c.none);
+        EXPECT_EQ(game->ply, ply);
+        EXPECT_EQ(std::memcmp(&game->board_stack[ply + 1], &next, sizeof next), 0);
+        game_free(game);
+    }
+    Game* stalemate = game_at("7k/5Q2/8/8/8/8/8/K7 b - - 0 1");
+    EXPECT_TRUE(game_no_legal_moves(stalemate));
+    game_free(stalemate);
+}
+
+TEST(Game, LineStopsBeforeTheSearchRoom) {
+    Game* game = new_game();
+    const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    int played = 0;
+    while (play(game, shuffle[played % 4])) ++played;
+    EXPECT_EQ(played, GAME_PLY_LIMIT);
+    EXPECT_EQ(game->ply, GAME_PLY_LIMIT);
+    EXPECT_LE(game->ply + SEARCH_HEIGHTS, GAME_CAPACITY - 1);
+    // Taking a move back makes room again.
+    game_take_back(game);
+    EXPECT_TRUE(play(game, shuffle[(played - 1) % 4]));
+    game_free(game);
+}
+
+}  // namespace
