@@ -1,11 +1,344 @@
+#include <algorithm>
 #include <cstring>
 
+#include "board/attacks.h"
+#include "eval/bits.h"
 #include "eval/eval.h"
-#include "eval/tables.h"
+#include "eval/params.h"
+#include "eval/pawns.h"
+#include "eval/pst.h"
+#include "eval/terms.h"
+#include "eval/trace.h"
 #include "game/game.h"
 
-int evaluate(Game*, int, int, int) { return 0; }
-void search_setup(Game* game) { std::memset(game->search_pst, 0, sizeof(game->search_pst)); }
+using namespace evalbits;
+
+namespace {
+
+constexpr int PAWN_COUNT_ADJUST[9] = {-50, -25, -15, -10, -5, 0, 0, 0, 0};
+constexpr int DOUBLED_WEIGHT[5] = {38, 32, 25, 16, 6};
+constexpr int DANGER_BASE[32] = {0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 2, 2, 2, 3, 3, 3,
+                                 0, 0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3};
+
+constexpr SquareSet D4_E4 = bit(27) | bit(28), D5_E5 = bit(35) | bit(36);
+
+int clamp_index(int i, int last) { return i < 0 ? 0 : i > last ? last : i; }
+
+
+SquareSet attacks_of(const EvalAttacks& a, int c) {
+    return a.pawn[c] | a.knight[c] | a.bishop[c] | a.rook[c] | a.queen[c];
+}
+
+// Danger to colour c's king, before the phase weight is applied by king_danger().
+int king_danger(const Board* board, const PawnEntry* e, const EvalAttacks& a, const Square kings[2], int c,
+                int weight) {
+    const int them = c ^ 1;
+    const Square k = kings[c];
+    const SquareSet row = bit(k) | east(bit(k)) | west(bit(k));
+    const SquareSet shield1 = c == WHITE ? north(row) : south(row);
+    const SquareSet shield2 = c == WHITE ? north(shield1) : south(shield1);
+    const SquareSet z8 = king_attacks[k];
+    const SquareSet z = z8 | shield2;
+    const SquareSet their_king = king_attacks[kings[them]];
+    const SquareSet their_attacks = attacks_of(a, them);
+
+    int bits = 0;
+    if (a.pawn[them] & z) bits |= 1;
+    if ((a.knight[them] | a.bishop[them]) & z) bits |= 2;
+    if (a.rook[them] & z) bits |= 4;
+    if (a.queen[them] & z) bits |= 8;
+    if (their_king & z) bits |= 16;
+
+    int units = DANGER_BASE[bits] + 2 * (c == WHITE ? rank_of(k) : 7 - rank_of(k));
+    units += count_squares(z8 & (their_attacks | their_king)) + count_squares(z8 & their_attacks & ~attacks_of(a, c));
+    const SquareSet own = board->by_colour[c];
+    units += count_squares(shield1) - count_squares(shield1 & own);
+    const SquareSet w = (shield1 | shield2) & own & e->weak;
+    units += 2 * count_squares(w) + count_squares(w & (a.queen[them] | a.rook[them]));
+    const int d = pieces_of(board, them, QUEEN) ? 64 : 128;
+    return king_danger_curve[clamp_index(units, KING_DANGER_CURVE_SIZE - 1)] * weight / d;
+}
+
+// One copy of the evaluation serves both evaluate() and evaluate_traced(): the untraced instance drops every
+// recording statement at compile time.
+template <bool Traced>
+int evaluate_core(Game* game, int side_byte, int alpha, int beta, EvalTrace* trace) {
+    const Board* board = game->board;
+    const int side = side_byte ? BLACK : WHITE;
+    const int sign = side == WHITE ? 1 : -1;
+    int d = 0;
+
+    auto note = [&](int term, int value) {
+        if constexpr (Traced) {
+            trace->term[term] = value;
+            trace->reached[term] = true;
+        }
+    };
+    auto finish = [&](int exit_kind, int result) {
+        if constexpr (Traced) {
+            trace->exit = exit_kind;
+            trace->white_score = d;
+            trace->result = result;
+        }
+        return result;
+    };
+    if constexpr (Traced) std::memset(trace, 0, sizeof(*trace));
+
+    const SquareSet wp = pieces_of(board, WHITE, PAWN), bp = pieces_of(board, BLACK, PAWN);
+    const SquareSet far_passers = passed_pawns(board) & ((wp & ranks(4, 6)) | (bp & ranks(1, 3)));
+    const bool lazy_allowed = far_passers == 0;
+
+    EvalCounts c;
+    count_material(board, &c);
+    if constexpr (Traced) trace->phase = c.phase;
+    const SquareSet knights = board->by_kind[KNIGHT], bishops = board->by_kind[BISHOP];
+
+    bool can_win[2] = {true, true};
+    for (int s = 0; s < 2; ++s) {
+        const int o = s ^ 1;
+        if (c.kinds[o] == 1 && c.kinds[s] == 2) can_win[s] = knights == 0;
+        if (c.pawns[s] + c.pieces[s] == 1 && (board->by_colour[s] & (knights | bishops))) can_win[s] = false;
+    }
+
+    if (c.kinds[WHITE] == 1 || c.kinds[BLACK] == 1) {
+        if (const std::optional<int> v = lone_king_rules(board, c, side)) {
+            d = sign * *v;
+            note(TERM_ENDGAME, d);
+            return finish(EXIT_LONE_KING, *v);
+        }
+    }
+
+    // ---- Material ----
+    d = board->material[WHITE] - board->material[BLACK];
+    note(TERM_MATERIAL, d);
+    {
+        int pair = 0;
+        if (count_squares(pieces_of(board, WHITE, BISHOP)) >= 2) pair += eval_params.bishop_pair;
+        if (count_squares(pieces_of(board, BLACK, BISHOP)) >= 2) pair -= eval_params.bishop_pair;
+        d += pair;
+        note(TERM_BISHOP_PAIR, pair);
+    }
+    {
+        const int row = clamp_index(c.majors[WHITE] - c.majors[BLACK] + 4, 8);
+        const int col = clamp_index(c.minors[WHITE] - c.minors[BLACK] + 4, 8);
+        d += imbalance[row][col];
+        note(TERM_IMBALANCE, imbalance[row][col]);
+    }
+    const int total_pieces = c.pieces[WHITE] + c.pieces[BLACK];
+    const int total_pawns = c.pawns[WHITE] + c.pawns[BLACK];
+    if (total_pieces <= 5) {
+        const int before = d;
+        const int ahead = board->material[WHITE] > board->material[BLACK]   ? 1
+                          : board->material[WHITE] < board->material[BLACK] ? -1
+                                                                            : 0;
+        if (knights | bishops | board->by_kind[QUEEN]) {
+            d += ahead * (-2 * total_pieces + 4 * total_pawns);
+        } else if (board->by_kind[ROOK]) {
+            d += ahead * 4 * total_pawns;
+            if (c.majors[WHITE] + c.majors[BLACK] == 2) d -= d / 4;
+        }
+        note(TERM_TRADING_DOWN, d - before);
+    }
+    {
+        const int adj = -PAWN_COUNT_ADJUST[clamp_index(c.pawns[WHITE], 8)] + PAWN_COUNT_ADJUST[clamp_index(c.pawns[BLACK], 8)];
+        d += adj;
+        note(TERM_PAWN_COUNT, adj);
+    }
+    {
+        int kp = 0;
+        if (pieces_of(board, WHITE, KNIGHT)) kp += eval_params.knight_pawn_factor * (c.pawns[WHITE] - 5);
+        if (pieces_of(board, BLACK, KNIGHT)) kp += eval_params.knight_pawn_factor * (5 - c.pawns[BLACK]);
+        d += kp;
+        note(TERM_KNIGHT_PAWNS, kp);
+    }
+    if (lazy_allowed) {
+        const int s = sign * d;
+        if (s + 1500 < alpha || s - 1500 > beta) return finish(EXIT_LAZY_1, s);
+    }
+
+    // ---- Castling, against the position the search started from ----
+    {
+        const Board* root = game->root_board;
+        int castle = 0;
+        for (int s = 0; s < 2; ++s) {
+            const int pen = s == WHITE ? 1 : -1;
+            const SquareSet king = pieces_of(board, s, KING), rooks = pieces_of(board, s, ROOK);
+            const bool rights_now = (board->unmoved & king) && (board->unmoved & rooks);
+            if (!board->castled[s] && !root->castled[s] && (root->unmoved & pieces_of(root, s, KING)) &&
+                (root->unmoved & pieces_of(root, s, ROOK)) && !rights_now)
+                castle -= 40 * pen;
+            if (!board->castled[s] && rights_now) castle -= 20 * pen;
+        }
+        d += castle;
+        note(TERM_CASTLING, castle);
+    }
+
+    // ---- Pawn structure ----
+    const PawnEntry* e = pawn_analysis(game);
+    d += e->pawn_score;
+    note(TERM_PAWN_STRUCTURE, e->pawn_score);
+    {
+        const int f = DOUBLED_WEIGHT[std::min(c.majors[WHITE] + c.majors[BLACK], 4)];
+        const int dbl = -f * count_squares(board->by_colour[WHITE] & e->doubled) +
+                        f * count_squares(board->by_colour[BLACK] & e->doubled);
+        d += dbl;
+        note(TERM_DOUBLED, dbl);
+    }
+    if (c.phase <= 13) {
+        int ps = e->passer_score;
+        if (c.phase <= 9) ps += c.phase <= 5 ? e->passer_race_score : (10 - c.phase) * e->passer_race_score / 4;
+        d += ps;
+        note(TERM_PASSER_SCORES, ps);
+    }
+    if (lazy_allowed) {
+        const int s = sign * d;
+        if (s + 500 < alpha || s - 500 > beta) return finish(EXIT_LAZY_2, s);
+    }
+
+    // ---- Blockade and outposts ----
+    {
+        const SquareSet white = board->by_colour[WHITE], black = board->by_colour[BLACK];
+        const SquareSet before_black = south(e->passed & bp), before_white = north(e->passed & wp);
+        const int bo = 10 * count_squares(white & before_black) - 7 * count_squares(white & before_white) -
+                       10 * count_squares(black & before_white) + 7 * count_squares(black & before_black) +
+                       15 * count_squares(white & e->white_outposts) - 15 * count_squares(black & e->black_outposts);
+        d += bo;
+        note(TERM_BLOCKADE_OUTPOSTS, bo);
+    }
+
+    // ---- Pieces ----
+    EvalAttacks a;
+    a.pawn[WHITE] = pawn_attack_set(WHITE, wp);
+    a.pawn[BLACK] = pawn_attack_set(BLACK, bp);
+    {
+        const int rooks = rook_term(board, game->pst_caches[PST_ROOK], e, c.king, &a);
+        const int kn = knight_term(board, game->pst_caches[PST_KNIGHT], e, &a);
+        const int bi = bishop_term(board, game->pst_caches[PST_BISHOP], e, &a);
+        queen_attacks(board, &a);
+        d += rooks + kn + bi;
+        note(TERM_ROOKS, rooks);
+        note(TERM_KNIGHTS, kn);
+        note(TERM_BISHOPS, bi);
+    }
+    {
+        const int pt = passer_term(board, e, c.king, side, &a);
+        d += pt;
+        note(TERM_PASSED_PAWNS, pt);
+    }
+
+    // ---- Kings ----
+    {
+        const PstEntry* k = king_table(game, c.phase);
+        const int place = k->white[c.king[WHITE]] - k->black[c.king[BLACK]];
+        d += place;
+        note(TERM_KING_PLACEMENT, place);
+        const int w = king_danger_weight[clamp_index(c.phase, KING_DANGER_WEIGHT_SIZE - 1)];
+        if (w > 1) {
+            const int dw = king_danger(board, e, a, c.king, WHITE, w);
+            const int db = king_danger(board, e, a, c.king, BLACK, w);
+            d -= dw - db;
+            note(TERM_KING_DANGER, db - dw);
+            if constexpr (Traced) {
+                trace->danger[WHITE] = dw;
+                trace->danger[BLACK] = db;
+            }
+        }
+    }
+
+    // ---- Mobility and space ----
+    {
+        const SquareSet mw = attacks_of(a, WHITE) & (~a.pawn[BLACK] | a.pawn[WHITE]);
+        const SquareSet mb = attacks_of(a, BLACK) & (~a.pawn[WHITE] | a.pawn[BLACK]);
+        const int mob = count_squares(mw) - count_squares(mb) + count_squares(mw & (D4_E4 | ranks(4, 7))) -
+                        count_squares(mb & (D5_E5 | ranks(0, 3)));
+        d += mob;
+        note(TERM_MOBILITY, mob);
+    }
+
+    if (total_pieces == 1 || total_pieces == 2) {
+        const int before = d;
+        d = late_endgame_rules(board, c, side, d, &a);
+        note(TERM_ENDGAME, d - before);
+    }
+
+    {
+        const int before = d;
+        const bool no_pawns = total_pawns == 0;
+        if (d > 0) {
+            if (!can_win[WHITE]) d = 0;
+            else if (no_pawns && c.kinds[BLACK] >= 2 && c.heavy[WHITE] <= 1) d /= 2;
+        } else if (d < 0) {
+            if (!can_win[BLACK]) d = 0;
+            else if (no_pawns && c.kinds[WHITE] >= 2 && c.heavy[BLACK] <= 1) d /= 2;
+        }
+        note(TERM_WINNING_CHANCES, d - before);
+    }
+
+    if (game->ply > 0) {
+        const int n = game->fifty_counter[game->ply - 1];
+        if (n > 80) {
+            const int before = d;
+            d = n <= 100 ? d * (100 - n) / 20 : 0;
+            note(TERM_FIFTY_MOVES, d - before);
+        }
+    }
+    return finish(EXIT_FULL, sign * d);
+}
+
+}  // namespace
+
+void count_material(const Board* b, EvalCounts* c) {
+    for (int s = 0; s < 2; ++s) {
+        const SquareSet own = b->by_colour[s];
+        const int n = count_squares(own & b->by_kind[KNIGHT]), bi = count_squares(own & b->by_kind[BISHOP]);
+        const int r = count_squares(own & b->by_kind[ROOK]), q = count_squares(own & b->by_kind[QUEEN]);
+        c->pawns[s] = count_squares(own & b->by_kind[PAWN]);
+        c->pieces[s] = n + bi + r + q;
+        c->minors[s] = n + bi;
+        c->majors[s] = r + 2 * q;
+        c->heavy[s] = r + q;
+        int kinds = 0;
+        for (int k = PAWN; k <= KING; ++k) kinds += (own & b->by_kind[k]) != 0;
+        c->kinds[s] = kinds;
+        c->king[s] = lowest_square(own & b->by_kind[KING]);
+    }
+    c->phase = c->minors[WHITE] + c->majors[WHITE] + c->minors[BLACK] + c->majors[BLACK];
+}
+
+int evaluate(Game* game, int side, int alpha, int beta) { return evaluate_core<false>(game, side, alpha, beta, nullptr); }
+
+int evaluate_traced(Game* game, int side, int alpha, int beta, EvalTrace* trace) {
+    return evaluate_core<true>(game, side, alpha, beta, trace);
+}
+
+const char* eval_term_name(int term) {
+    static const char* const names[EVAL_TERM_COUNT] = {
+        "material",         "bishop pair",        "imbalance",     "trading down",   "pawn count",
+        "knights and pawns", "castling",          "pawn structure", "doubled pawns", "passed-pawn scores",
+        "blockade and outposts", "rooks",          "knights",       "bishops",        "passed pawns",
+        "king placement",   "king danger",        "mobility",      "endgame rules",  "winning chances",
+        "fifty-move scaling",
+    };
+    return term >= 0 && term < EVAL_TERM_COUNT ? names[term] : "?";
+}
+
+// ---- Views for the inspector ----
+
 const PawnEntry* current_pawn_entry(const Game* game) { return pawn_probe(game->pawn_hash, game->board->pawn_key); }
-const PstEntry* current_piece_table(const Game*, int) { return nullptr; }
-const int8_t* current_piece_square_table(const Game*, int, int) { return nullptr; }
+
+const PstEntry* current_piece_table(const Game* game, int kind) {
+    const Board* b = game->board;
+    switch (kind) {
+        case KNIGHT: return pst_probe(game->pst_caches[PST_KNIGHT], knight_key(b));
+        case BISHOP: return pst_probe(game->pst_caches[PST_BISHOP], bishop_key(b));
+        case ROOK: return pst_probe(game->pst_caches[PST_ROOK], rook_key(b));
+        case KING: return pst_probe(game->pst_caches[PST_KING], king_key(b, board_phase(b)));
+        default: return nullptr;
+    }
+}
+
+const int8_t* current_piece_square_table(const Game* game, int kind, int colour) {
+    const PstEntry* e = current_piece_table(game, kind);
+    if (!e) return nullptr;
+    return colour == WHITE ? e->white : e->black;
+}

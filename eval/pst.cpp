@@ -1,0 +1,412 @@
+#include "eval/pst.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "eval/bits.h"
+#include "eval/pawns.h"
+#include "game/game.h"
+
+using namespace evalbits;
+
+namespace {
+
+
+// Rank 1 first (a1 = 0).
+constexpr int8_t BISHOP_BASE[64] = {
+    0, 2, 4, 6, 6, 4, 2, 0,       // rank 1
+    2, 8, 6, 8, 8, 6, 8, 2,       // rank 2
+    4, 6, 6, 6, 6, 6, 6, 4,       // rank 3
+    6, 8, 10, 12, 12, 10, 8, 6,   // rank 4
+    6, 8, 10, 12, 12, 10, 8, 6,   // rank 5
+    4, 6, 8, 8, 8, 8, 6, 4,       // rank 6
+    2, 6, 6, 8, 8, 6, 6, 2,       // rank 7
+    0, 2, 4, 6, 6, 4, 2, 0,       // rank 8
+};
+
+constexpr int OUTPOST_REACH[4] = {0, 7, 8, 9};
+
+constexpr SquareSet RING = bit(18) | bit(19) | bit(20) | bit(21) | bit(26) | bit(29) | bit(34) | bit(37) |
+                           bit(42) | bit(43) | bit(44) | bit(45);
+constexpr SquareSet CENTRE4 = bit(27) | bit(28) | bit(35) | bit(36);
+
+// Square names used by the fixed patterns below.
+enum : int {
+    A2 = 8, B2, C2, D2, E2, F2, G2, H2,
+    A3 = 16, B3, C3, D3, E3, F3, G3, H3,
+    A4 = 24, B4, C4, D4, E4, F4, G4, H4,
+    A5 = 32, B5, C5, D5, E5, F5, G5, H5,
+    A6 = 40, B6, C6, D6, E6, F6, G6, H6,
+    A7 = 48, B7, C7, D7, E7, F7, G7, H7,
+};
+
+// Tables are summed in ints and narrowed once, so intermediate sums cannot wrap.
+struct Work {
+    int w[64], b[64];
+};
+
+void narrow(const Work& t, PstEntry* out) {
+    for (int s = 0; s < 64; ++s) {
+        out->white[s] = int8_t(std::clamp(t.w[s], -128, 127));
+        out->black[s] = int8_t(std::clamp(t.b[s], -128, 127));
+    }
+}
+
+void add_on(int* table, SquareSet set, int v) {
+    for (; set; set &= set - 1) table[lowest_square(set)] += v;
+}
+void set_on(int* table, SquareSet set, int v) {
+    for (; set; set &= set - 1) table[lowest_square(set)] = v;
+}
+
+// The union of the rays of `steps` squares in direction `shift` from every member, the members included.
+template <typename Shift>
+SquareSet rays(SquareSet from, int steps, Shift shift) {
+    SquareSet all = from;
+    for (int i = 0; i < steps; ++i) {
+        from = shift(from);
+        all |= from;
+    }
+    return all;
+}
+SquareSet south_west(SquareSet x) { return west(south(x)); }
+SquareSet south_east(SquareSet x) { return east(south(x)); }
+SquareSet north_west(SquareSet x) { return west(north(x)); }
+SquareSet north_east(SquareSet x) { return east(north(x)); }
+
+bool both(SquareSet pawns, int s1, int s2) { return (pawns & bit(s1)) && (pawns & bit(s2)); }
+
+// Probes the cache; on a miss builds into the kind's scratch buffer and stores it.
+template <typename Build>
+const PstEntry* cached(PstCache* cache, int stat, uint64_t key, PstEntry* scratch, Build build) {
+    ++eval_cache_stats.probes[1 + stat];
+    if (const PstEntry* e = pst_probe(cache, key)) {
+        ++eval_cache_stats.hits[1 + stat];
+        return e;
+    }
+    build(scratch);
+    scratch->key = key;
+    pst_store(cache, key, scratch);
+    return scratch;
+}
+
+PstEntry scratch_rook, scratch_knight, scratch_bishop, scratch_king;
+
+}  // namespace
+
+
+int board_phase(const Board* b) {
+    return count_squares(b->by_kind[KNIGHT] | b->by_kind[BISHOP] | b->by_kind[ROOK]) +
+           2 * count_squares(b->by_kind[QUEEN]);
+}
+
+// ---- Keys ----
+
+uint64_t knight_key(const Board* b) { return b->pawn_key; }
+
+uint64_t bishop_key(const Board* b) {
+    const SquareSet wp = pieces_of(b, WHITE, PAWN), bp = pieces_of(b, BLACK, PAWN);
+    return b->pawn_key ^ (wp & south(b->by_colour[BLACK])) ^ (bp & north(b->by_colour[WHITE]));
+}
+
+uint64_t rook_key(const Board* b) {
+    const int wk = rank_of(lowest_square(pieces_of(b, WHITE, KING)));
+    const int bk = rank_of(lowest_square(pieces_of(b, BLACK, KING)));
+    const uint32_t k = uint32_t(zobrist_piece[wk + 64 * KING]) ^ uint32_t(zobrist_piece[bk + 64 * KING + 384]) ^
+                       uint32_t(b->pawn_key);
+    return uint64_t(int64_t(int32_t(k)));  // the high half copies bit 31
+}
+
+// Phases above 63 (more pieces than a game can reach) share the last bracket, which keeps the key inside the
+// king's keys and the table inside a signed byte.
+static int king_bracket(int phase) { return phase > 6 ? std::min(phase, 63) : 0; }
+
+uint64_t king_key(const Board* b, int phase) { return b->pawn_key ^ zobrist_piece[king_bracket(phase) + 64 * KING]; }
+
+// ---- Builders ----
+
+void build_knight_table(const PawnEntry* e, const Board* board, PstEntry* out) {
+    const SquareSet wp = pieces_of(board, WHITE, PAWN), bp = pieces_of(board, BLACK, PAWN);
+    const SquareSet wpa = pawn_attack_set(WHITE, wp), bpa = pawn_attack_set(BLACK, bp);
+    const SquareSet strong[2] = {e->white_strong, e->black_strong};
+    // Squares in front of the other colour's passed pawns; the other colour's weak pawns.
+    const SquareSet blockade[2] = {south(e->passed & bp), north(e->passed & wp)};
+    const SquareSet targets[2] = {bp & e->weak, wp & e->weak};
+    const SquareSet blocked[2] = {wp | bpa, bp | wpa};
+    Work t;
+    for (int c = 0; c < 2; ++c) {
+        int* v = c == WHITE ? t.w : t.b;
+        for (int s = 0; s < 64; ++s) v[s] = centre[s];
+        add_on(v, c == WHITE ? ranks(4, 5) : ranks(2, 3), 2);
+        for (SquareSet m = strong[c]; m; m &= m - 1) {
+            const Square s = lowest_square(m);
+            const int r = c == WHITE ? rank_of(s) : 7 - rank_of(s);
+            v[s] += centre[s] / 2 + r / 2 + 15;
+        }
+        for (int s = 0; s < 64; ++s) {
+            const SquareSet reach = knight_attacks[s];
+            if (reach & strong[c]) v[s] += OUTPOST_REACH[std::min(count_squares(reach & strong[c]), 3)];
+            if (reach & blockade[c]) v[s] += 3;
+            if (reach & targets[c]) v[s] += 1;
+            if (reach & blocked[c]) {
+                const int n = count_squares(reach & ~blocked[c]);
+                if (n == 0) v[s] = -50;
+                else if (n == 1) v[s] -= centre[s] / 2 + 20;
+                else if (n == 2) v[s] -= centre[s] / 2 + 10;
+                else if (n == 3) v[s] -= centre[s] / 2;
+            }
+        }
+    }
+    narrow(t, out);
+}
+
+void build_bishop_table(const PawnEntry* e, const Board* board, PstEntry* out) {
+    const SquareSet wp = pieces_of(board, WHITE, PAWN), bp = pieces_of(board, BLACK, PAWN);
+    Work t;
+    for (int s = 0; s < 64; ++s) {
+        t.w[s] = BISHOP_BASE[s];
+        t.b[s] = BISHOP_BASE[63 - s];
+    }
+    const SquareSet inner = ~(FILE_A | FILE_H) & ranks(1, 6);
+    for (SquareSet m = e->white_strong & inner; m; m &= m - 1) {
+        const Square s = lowest_square(m);
+        t.w[s] += 15 + centre[s] / 2 + rank_of(s) / 2;
+    }
+    for (SquareSet m = e->black_strong & inner; m; m &= m - 1) {
+        const Square s = lowest_square(m);
+        t.b[s] += 15 + centre[s] / 2 + (7 - rank_of(s)) / 2;
+    }
+
+    // Own pawns on the bishop's diagonals: fixed pawns (defending a pawn or blocked head-on) cost more and
+    // further back than mobile ones.
+    const SquareSet wfixed = (wp & pawn_attack_set(BLACK, wp)) | (wp & south(bp));
+    const SquareSet bfixed = (bp & pawn_attack_set(WHITE, bp)) | (bp & north(wp));
+    add_on(t.w, rays(wfixed, 3, south_west), -15);
+    add_on(t.w, rays(wfixed, 3, south_east), -15);
+    add_on(t.w, rays(wp & ~wfixed, 2, south_west), -10);
+    add_on(t.w, rays(wp & ~wfixed, 2, south_east), -10);
+    add_on(t.b, rays(bfixed, 3, north_west), -15);
+    add_on(t.b, rays(bfixed, 3, north_east), -15);
+    add_on(t.b, rays(bp & ~bfixed, 2, north_west), -10);
+    add_on(t.b, rays(bp & ~bfixed, 2, north_east), -10);
+
+    if (wp & bit(D2)) t.w[D3] -= 5;
+    if (wp & bit(E2)) t.w[E3] -= 5;
+    if (bp & bit(D7)) t.b[D6] -= 5;
+    if (bp & bit(E7)) t.b[E6] -= 5;
+
+    if (both(wp, B3, C2)) t.w[B2] += (wp & bit(A2)) ? 15 : 8;
+    if (both(wp, F2, G3)) t.w[G2] += (wp & bit(H2)) ? 15 : 8;
+    if (both(bp, B6, C7)) t.b[B7] += (bp & bit(A7)) ? 15 : 8;
+    if (both(bp, G6, F7)) t.b[G7] += (bp & bit(H7)) ? 15 : 8;
+
+    // A bishop that takes the rook pawn behind this chain is shut in.
+    if (both(wp, B2, C2) || both(wp, B3, C2)) t.b[A2] = -127;
+    if (both(wp, F2, G2) || both(wp, F2, G3)) t.b[H2] = -127;
+    if (both(bp, B7, C7) || both(bp, B6, C7)) t.w[A7] = -127;
+    if (both(bp, F7, G7) || both(bp, G6, F7)) t.w[H7] = -127;
+    if (both(wp, B3, C3) || both(wp, C3, B4)) t.b[A3] = -80;
+    if (both(wp, F3, G3) || both(wp, F3, G4)) t.b[H3] = -80;
+    if (both(bp, B6, C6) || both(bp, B5, C6)) t.w[A6] = -80;
+    if (both(bp, F6, G6) || both(bp, G5, F6)) t.w[H6] = -80;
+    narrow(t, out);
+}
+
+void build_rook_table(const PawnEntry* e, const Board* board, const Square kings[2], PstEntry* out) {
+    const SquareSet wp = pieces_of(board, WHITE, PAWN), bp = pieces_of(board, BLACK, PAWN);
+    Work t{};
+
+    // The rank of the enemy's most advanced-back pawns and the rank in front of the enemy king.
+    if (bp) {
+        const int r = rank_of(highest_square(bp));
+        const int u = std::max(rank_of(kings[BLACK]) - 1, 0);
+        add_on(t.w, rank_mask[r], r == u ? 40 : 20);
+        if (r >= 4) add_on(t.w, rank_mask[u], 20);
+    }
+    if (wp) {
+        const int l = rank_of(lowest_square(wp));
+        const int u = std::min(rank_of(kings[WHITE]) + 1, 7);
+        add_on(t.b, rank_mask[l], l == u ? 40 : 20);
+        if (l <= 3) add_on(t.b, rank_mask[u], 20);
+    }
+
+    for (int f = 0; f < 8; ++f) {
+        const SquareSet file = file_mask[f];
+        if (e->open_files & (1u << f)) {
+            set_on(t.w, file, 25);
+            set_on(t.b, file, 25);
+            continue;
+        }
+        if (e->white_half_open & (1u << f)) {
+            const Square first = lowest_square(bp & file);
+            for (Square s = f; s <= first; s += 8) t.w[s] += 10;
+            for (Square s = first; s < 64; s += 8) t.b[s] += 2;
+        }
+        if (e->black_half_open & (1u << f)) {
+            const Square first = highest_square(wp & file);
+            for (Square s = 56 + f; s >= first; s -= 8) t.b[s] += 10;
+            for (Square s = first; s >= 0; s -= 8) t.w[s] += 2;
+        }
+    }
+
+    const SquareSet between = north_fill(wp) & south_fill(bp);
+    set_on(t.w, between, -5);
+    set_on(t.b, between, -5);
+
+    for (SquareSet m = wp & south(bp); m; m &= m - 1) add_on(t.w, rank_mask[rank_of(lowest_square(m))], -5);
+    for (SquareSet m = bp & north(wp); m; m &= m - 1) add_on(t.b, rank_mask[rank_of(lowest_square(m))], -5);
+
+    const SquareSet wpassed = e->passed & wp, bpassed = e->passed & bp;
+    add_on(t.w, north(north(wpassed)), -7);
+    add_on(t.w, north(north(north(wpassed))), -3);
+    add_on(t.b, south(south(bpassed)), -7);
+    add_on(t.b, south(south(south(bpassed))), -3);
+
+    const SquareSet behind = south_fill(south(wpassed)) | north_fill(north(bpassed));
+    add_on(t.w, behind, 20);
+    add_on(t.b, behind, 20);
+
+    const SquareSet rook_files = FILE_A | FILE_H;
+    add_on(t.w, south(wp & rook_files & pawn_attack_set(WHITE, wp)), -7);
+    add_on(t.b, north(bp & rook_files & pawn_attack_set(BLACK, bp)), -7);
+    narrow(t, out);
+}
+
+void build_king_table(int phase, PstEntry* out) {
+    const int n = king_bracket(phase);
+    for (int s = 0; s < 64; ++s) {
+        const int v = n == 0 ? centre[s] : (16 - n) * centre[s] / 10;
+        out->white[s] = out->black[s] = int8_t(v);
+    }
+}
+
+// ---- Piece terms ----
+
+int knight_term(const Board* board, PstCache* cache, const PawnEntry* pawns, EvalAttacks* a) {
+    a->knight[WHITE] = a->knight[BLACK] = 0;
+    if (!board->by_kind[KNIGHT]) return 0;
+    const PstEntry* t = cached(cache, PST_KNIGHT, knight_key(board), &scratch_knight,
+                               [&](PstEntry* out) { build_knight_table(pawns, board, out); });
+    int score = 0;
+    for (SquareSet m = pieces_of(board, WHITE, KNIGHT); m; m &= m - 1) {
+        const Square s = lowest_square(m);
+        score += t->white[s];
+        a->knight[WHITE] |= knight_attacks[s];
+    }
+    for (SquareSet m = pieces_of(board, BLACK, KNIGHT); m; m &= m - 1) {
+        const Square s = lowest_square(m);
+        score -= t->black[s];
+        a->knight[BLACK] |= knight_attacks[s];
+    }
+    return score;
+}
+
+int bishop_term(const Board* board, PstCache* cache, const PawnEntry* pawns, EvalAttacks* a) {
+    a->bishop[WHITE] = a->bishop[BLACK] = a->bishop_xray[WHITE] = a->bishop_xray[BLACK] = 0;
+    if (!board->by_kind[BISHOP]) return 0;
+    const PstEntry* t = cached(cache, PST_BISHOP, bishop_key(board), &scratch_bishop,
+                               [&](PstEntry* out) { build_bishop_table(pawns, board, out); });
+    const SquareSet occ = occupied(board);
+    int score = 0;
+    for (int c = 0; c < 2; ++c) {
+        SquareSet att = 0, xray = 0;
+        int sum = 0;
+        for (SquareSet m = pieces_of(board, c, BISHOP); m; m &= m - 1) {
+            const Square s = lowest_square(m);
+            const int di = diag_line_index(s, occ), ai = anti_line_index(s, occ);
+            att |= diag_attacks[s][di] | anti_attacks[s][ai];
+            xray |= diag_xray[s][di] | anti_xray[s][ai];
+            sum += c == WHITE ? t->white[s] : t->black[s];
+        }
+        sum += count_squares(att) + count_squares(att & RING) + count_squares(att & CENTRE4) +
+               count_squares(xray & RING) / 2;
+        a->bishop[c] = att;
+        a->bishop_xray[c] = xray;
+        score += c == WHITE ? sum : -sum;
+    }
+    return score;
+}
+
+int rook_term(const Board* board, PstCache* cache, const PawnEntry* pawns, const Square kings[2], EvalAttacks* a) {
+    a->rook[WHITE] = a->rook[BLACK] = a->rook_xray[WHITE] = a->rook_xray[BLACK] = 0;
+    if (!board->by_kind[ROOK]) return 0;
+    const PstEntry* t = cached(cache, PST_ROOK, rook_key(board), &scratch_rook,
+                               [&](PstEntry* out) { build_rook_table(pawns, board, kings, out); });
+    const SquareSet occ = occupied(board);
+    int score = 0;
+    for (int c = 0; c < 2; ++c) {
+        SquareSet left = pieces_of(board, c, ROOK), att = 0, xray = 0;
+        int sum = 0, taken = 0;
+        Square last = -1, before_last = -1;
+        bool connected = false;
+        // Highest square first, so that "not yet taken" is every rook below.
+        while (left) {
+            const Square s = highest_square(left);
+            left &= ~bit(s);
+            const int ri = rank_line_index(s, occ), fi = file_line_index(s, occ);
+            const SquareSet as = (rank_attacks[s][ri] | file_attacks[s][fi]) & ~bit(s);
+            sum += (c == WHITE ? t->white[s] : t->black[s]) + count_squares(as) - 7;
+            att |= as;
+            xray |= rank_xray[s][ri] | file_xray[s][fi];
+            if (as & left) connected = true;
+            before_last = last;
+            last = s;
+            ++taken;
+        }
+        if (taken >= 2 && connected) {
+            if (file_of(last) == file_of(before_last)) sum += 10;
+            else if (rank_of(last) == rank_of(before_last)) sum += 5;
+        }
+        a->rook[c] = att;
+        a->rook_xray[c] = xray;
+        score += c == WHITE ? sum : -sum;
+    }
+    return score;
+}
+
+int queen_attacks(const Board* board, EvalAttacks* a) {
+    const SquareSet occ = occupied(board);
+    for (int c = 0; c < 2; ++c) {
+        SquareSet att = 0, xray = 0;
+        for (SquareSet m = pieces_of(board, c, QUEEN); m; m &= m - 1) {
+            const Square s = lowest_square(m);
+            const int ri = rank_line_index(s, occ), fi = file_line_index(s, occ);
+            const int di = diag_line_index(s, occ), ai = anti_line_index(s, occ);
+            att |= rank_attacks[s][ri] | file_attacks[s][fi] | diag_attacks[s][di] | anti_attacks[s][ai];
+            xray |= rank_xray[s][ri] | file_xray[s][fi] | diag_xray[s][di] | anti_xray[s][ai];
+        }
+        a->queen[c] = att;
+        a->queen_xray[c] = xray;
+    }
+    return 0;
+}
+
+const PstEntry* king_table(Game* game, int phase) {
+    return cached(game->pst_caches[PST_KING], PST_KING, king_key(game->board, phase), &scratch_king,
+                  [&](PstEntry* out) { build_king_table(phase, out); });
+}
+
+void search_setup(Game* game) {
+    std::memset(game->search_pst, 0, sizeof(game->search_pst));
+    const Board* board = game->board;
+    const PawnEntry* pawns = pawn_analysis(game);
+    const Square kings[2] = {lowest_square(pieces_of(board, WHITE, KING)), lowest_square(pieces_of(board, BLACK, KING))};
+    EvalAttacks a;
+    rook_term(board, game->pst_caches[PST_ROOK], pawns, kings, &a);
+    knight_term(board, game->pst_caches[PST_KNIGHT], pawns, &a);
+    bishop_term(board, game->pst_caches[PST_BISHOP], pawns, &a);
+    const struct {
+        int kind, cache;
+        uint64_t key;
+    } kinds[3] = {{ROOK, PST_ROOK, rook_key(board)},
+                  {BISHOP, PST_BISHOP, bishop_key(board)},
+                  {KNIGHT, PST_KNIGHT, knight_key(board)}};
+    for (const auto& k : kinds) {
+        if (const PstEntry* e = pst_probe(game->pst_caches[k.cache], k.key)) {
+            std::memcpy(game->search_pst[2 * k.kind + WHITE], e->white, 64);
+            std::memcpy(game->search_pst[2 * k.kind + BLACK], e->black, 64);
+        }
+    }
+}
