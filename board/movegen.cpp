@@ -18,16 +18,18 @@ inline void push_promotions(MoveList* list, Move m, int promotions) {
         if (promotions & (1 << kind)) push(list, with_promotion(m, kind));
 }
 
-void piece_moves(MoveList* list, const Board* b, SquareSet pieces, int kind, int colour, SquareSet target) {
+template <int kind>
+void piece_moves(MoveList* list, const Board* b, SquareSet pieces, int colour, SquareSet target) {
     const SquareSet occ = occupied(b), enemy = b->by_colour[colour ^ 1];
     while (pieces) {
         const Square from = highest_square(pieces);
         pieces ^= bit(from);
-        SquareSet to_set = kind == ROOK     ? rook_attacks(from, occ)
-                           : kind == QUEEN  ? queen_attacks(from, occ)
-                           : kind == BISHOP ? bishop_attacks(from, occ)
-                           : kind == KNIGHT ? knight_attacks[from]
-                                            : king_attacks[from];
+        SquareSet to_set;
+        if constexpr (kind == ROOK) to_set = rook_attacks(from, occ);
+        else if constexpr (kind == QUEEN) to_set = queen_attacks(from, occ);
+        else if constexpr (kind == BISHOP) to_set = bishop_attacks(from, occ);
+        else if constexpr (kind == KNIGHT) to_set = knight_attacks[from];
+        else to_set = king_attacks[from];
         to_set &= target & ~b->by_colour[colour];
         while (to_set) {
             const Square to = highest_square(to_set);
@@ -164,13 +166,13 @@ void generate_evasions(MoveList* list, const Board* b, int side, int promotions)
 void generate_masked(MoveList* list, const Board* b, SquareSet origin, SquareSet target, int side, int promotions) {
     const int colour = side >> 7;
     const SquareSet own = b->by_colour[colour] & origin;
-    piece_moves(list, b, own & b->by_kind[ROOK], ROOK, colour, target);
-    piece_moves(list, b, own & b->by_kind[QUEEN], QUEEN, colour, target);
-    piece_moves(list, b, own & b->by_kind[BISHOP], BISHOP, colour, target);
-    piece_moves(list, b, own & b->by_kind[KNIGHT], KNIGHT, colour, target);
+    piece_moves<ROOK>(list, b, own & b->by_kind[ROOK], colour, target);
+    piece_moves<QUEEN>(list, b, own & b->by_kind[QUEEN], colour, target);
+    piece_moves<BISHOP>(list, b, own & b->by_kind[BISHOP], colour, target);
+    piece_moves<KNIGHT>(list, b, own & b->by_kind[KNIGHT], colour, target);
     pawn_moves(list, b, own & b->by_kind[PAWN], colour, target, promotions);
     const SquareSet enemy_pawns = b->by_kind[PAWN] & b->by_colour[colour ^ 1];
-    piece_moves(list, b, own & b->by_kind[KING], KING, colour, target & ~pawn_attack_set(colour ^ 1, enemy_pawns));
+    piece_moves<KING>(list, b, own & b->by_kind[KING], colour, target & ~pawn_attack_set(colour ^ 1, enemy_pawns));
     castling_moves(list, b, origin, target, colour);
 }
 
