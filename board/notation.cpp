@@ -1,0 +1,225 @@
+#include "board/notation.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "board/movegen.h"
+#include "game/game.h"
+
+namespace {
+
+constexpr char PIECE_LETTERS[] = "PNBRQK";
+
+char* put_square(char* p, Square s) {
+    *p++ = char('a' + file_of(s));
+    *p++ = char('1' + rank_of(s));
+    return p;
+}
+
+// Promotion letter, else "ep" for an en-passant capture, else nothing.
+char* put_suffix(char* p, Move m) {
+    if (move_promotion(m)) {
+        *p++ = PIECE_LETTERS[move_promotion(m)];
+    } else if (move_is_en_passant(m)) {
+        *p++ = 'e';
+        *p++ = 'p';
+    }
+    *p = '\0';
+    return p;
+}
+
+const char* castle_text(Move m) { return file_of(move_to(m)) == 6 ? "O-O" : "O-O-O"; }
+
+// The text read by position, as '\0' past its end, so that every form can look ahead without care.
+struct Text {
+    const char* t;
+    size_t n;
+    char operator[](size_t i) const { return i < n ? t[i] : '\0'; }
+};
+
+bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// The square named at t[i], t[i + 1], or -1 when the pair names none.
+int square_at(const Text& t, size_t i) {
+    const char f = t[i], r = t[i + 1];
+    if (f < 'a' || f > 'h' || r < '1' || r > '8') return -1;
+    return make_square(f - 'a', r - '1');
+}
+
+int piece_of_letter(char c) {
+    switch (c) {
+        case 'N': return KNIGHT;
+        case 'B': return BISHOP;
+        case 'R': return ROOK;
+        case 'Q': return QUEEN;
+        case 'K': return KING;
+        default: return -1;
+    }
+}
+
+// N, B, R or Q as a promotion kind; 0 for anything else.
+int promotion_of_letter(char c) {
+    const int kind = piece_of_letter(c);
+    return kind == KING ? 0 : (kind < 0 ? 0 : kind);
+}
+
+Move parse_coordinates(const MoveList& list, const Text& t) {
+    const int from = square_at(t, 0), to = square_at(t, 2);
+    const int index = from < 0 || to < 0 ? -1 : find_move(&list, from, to);
+    if (index < 0) return NULL_MOVE;
+    const Move first = list.moves[index];
+    if (!move_promotion(first)) return first;
+    const char* chosen = std::strchr("nbrq", t[4]);
+    if (!t[4] || !chosen) return first;
+    const int kind = KNIGHT + int(chosen - "nbrq");
+    for (int i = index; i < list.count; ++i) {
+        const Move m = list.moves[i];
+        if (move_from(m) == from && move_to(m) == to && move_promotion(m) == kind) return m;
+    }
+    return first;
+}
+
+Move parse_castle(const MoveList& list, const Text& t, int side) {
+    const Square from = side == SIDE_BLACK ? 60 : 4;
+    const Square to = t.n < 5 ? from + 2 : from - 2;
+    // Only the castling move itself: a rook on e1 may also reach g1.
+    for (int i = 0; i < list.count; ++i) {
+        const Move m = list.moves[i];
+        if (move_is_castle(m) && move_from(m) == from && move_to(m) == to) return m;
+    }
+    return NULL_MOVE;
+}
+
+Move parse_piece(const MoveList& list, const Text& t) {
+    if (t[3] == 'x' || t[3] == '-') {
+        const int from = square_at(t, 1), to = square_at(t, 4);
+        const int index = from < 0 || to < 0 ? -1 : find_move(&list, from, to);
+        return index < 0 ? NULL_MOVE : list.moves[index];
+    }
+    const int kind = piece_of_letter(t[0]);
+    int to = -1, file = -1, rank = -1;
+    bool by_file = false, by_rank = false;
+    if (is_digit(t[2])) {
+        to = square_at(t, 1);
+    } else if (t[1] == 'x') {
+        to = square_at(t, 2);
+    } else if (is_letter(t[1])) {
+        by_file = true;
+        file = t[1] - 'a';
+        to = square_at(t, t[2] == 'x' ? 3 : 2);
+    } else if (is_digit(t[1])) {
+        by_rank = true;
+        rank = t[1] - '1';
+        to = square_at(t, t[2] == 'x' ? 3 : 2);
+    }
+    if (kind < 0 || to < 0) return NULL_MOVE;
+    for (int i = 0; i < list.count; ++i) {
+        const Move m = list.moves[i];
+        if (move_kind(m) != kind || move_to(m) != to) continue;
+        if (by_file && file_of(move_from(m)) != file) continue;
+        if (by_rank && rank_of(move_from(m)) != rank) continue;
+        return m;
+    }
+    return NULL_MOVE;
+}
+
+Move parse_pawn(const MoveList& list, const Text& t) {
+    int from = -1, to = -1, file = -1, promotion = 0;
+    bool pawns_only = false, by_file = false;
+    if (t[2] == 'x' || t[2] == '-') {
+        from = square_at(t, 0);
+        to = square_at(t, 3);
+        if (from < 0) return NULL_MOVE;
+        if (t[5] == '=') promotion = promotion_of_letter(t[6]);
+    } else {
+        const char* equals = static_cast<const char*>(std::memchr(t.t, '=', t.n));
+        if (equals) promotion = promotion_of_letter(t[size_t(equals - t.t) + 1]);
+        pawns_only = true;
+        if (is_digit(t[1])) {
+            to = square_at(t, 0);
+        } else {
+            to = square_at(t, 2);
+            by_file = true;
+            file = t[0] - 'a';
+        }
+    }
+    if (to < 0) return NULL_MOVE;
+    // A promotion written without its piece takes the last one listed, the knight.
+    Move remembered = NULL_MOVE;
+    for (int i = 0; i < list.count; ++i) {
+        const Move m = list.moves[i];
+        if (move_to(m) != to || (from >= 0 && move_from(m) != from)) continue;
+        if (pawns_only && move_kind(m) != PAWN) continue;
+        if (by_file && file_of(move_from(m)) != file) continue;
+        if (!move_promotion(m) || move_promotion(m) == promotion) return m;
+        remembered = m;
+    }
+    return remembered;
+}
+
+}  // namespace
+
+char* move_to_san(Move move, const MoveList* list, char* buffer) {
+    static char static_buffer[MOVE_TEXT_SIZE];
+    char* out = buffer ? buffer : static_buffer;
+    if (move == NULL_MOVE || move_is_castle(move)) {
+        std::strcpy(out, move == NULL_MOVE ? "..." : castle_text(move));
+        return out;
+    }
+    const int kind = move_kind(move), from = move_from(move), to = move_to(move);
+    char* p = out;
+    if (kind != PAWN) {
+        *p++ = PIECE_LETTERS[kind];
+        int rivals = 0, on_file = 0;
+        for (int i = 0; list && i < list->count; ++i) {
+            const Move m = list->moves[i];
+            if (move_colour(m) != move_colour(move) || move_kind(m) != kind || move_to(m) != to) continue;
+            rivals += 1;
+            on_file += file_of(move_from(m)) == file_of(from);
+        }
+        if (rivals >= 2) *p++ = on_file == 1 ? char('a' + file_of(from)) : char('1' + rank_of(from));
+    } else if (move_is_capture(move)) {
+        *p++ = char('a' + file_of(from));
+    }
+    if (move_is_capture(move)) *p++ = 'x';
+    p = put_square(p, to);
+    put_suffix(p, move);
+    return out;
+}
+
+char* move_to_coord(Move move, char* buffer) {
+    static char static_buffer[MOVE_TEXT_SIZE];
+    char* out = buffer ? buffer : static_buffer;
+    if (move == NULL_MOVE || move_is_castle(move)) {
+        std::strcpy(out, move == NULL_MOVE ? "..." : castle_text(move));
+        return out;
+    }
+    char* p = out;
+    if (move_kind(move) != PAWN) *p++ = PIECE_LETTERS[move_kind(move)];
+    p = put_square(p, move_from(move));
+    *p++ = move_is_capture(move) ? 'x' : '-';
+    p = put_square(p, move_to(move));
+    put_suffix(p, move);
+    return out;
+}
+
+int find_move(const MoveList* list, Square from, Square to) {
+    if (!list) return -1;
+    for (int i = 0; i < list->count; ++i)
+        if (move_from(list->moves[i]) == from && move_to(list->moves[i]) == to) return i;
+    return -1;
+}
+
+Move parse_move(const Game* game, const char* text) {
+    if (!game || !text) return NULL_MOVE;
+    const Text t{text, std::strlen(text)};
+    MoveList list;
+    generate_moves(&list, game->board, game->side);
+
+    if (t.n >= 4 && is_letter(t[0]) && is_digit(t[1]) && is_letter(t[2]) && is_digit(t[3]))
+        return parse_coordinates(list, t);
+    if (t[0] == 'O') return parse_castle(list, t, game->side);
+    if (std::isupper(static_cast<unsigned char>(t[0]))) return parse_piece(list, t);
+    return parse_pawn(list, t);
+}

@@ -1,0 +1,31 @@
+#ifndef VELA_BOARD_NOTATION_H
+#define VELA_BOARD_NOTATION_H
+
+// Move text for people: the short algebraic form (Nf3, exd5, d8Q, exd6ep), the long coordinate form (Ng1-f3,
+// e5xd6ep, d7-d8Q), and the parser that reads either of them, or pure coordinates, back into a generated move.
+// Neither output form carries a check sign; promotions are written without "=".
+
+#include "board/board.h"
+
+struct Game;
+struct MoveList;
+
+// Texts are at most 15 characters; the buffers given must hold 16. Without one the text goes into a static
+// buffer that the next call overwrites.
+constexpr int MOVE_TEXT_SIZE = 16;
+
+// `list` is the move list of the move's position and decides disambiguation (none: no disambiguation). Every
+// listed move counts, legal or not, and when file and rank would both be needed only the rank is written.
+char* move_to_san(Move move, const MoveList* list, char* buffer = nullptr);
+char* move_to_coord(Move move, char* buffer = nullptr);
+
+// Index of the first listed move with these squares (a promotion's first is the queen), or -1.
+int find_move(const MoveList* list, Square from, Square to);
+
+// The generated move of the Game's current position that the text names, or 0. The forms are tried in a
+// fixed order: coordinates (e2e4, e7e8n), castling with the letter O, piece moves (Nf3, Nbd7, N1xd2, Ng1-f3),
+// pawn moves (e4, exd5, e8=Q, e7-e8=Q). Characters after the parts read (+, #, !) are ignored. The move is
+// not tested for leaving the own king attacked.
+Move parse_move(const Game* game, const char* text);
+
+#endif

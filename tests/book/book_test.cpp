@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/uci_text.h"
+#include "book/book.h"
+#include "book/polyglot_key.h"
+#include "formats/fen.h"
+#include "game/game.h"
+
+namespace {
+
+constexpr uint64_t START_KEY = 0x463b96181691fc9cULL;
+
+struct GameDeleter {
+    void operator()(Game* g) const { game_free(g); }
+};
+using GamePtr = std::unique_ptr<Game, GameDeleter>;
+
+GamePtr game_at(const char* fen) {
+    const char* reason = "";
+    Game* game = load_position_text(fen, &reason);
+    EXPECT_NE(game, nullptr) << fen << ": " << reason;
+    return GamePtr(game);
+}
+
+// The Game after the moves in coordinate form, played from the initial position; none when one is refused.
+GamePtr game_after(const std::vector<const char*>& moves) {
+    Game* game = game_alloc();
+    game_new_game(game);
+    for (const char* text : moves) {
+        MoveList list;
+        generate_moves(&list, game->board, game->side);
+        const Move m = find_uci_move(&list, text);
+        if (!game_play_move(game, m)) {
+            ADD_FAILURE() << "cannot play " << text;
+            break;
+        }
+    }
+    return GamePtr(game);
+}
+
+// The published test positions of the format, reached by play and loaded from their FEN.
+struct KeyCase {
+    std::vector<const char*> moves;
+    const char* fen;
+    uint64_t key;
+};
+
+const KeyCase published_keys[] = {
+    {{}, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0x463b96181691fc9cULL},
+    {{"e2e4"}, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0x823c9b50fd114196ULL},
+    {{"e2e4", "d7d5"}, "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", 0x0756b94461c50fb0ULL},
+    {{"e2e4", "d7d5", "e4e5"}, "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2", 0x662fafb965db29d4ULL},
+    {{"e2e4", "d7d5", "e4e5", "f7f5"}, "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+     0x22a48b5a8e47ff78ULL},
+    {{"e2e4", "d7d5", "e4e5", "f7f5", "e1e2"}, "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR b kq - 0 3",
+     0x652a607ca3f242c1ULL},
+    {{"e2e4", "d7d5", "e4e5", "f7f5", "e1e2", "e8f7"}, "rnbq1bnr/ppp1pkpp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR w - - 0 4",
+     0x00fdd303c946bdd9ULL},
+    {{"a2a4", "b7b5", "h2h4", "b5b4", "c2c4"}, "rnbqkbnr/p1pppppp/8/8/PpP4P/8/1P1PPPP1/RNBQKBNR b KQkq c3 0 3",
+     0x3c8123ea7b067637ULL},
+    {{"a2a4", "b7b5", "h2h4", "b5b4", "c2c4", "b4c3", "a1a3"},
+     "rnbqkbnr/p1pppppp/8/8/P6P/R1p5/1P1PPPP1/1NBQKBNR b Kkq - 0 4", 0x5c3f9b829b279560ULL},
+};
+
+TEST(PolyglotKey, PublishedTestKeys) {
+    for (const KeyCase& c : published_keys) {
+        GamePtr played = game_after(c.moves);
+        GamePtr loaded = game_at(c.fen);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(polyglot_key(played->board, played->side), c.key) << "played: " << c.fen;
+        EXPECT_EQ(polyglot_key(loaded->board, loaded->side), c.key) << "loaded: " << c.fen;
+    }
+}
+
+// A loaded Board keeps an en-passant square that no pawn of the side to move can use; the key leaves it out.
+TEST(PolyglotKey, EnPassantOnlyWithACapturingPawn) {
+    GamePtr loaded = game_at("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    ASSERT_EQ(loaded->board->ep_square, 20);
+    EXPECT_EQ(polyglot_key(loaded->board, loaded->side), 0x823c9b50fd114196ULL);
+
+    GamePtr usable = game_at("4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1");
+    GamePtr unusable = game_at("4k3/8/8/8/4P3/3p4/8/4K3 b - e3 0 1");
+    GamePtr none = game_at("4k3/8/8/8/4P3/3p4/8/4K3 b - - 0 1");
+    EXPECT_EQ(polyglot_key(unusable->board, unusable->side), polyglot_key(none->board, none->side));
+    // The Black pawn stands on d4 or d3; with its piece terms taken out, the difference is the e-file term.
+    const uint64_t moved_pawn = polyglot_random64[64 * 0 + 27] ^ polyglot_random64[64 * 0 + 19];
+    EXPECT_EQ(polyglot_key(usable->board, usable->side) ^ polyglot_key(none->board, none->side) ^ moved_pawn,
+              polyglot_random64[POLYGLOT_EN_PASSANT + 4]);
+}
+
+// Castling terms follow the moves that lose a right.
+TEST(PolyglotKey, CastlingRightsLostByPlay) {
+    const KeyCase cases[] = {
+        {{"g1f3", "g8f6", "h1g1"}, "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKBR1 b Qkq - 2 2", 0},
+        {{"e2e4", "e7e5", "e1e2"}, "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPPKPPP/RNBQ1BNR b kq - 1 2", 0},
+    };
+    for (const KeyCase& c : cases) {
+        GamePtr played = game_after(c.moves);
+        GamePtr loaded = game_at(c.fen);
+        EXPECT_EQ(polyglot_key(played->board, played->side), polyglot_key(loaded->board, loaded->side)) << c.fen;
+    }
+}
+
+// ---- Books written by the tests ----
+
+struct Record {
+    uint64_t key;
+    const char* move;  // coordinates, e.g. "e2e4"
+    uint16_t weight;
+};
+
+uint16_t book_move(const char* text) {
+    const int from = (text[0] - 'a') + 8 * (text[1] - '1'), to = (text[2] - 'a') + 8 * (text[3] - '1');
+    const int promotion = text[4] ? int(std::string(" nbrq").find(text[4])) : 0;
+    return uint16_t(to | from << 6 | promotion << 12);
+}
+
+class BookFile : public testing::Test {
+protected:
+    std::string path;
+    OpeningBook* book = nullptr;
+
+    void write(const std::vector<Record>& records, const std::string& tail = "") {
+        path = (std::filesystem::temp_directory_path() /
+                ("vela_book_" + std::to_string(getpid()) + "_" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin"))
+                   .string();
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        for (const Record& r : records) {
+            const uint64_t fields[3] = {r.key, book_move(r.move), r.weight};
+            const int widths[3] = {8, 2, 2};
+            for (int i = 0; i < 3; ++i)
+                for (int b = widths[i] - 1; b >= 0; --b) std::fputc(int((fields[i] >> (8 * b)) & 0xFF), f);
+            for (int b = 0; b < 4; ++b) std::fputc(0, f);
+        }
+        std::fputs(tail.c_str(), f);
+        std::fclose(f);
+        book = book_open(path.c_str());
+        ASSERT_NE(book, nullptr);
+    }
+    void TearDown() override {
+        book_close(book);
+        if (!path.empty()) std::remove(path.c_str());
+    }
+    // The weight of what a probe of the position yields, or 0 for none.
+    int probe(const Game* game) {
+        BookEntry* e = book_probe(book, game->board, game->side);
+        const int weight = e ? e->weight : 0;
+        book_release(e);
+        return weight;
+    }
+};
+
+TEST_F(BookFile, EntriesOfAPositionInFileOrderThenNothing) {
+    write({{1, "a2a3", 9}, {START_KEY, "e2e4", 30}, {START_KEY, "d2d4", 20}, {START_KEY, "g1f3", 10},
+           {START_KEY + 1, "b2b3", 8}, {~0ULL, "h2h3", 7}});
+    GamePtr start = game_after({});
+    GamePtr other = game_after({"e2e4"});
+    EXPECT_EQ(probe(start.get()), 30);
+    EXPECT_EQ(probe(start.get()), 20);
+    EXPECT_EQ(probe(start.get()), 10);
+    EXPECT_EQ(probe(start.get()), 0);
+    EXPECT_EQ(probe(start.get()), 0);
+    // A miss forgets the position, so it is listed again from its first entry.
+    EXPECT_EQ(probe(other.get()), 0);
+    EXPECT_EQ(book->last_key, 0u);
+    EXPECT_EQ(book->last_index, -1);
+    EXPECT_EQ(probe(start.get()), 30);
+    BookEntry* e = book_next(book);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->move, book_move("d2d4"));
+    book_release(e);
+}
+
+TEST_F(BookFile, OnlyRecordIsTheFirstEntry) {
+    write({{START_KEY, "e2e4", 5}}, "trailing");  // bytes after the last whole record are ignored
+    GamePtr start = game_after({});
+    GamePtr other = game_after({"e2e4"});
+    EXPECT_EQ(probe(start.get()), 5);
+    EXPECT_EQ(probe(start.get()), 0);
+    EXPECT_EQ(probe(other.get()), 0);
+    EXPECT_EQ(probe(start.get()), 5);
+}
+
+TEST_F(BookFile, PositionAboveAndBelowEveryKey) {
+    write({{1, "a2a3", 1}, {2, "a2a4", 2}, {3, "b2b3", 3}});
+    GamePtr start = game_after({});
+    EXPECT_EQ(probe(start.get()), 0);
+    EXPECT_EQ(book->last_index, -1);
+    write({{~0ULL - 1, "a2a3", 1}, {~0ULL, "a2a4", 2}});
+    EXPECT_EQ(probe(start.get()), 0);
+}
+
+TEST_F(BookFile, FileShorterThanOneRecord) {
+    GamePtr start = game_after({});
+    for (const char* content : {"", "fifteen bytes.."}) {
+        write({}, content);
+        EXPECT_EQ(probe(start.get()), 0);
+        EXPECT_EQ(probe(start.get()), 0);
+        EXPECT_EQ(book_next(book), nullptr);
+        book_close(book);
+        book = nullptr;
+    }
+}
+
+TEST_F(BookFile, ListingTextForTheBoardWindow) {
+    write({{START_KEY, "e2e4", 30}, {START_KEY, "d2d4", 20}, {START_KEY, "e1h1", 65535}});
+    GamePtr start = game_after({});
+    char text[256];
+    EXPECT_STREQ(book_moves_text(book, start->board, start->side, text, sizeof text),
+                 "Book moves: e2-e4 (30) d2-d4 (20) e1-h1 (65535) \n");
+    EXPECT_EQ(book_moves_text(book, start->board, start->side, text, sizeof text), nullptr);
+    EXPECT_EQ(book_moves_text(nullptr, start->board, start->side), nullptr);
+
+    // A short buffer keeps the entries that fit and still uses up the position.
+    GamePtr other = game_after({"e2e4"});
+    EXPECT_EQ(book_moves_text(book, other->board, other->side), nullptr);
+    char small[32];
+    EXPECT_STREQ(book_moves_text(book, start->board, start->side, small, sizeof small), "Book moves: e2-e4 (30) \n");
+    EXPECT_EQ(book_moves_text(book, start->board, start->side, small, sizeof small), nullptr);
+}
+
+TEST_F(BookFile, EntriesForAWeightedChoiceLeaveTheListingAlone) {
+    write({{START_KEY, "e2e4", 30}, {START_KEY, "d2d4", 20}, {START_KEY, "g1f3", 10}});
+    GamePtr start = game_after({});
+    EXPECT_EQ(probe(start.get()), 30);
+    BookMove moves[2];
+    EXPECT_EQ(book_entries(book, start->board, start->side, moves, 2), 2);  // room for two of three
+    EXPECT_EQ(moves[0].move, book_move("e2e4"));
+    EXPECT_EQ(moves[1].weight, 20);
+    EXPECT_EQ(probe(start.get()), 20);
+    EXPECT_EQ(book_entries(nullptr, start->board, start->side, moves, 2), 0);
+}
+
+TEST(BookMoveToMove, CastlingAndPromotions) {
+    struct Case {
+        const char* fen;
+        const char* book;
+        const char* expected;  // move_to_coord, "" for none
+    } cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1h1", "O-O"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1a1", "O-O-O"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8h8", "O-O"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1f1", "Ke1-f1"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", ""},
+        {"6k1/3P4/8/8/8/8/8/4K3 w - - 0 1", "d7d8n", "d7-d8N"},
+        {"6k1/3P4/8/8/8/8/8/4K3 w - - 0 1", "d7d8q", "d7-d8Q"},
+        {"6k1/3P4/8/8/8/8/8/4K3 w - - 0 1", "d7d8", ""},
+    };
+    for (const Case& c : cases) {
+        GamePtr game = game_at(c.fen);
+        MoveList list;
+        generate_moves(&list, game->board, game->side);
+        const Move m = book_move_to_move(&list, book_move(c.book));
+        EXPECT_EQ(m ? std::string(move_to_coord(m)) : "", c.expected) << c.fen << " " << c.book;
+    }
+}
+
+TEST(Book, OpenFailsWithoutAFile) {
+    EXPECT_EQ(book_open(nullptr), nullptr);
+    EXPECT_EQ(book_open("/nonexistent/bigbook.bin"), nullptr);
+    GamePtr start = game_after({});
+    EXPECT_EQ(book_probe(nullptr, start->board, start->side), nullptr);
+    EXPECT_EQ(book_next(nullptr), nullptr);
+}
+
+}  // namespace

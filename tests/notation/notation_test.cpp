@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/uci_text.h"
+#include "formats/fen.h"
+#include "game/game.h"
+
+namespace {
+
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+// White king e1, rooks a1 and h1, knight d1, pawn d7; Black king g8.
+constexpr const char* PROMO = "6k1/3P4/8/8/8/8/8/R2NK2R w KQ - 0 1";
+constexpr const char* ROOKS = "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1";
+constexpr const char* QUEENS = "4k3/8/8/8/8/8/8/3QK2Q w - - 0 1";
+// Knights b1 and b3 both reach the pawn on d2.
+constexpr const char* KNIGHTS = "4k3/8/8/8/8/1N6/3p4/1N5K w - - 0 1";
+constexpr const char* EN_PASSANT = "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3";
+constexpr const char* CAPTURE_PROMO = "1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1";
+constexpr const char* BLACK_CASTLES = "r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1";
+// A rook on e1 can reach g1, but that is no castling.
+constexpr const char* ROOK_ON_E1 = "7k/8/8/8/8/8/8/K3R3 w - - 0 1";
+constexpr const char* THREE_QUEENS = "8/8/8/7k/Q3Q3/8/8/Q3K3 w - - 0 1";
+
+struct GameDeleter {
+    void operator()(Game* g) const { game_free(g); }
+};
+using GamePtr = std::unique_ptr<Game, GameDeleter>;
+
+GamePtr game_at(const char* fen) {
+    const char* reason = "";
+    Game* game = load_position_text(fen, &reason);
+    EXPECT_NE(game, nullptr) << fen << ": " << reason;
+    return GamePtr(game);
+}
+
+std::string coord_or_none(Move m) { return m == NULL_MOVE ? "" : move_to_coord(m); }
+
+struct ParseCase {
+    const char* fen;
+    const char* text;
+    const char* expected;  // move_to_coord of the result, "" for no move
+};
+
+const ParseCase parse_cases[] = {
+    // Coordinates, long and short forms of the same move.
+    {START, "e4", "e2-e4"},
+    {START, "e2e4", "e2-e4"},
+    {START, "e2-e4", "e2-e4"},
+    {START, "Nf3", "Ng1-f3"},
+    {START, "g1f3", "Ng1-f3"},
+    {START, "Ng1-f3", "Ng1-f3"},
+    {START, "Nf3+", "Ng1-f3"},
+    {START, "e5", ""},
+    {START, "Pe4", ""},
+    {START, "nf3", ""},
+    {START, "Xf3", ""},
+    {START, "*", ""},
+    {START, "", ""},
+    {START, "e2e5", ""},
+    {START, "i2i4", ""},
+    // Piece moves by kind only.
+    {PROMO, "Rd2", ""},
+    {PROMO, "Nd2", ""},
+    {PROMO, "Kd2", "Ke1-d2"},
+    {PROMO, "Kf1", "Ke1-f1"},
+    {PROMO, "Rf1", "Rh1-f1"},
+    {PROMO, "R1e2", ""},  // shaped like coordinates
+    // Promotions, with and without the piece.
+    {PROMO, "d8=Q", "d7-d8Q"},
+    {PROMO, "d8=R", "d7-d8R"},
+    {PROMO, "d8=B", "d7-d8B"},
+    {PROMO, "d8=N", "d7-d8N"},
+    {PROMO, "d8", "d7-d8N"},
+    {PROMO, "d8Q", "d7-d8N"},
+    {PROMO, "d7d8", "d7-d8Q"},
+    {PROMO, "d7d8b", "d7-d8B"},
+    {PROMO, "d7-d8=R", "d7-d8R"},
+    {PROMO, "d7-d8", "d7-d8N"},
+    {CAPTURE_PROMO, "axb8=Q", "a7xb8Q"},
+    {CAPTURE_PROMO, "axb8", "a7xb8N"},
+    {CAPTURE_PROMO, "a7b8r", "a7xb8R"},
+    {CAPTURE_PROMO, "a8=B+", "a7-a8B"},
+    // Castling.
+    {PROMO, "O-O", "O-O"},
+    {PROMO, "O-O+", "O-O"},
+    {PROMO, "O-O-O", ""},  // the knight on d1 is in the way
+    {PROMO, "0-0", ""},
+    {ROOKS, "O-O-O", "O-O-O"},
+    {BLACK_CASTLES, "O-O", "O-O"},
+    {BLACK_CASTLES, "O-O-O+", "O-O-O"},
+    {ROOK_ON_E1, "O-O", ""},
+    {ROOK_ON_E1, "Rg1", "Re1-g1"},
+    // Origin file or rank.
+    {ROOKS, "Rhd1", ""},
+    {ROOKS, "Rad1", "Ra1-d1"},
+    {ROOKS, "Rd1", "Ra1-d1"},
+    {QUEENS, "Qe2", "Qd1-e2"},
+    {QUEENS, "Qde2", "Qd1-e2"},
+    {QUEENS, "Qhe2", ""},
+    {KNIGHTS, "N1xd2", "Nb1xd2"},
+    {KNIGHTS, "N3xd2", "Nb3xd2"},
+    {KNIGHTS, "Nxd2", "Nb3xd2"},
+    {KNIGHTS, "Nbxd2", "Nb3xd2"},
+    {KNIGHTS, "Nb1xd2", "Nb1xd2"},
+    // Pawn captures.
+    {EN_PASSANT, "exf6", "e5xf6ep"},
+    {EN_PASSANT, "e5f6", "e5xf6ep"},
+    {EN_PASSANT, "e5xf6", "e5xf6ep"},
+    {EN_PASSANT, "exd6", ""},  // d6 is no en-passant square
+    {EN_PASSANT, "exf6#", "e5xf6ep"},
+    {EN_PASSANT, "gxf6", ""},
+};
+
+TEST(ParseMove, EachFormFindsItsMove) {
+    for (const ParseCase& c : parse_cases) {
+        GamePtr game = game_at(c.fen);
+        ASSERT_TRUE(game);
+        EXPECT_EQ(coord_or_none(parse_move(game.get(), c.text)), c.expected) << c.fen << " text \"" << c.text << '"';
+    }
+}
+
+struct TextCase {
+    const char* fen;
+    const char* uci;
+    const char* san;
+    const char* coord;
+    bool reads_back = true;  // parse_move finds the move again from both texts
+};
+
+const TextCase text_cases[] = {
+    {START, "g1f3", "Nf3", "Ng1-f3"},
+    {START, "e2e4", "e4", "e2-e4"},
+    {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "e4d5", "exd5", "e4xd5"},
+    {EN_PASSANT, "e5f6", "exf6ep", "e5xf6ep"},
+    {PROMO, "d7d8q", "d8Q", "d7-d8Q", false},  // read back as the knight
+    {CAPTURE_PROMO, "a7b8n", "axb8N", "a7xb8N"},
+    {PROMO, "e1g1", "O-O", "O-O"},
+    {ROOKS, "e1c1", "O-O-O", "O-O-O"},
+    {BLACK_CASTLES, "e8c8", "O-O-O", "O-O-O"},
+    {"4k2r/8/8/8/8/8/8/4K2R b - - 0 1", "h8h1", "Rxh1", "Rh8xh1"},
+    {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "b1d2", "Nbd2", "Nb1-d2"},
+    {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "f3d2", "Nfd2", "Nf3-d2"},
+    {THREE_QUEENS, "a4d4", "Q4d4", "Qa4-d4", false},  // shaped like coordinates
+    {THREE_QUEENS, "a1d4", "Q1d4", "Qa1-d4", false},
+    {THREE_QUEENS, "e4e8", "Qee8", "Qe4-e8"},
+    {KNIGHTS, "b1d2", "N1xd2", "Nb1xd2"},
+};
+
+TEST(MoveText, ShortAndLongForms) {
+    for (const TextCase& c : text_cases) {
+        GamePtr game = game_at(c.fen);
+        ASSERT_TRUE(game);
+        MoveList list;
+        generate_moves(&list, game->board, game->side);
+        const Move m = find_uci_move(&list, c.uci);
+        ASSERT_NE(m, NULL_MOVE) << c.fen << " " << c.uci;
+        char buffer[MOVE_TEXT_SIZE];
+        EXPECT_STREQ(move_to_san(m, &list, buffer), c.san) << c.fen << " " << c.uci;
+        EXPECT_STREQ(move_to_coord(m, buffer), c.coord) << c.fen << " " << c.uci;
+        if (c.reads_back) {
+            EXPECT_EQ(parse_move(game.get(), c.san), m) << c.san;
+            EXPECT_EQ(parse_move(game.get(), c.coord), m) << c.coord;
+        }
+    }
+}
+
+TEST(MoveText, NullMoveAndNoList) {
+    EXPECT_STREQ(move_to_san(NULL_MOVE, nullptr), "...");
+    EXPECT_STREQ(move_to_coord(NULL_MOVE), "...");
+    GamePtr game = game_at(THREE_QUEENS);
+    MoveList list;
+    generate_moves(&list, game->board, game->side);
+    EXPECT_STREQ(move_to_san(find_uci_move(&list, "a4d4"), nullptr), "Qd4");
+}
+
+TEST(FindMove, FirstMoveWithTheSquares) {
+    GamePtr game = game_at(PROMO);
+    MoveList list;
+    generate_moves(&list, game->board, game->side);
+    const int index = find_move(&list, 51, 59);  // d7-d8
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(move_promotion(list.moves[index]), QUEEN);
+    EXPECT_EQ(find_move(&list, 51, 60), -1);
+    EXPECT_EQ(find_move(nullptr, 51, 59), -1);
+}
+
+}  // namespace
