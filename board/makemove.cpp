@@ -3,7 +3,26 @@
 #include "board/attacks.h"
 #include "game/game.h"
 
+#ifdef VELA_CHECK_BOARDS
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/board_check.h"
+#endif
+
 namespace {
+
+#ifdef VELA_CHECK_BOARDS
+// Debug builds recompute every Board from scratch after each make and unmake and stop at the first drift.
+void check_board(const Game* game, const char* where) {
+    if (const char* problem = board_check(game->board, game->side, game->board_stack)) {
+        std::fprintf(stderr, "Board check failed after %s at ply %d: %s\n", where, game->ply, problem);
+        std::abort();
+    }
+}
+#else
+inline void check_board(const Game*, const char*) {}
+#endif
 
 // Is the king on k (colour c ^ 1) attacked by colour c, using the cheap shortcuts first?
 int gives_check(const Board* b, Move move, int c) {
@@ -79,6 +98,7 @@ int make_move(Game* game, Move move) {
     game->repetition_count[b->key & 0xFFFF] += 1;
 
     b->in_check = uint8_t(gives_check(b, move, c));
+    check_board(game, "make");
     return b->in_check;
 }
 
@@ -87,4 +107,5 @@ void unmake_move(Game* game) {
     game->board -= 1;
     game->side ^= 128;
     game->ply -= 1;
+    check_board(game, "unmake");
 }
