@@ -131,6 +131,8 @@ protected:
     OpeningBook* book = nullptr;
 
     void write(const std::vector<Record>& records, const std::string& tail = "") {
+        book_close(book);
+        book = nullptr;
         path = (std::filesystem::temp_directory_path() /
                 ("vela_book_" + std::to_string(getpid()) + "_" +
                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin"))
@@ -209,8 +211,6 @@ TEST_F(BookFile, FileShorterThanOneRecord) {
         EXPECT_EQ(probe(start.get()), 0);
         EXPECT_EQ(probe(start.get()), 0);
         EXPECT_EQ(book_next(book), nullptr);
-        book_close(book);
-        book = nullptr;
     }
 }
 
