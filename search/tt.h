@@ -1,11 +1,50 @@
 #ifndef VELA_SEARCH_TT_H
 #define VELA_SEARCH_TT_H
 
+// The transposition table: search results cached by position, kept by the Game across searches and aged by a
+// generation counter that every search advances.
+//
+// A flat array of slots addressed by the low half of the Zobrist key; a position may live in any of the three
+// slots index, index + 1, index + 2 (overlapping windows, not buckets), so the array has three spare slots
+// after the last index. The high half of the key is the slot's lock.
+
 #include <cstdint>
 
-struct TranspositionTable;
+#include "board/board.h"
 
+enum TTBound : uint8_t { TT_EXACT = 1, TT_UPPER = 2, TT_LOWER = 4 };
+
+// Scores are centipawns for the side to move; a mate score counts its distance from the stored node, not from
+// the root (the search converts). Depth is in whole plies.
+struct TTEntry {
+    uint32_t lock;
+    Move move;  // 0 for none
+    int16_t score;
+    int16_t depth;
+    uint8_t bound;
+    uint8_t generation;  // when last stored or found; 0 in a slot never written
+};
+static_assert(sizeof(TTEntry) == 16, "a slot is a 16-byte block");
+
+struct TranspositionTable {
+    TTEntry* entries;  // size + 3 slots
+    uint32_t size;     // addressable slots, a power of two
+    uint8_t generation;
+};
+
+// A table of `slots` slots (rounded down to a power of two), all zero; none when it cannot be allocated or
+// slots is 0.
 TranspositionTable* tt_create(uint32_t slots);
 void tt_free(TranspositionTable* tt);
+
+// Advances the generation, wrapping from 255 to 0.
+void tt_new_search(TranspositionTable* tt);
+// The first slot of the window holding the lock, refreshed to the current generation; none without one.
+TTEntry* tt_probe(TranspositionTable* tt, uint32_t key_low, uint32_t key_high);
+// Always writes: the slot already holding the lock, else the window's victim (shallower first, then stale).
+void tt_store(TranspositionTable* tt, uint32_t key_low, uint32_t key_high, int depth, int score, int bound, Move move);
+
+inline uint32_t key_low(uint64_t key) { return uint32_t(key); }
+inline uint32_t key_high(uint64_t key) { return uint32_t(key >> 32); }
 
 #endif

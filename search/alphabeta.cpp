@@ -1,0 +1,348 @@
+#include <algorithm>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "eval/eval.h"
+#include "game/game.h"
+#include "search/draw.h"
+#include "search/ordering.h"
+#include "search/pv.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+uint8_t abort_flag;
+uint32_t node_count;
+uint32_t move_count;
+uint32_t tt_hits;
+uint32_t cutoff_count;
+uint32_t first_move_cutoffs;
+int max_height_reached;
+
+void clear_search_statistics() {
+    node_count = move_count = tt_hits = cutoff_count = first_move_cutoffs = 0;
+    max_height_reached = 0;
+}
+
+namespace {
+
+// Razoring margins by whole plies of depth (only 1 to 3 are reached).
+constexpr int razor_margin[5] = {0, 320, 640, 960, 1280};
+// Depth in whole plies left to a futility-reduced move, by whole plies of the node's depth.
+constexpr int futility_depth[5] = {0, 0, 0, 0, 2};
+
+// The null move passes the turn: no piece moves, the en-passant right lapses, the half-move count is carried
+// over unchanged (a pass neither resets the fifty-move count nor brings the draw nearer). Undone by
+// unmake_move.
+void make_null_move(Game* game) {
+    const int p = game->ply;
+    game->move_history[p] = NULL_MOVE;
+    game->ply = p + 1;
+    game->fifty_counter[p + 1] = game->fifty_counter[p];
+    Board* b = game->board + 1;
+    *b = *game->board;
+    game->board = b;
+    game->side ^= 128;
+    b->key ^= zobrist_side;
+    if (b->ep_square) {
+        b->key ^= zobrist_ep[b->ep_square];
+        b->ep_square = 0;
+    }
+    b->in_check = 0;
+    game->repetition_count[b->key & 0xFFFF] += 1;
+}
+
+// Both sides have a pawn that can step forward onto a square no enemy pawn attacks: a pass is then unlikely to
+// be the only good move (zugzwang).
+bool both_can_push_safely(const Board* b) {
+    const SquareSet empty = ~occupied(b);
+    const SquareSet white_pawns = pieces_of(b, WHITE, PAWN), black_pawns = pieces_of(b, BLACK, PAWN);
+    const bool white = ((white_pawns << 8) & empty & ~pawn_attack_set(BLACK, black_pawns)) != 0;
+    const bool black = ((black_pawns >> 8) & empty & ~pawn_attack_set(WHITE, white_pawns)) != 0;
+    return white && black;
+}
+
+bool null_move_allowed(const Game* game, bool pv_node, Move prev, int alpha, int beta) {
+    const Board* b = game->board;
+    // prev is none below ply 2, so the Board below exists when it is read.
+    if (pv_node || prev == NULL_MOVE || b->in_check || (b - 1)->in_check) return false;
+    if (is_mate_score(alpha) || is_mate_score(beta) || !b->by_kind[PAWN]) return false;
+    const SquareSet heavy_or_bishop = b->by_kind[BISHOP] | b->by_kind[ROOK] | b->by_kind[QUEEN];
+    if (!(heavy_or_bishop & b->by_colour[WHITE]) || !(heavy_or_bishop & b->by_colour[BLACK])) return false;
+    return both_can_push_safely(b);
+}
+
+int mover_of(const Game* game) { return game->side ^ 128; }  // side byte of the move just made
+
+int stored_score(int score, int h) {
+    if (!is_mate_score(score)) return score;
+    return score > 0 ? score + h : score - h;
+}
+
+}  // namespace
+
+int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
+    const int level = h + 1;
+    const bool pv_node = beta_in - alpha_in > 1;
+    pv_reset(game, level, 0);
+    if (level > max_height_reached) max_height_reached = level;
+
+    const Board* board = game->board;
+    const bool in_check = board->in_check != 0;
+    if (game->fifty_counter[game->ply] > 99) {
+        if (in_check) {
+            MoveList evasions;
+            generate_moves(&evasions, board, game->side);
+            if (evasions.count == 0) return h - MATE;
+        }
+        return 0;
+    }
+    // One earlier occurrence is enough: the side that repeats could repeat again.
+    if (game->repetition_count[board->key & 0xFFFF] >= 2 && repetition_scan(game) >= 1) return 0;
+    if (insufficient_material(board)) return 0;
+
+    // No line from here can mate sooner than at the next height, nor be mated sooner than here.
+    int beta = std::min(beta_in, MATE - 1 - h);
+    int alpha = std::max(alpha_in, h - MATE);
+    if (alpha >= beta) return alpha;
+    if (h > MAX_SEARCH_HEIGHT) return evaluate(game, game->side, alpha, beta);
+
+    if (game->poll && (node_count & 0x7FFF) == 0 && game->poll(game)) abort_flag = 1;
+    if (abort_flag) return 0;
+
+    const int null_plies = depth > 47 ? 4 : depth > 23 ? 3 : depth / ONE_PLY;
+    const uint32_t low = key_low(board->key), high = key_high(board->key);
+
+    Move hash_move = NULL_MOVE;
+    if (const TTEntry* entry = tt_probe(game->tt, low, high)) {
+        ++tt_hits;
+        hash_move = entry->move;
+        int s = entry->score;
+        if (is_mate_score(s)) s = s > 0 ? s - h : s + h;
+        const bool bound_allows = entry->bound == TT_EXACT || (entry->bound == TT_UPPER && alpha >= s) ||
+                                  (entry->bound == TT_LOWER && s >= beta);
+        // Near the fifty-move limit a stored result may hide the coming draw.
+        if (depth < ONE_PLY * entry->depth && game->fifty_counter[game->ply] <= 79 && bound_allows) {
+            if (entry->move) game->pv[level][level] = entry->move;
+            game->pv_from_tt[level] = 1;
+            return s;
+        }
+    }
+
+    if (depth <= 7 && !in_check) return quiescence(game, h, 0, alpha, beta);
+
+    ++node_count;
+    const Move prev = game->ply >= 2 ? game->move_history[game->ply - 1] : NULL_MOVE;
+    const Move prev2 = game->ply >= 3 ? game->move_history[game->ply - 2] : NULL_MOVE;
+    const bool prev_in_check = game->ply > 0 && (board - 1)->in_check;
+
+    int extension = 0;
+    bool mate_threatened = false;
+    if (null_move_allowed(game, pv_node, prev, alpha, beta)) {
+        make_null_move(game);
+        ++move_count;
+        const int s = -alpha_beta(game, h + 1, depth - ONE_PLY * null_plies, -beta, -beta + 1);
+        unmake_move(game);
+        // An interrupted null search proves nothing and must not reach the table.
+        if (abort_flag) return 0;
+        if (s >= beta && !is_mate_score(s)) {
+            tt_store(game->tt, low, high, depth / ONE_PLY - null_plies, s, TT_LOWER, NULL_MOVE);
+            return s;
+        }
+        if (!move_is_capture(game->best_move[h + 1])) game->threat_move[h + 1] = game->best_move[h + 1];
+        if (is_mate_score(s) && depth <= 40) {
+            if (s > 14999) game->mate_killer[h + 1] = game->best_move[h + 1];
+            mate_threatened = true;
+            extension = ONE_PLY;
+        }
+    }
+
+    if (hash_move == NULL_MOVE && depth > 32) {
+        game->best_move[h] = NULL_MOVE;
+        alpha_beta(game, h, depth / 2 + 8, alpha_in, beta_in);
+        hash_move = game->best_move[h];
+    }
+
+    MoveList list;
+    generate_moves(&list, board, game->side);
+    if (list.count == 0) return in_check ? h - MATE : 0;
+    game->legal_count[h] = uint8_t(list.count);
+
+    constexpr int NO_EVAL = -MATE;
+    int eval = NO_EVAL;
+    bool evaluated = false;
+    if (!in_check && (h == 0 || game->legal_count[h - 1] > 1) && depth <= 31 && !is_mate_score(beta)) {
+        const int margin = razor_margin[depth / ONE_PLY] + (pv_node ? 50 : 0);
+        eval = evaluate(game, game->side, alpha, beta);
+        evaluated = true;
+        if (eval + margin < alpha) {
+            const int q = quiescence(game, h, 0, alpha - margin, beta - margin);
+            if (q + margin < alpha) return q;
+        }
+    }
+    const bool futility_allowed = !pv_node && depth <= 32 && h > 0 && !in_check;
+
+    int scores[MAX_MOVES];
+    int order[MAX_MOVES];
+    const int first = score_moves(game, &list, h, hash_move, prev, prev2, scores, order);
+    scores[first] = 16000;
+
+    if (in_check) {
+        extension += ONE_PLY;
+        if (list.count == 1) {
+            // A forced reply costs nothing to look at more deeply.
+            const Move m = list.moves[0];
+            make_move(game, m);
+            ++move_count;
+            int s;
+            if (!move_is_capture(m)) {
+                s = -alpha_beta(game, h + 1, depth + ONE_PLY, -beta, -alpha);
+            } else {
+                s = -alpha_beta(game, h + 1, depth, -beta, -alpha);
+                if (s >= beta) s = -alpha_beta(game, h + 1, depth + ONE_PLY, -beta, -alpha);
+            }
+            unmake_move(game);
+            if (s > alpha) pv_take(game, level, m);
+            return s;
+        }
+    }
+
+    int best = -MATE - 1;
+    Move best_m = NULL_MOVE;
+    Move largest_m = NULL_MOVE;
+    uint32_t largest_size = 0;
+    int searched = 0;
+    int bound = TT_UPPER;
+    Move cut_move = NULL_MOVE;
+    bool cut = false;
+
+    // Called for a move that raised alpha.
+    auto alpha_raised = [&](Move m) {
+        if (!in_check && !move_promotion(m)) {
+            const int colour = move_colour(m);
+            if (prev) game->countermove[reply_index(prev, colour)] = m;
+            if (prev2) game->followup[reply_index(prev2, colour)] = m;
+        }
+        pv_take(game, level, m);
+    };
+
+    {
+        const Move m = list.moves[first];
+        make_move(game, m);
+        if (!in_check && exposes_king(game->board, m, mover_of(game))) {
+            unmake_move(game);
+            game->legal_count[h] -= 1;
+        } else {
+            ++move_count;
+            const uint32_t before = move_count;
+            const int s = -alpha_beta(game, h + 1, depth - ONE_PLY + std::max(extension, 0), -beta, -alpha);
+            unmake_move(game);
+            const uint32_t size = move_count - before;
+            if (size > 0) {
+                largest_m = m;
+                largest_size = size;
+            }
+            if (abort_flag) return 0;
+            best = s;
+            best_m = m;
+            searched = 1;
+            if (s > alpha) {
+                alpha_raised(m);
+                if (s >= beta) {
+                    ++first_move_cutoffs;
+                    cut = true;
+                    cut_move = m;
+                } else {
+                    alpha = s;
+                    bound = TT_EXACT;
+                }
+            }
+        }
+    }
+
+    if (!cut) {
+        if (!in_check && !evaluated) eval = evaluate(game, game->side, alpha, beta);
+        sort_by_score(order, list.count, scores);
+        for (int i = 1; i < list.count; ++i) {
+            const Move m = list.moves[order[i]];
+            const int score = scores[order[i]];
+            int adj;
+            if (extension != 0)
+                adj = extension;
+            else if (score > 999 || mate_threatened)
+                adj = 0;
+            else if (prev == NULL_MOVE || depth <= 16)
+                adj = 0;
+            else if (pv_node)
+                adj = -ONE_PLY;
+            else if (move_promotion(m) || move_is_capture(m))
+                adj = -ONE_PLY;
+            else
+                adj = prev_in_check ? -ONE_PLY : -2 * ONE_PLY;
+
+            const int gives_check = make_move(game, m);
+            if (!in_check && exposes_king(game->board, m, mover_of(game))) {
+                unmake_move(game);
+                game->legal_count[h] -= 1;
+                continue;
+            }
+            ++searched;
+            ++move_count;
+            const uint32_t before = move_count;
+            if (adj == 0 && history_reduction_due(game, m, eval, alpha)) adj = -ONE_PLY;
+
+            int s;
+            if (futility_allowed && !gives_check && adj == 0 && eval + futility_margin[depth / ONE_PLY] < alpha) {
+                // Futility reduces instead of pruning; a reduced search that fails high stands.
+                s = -alpha_beta(game, h + 1, futility_depth[depth / ONE_PLY] * ONE_PLY, -alpha - 1, -alpha);
+                if (alpha < s && s < beta) s = -alpha_beta(game, h + 1, depth - ONE_PLY, -alpha - 1, -alpha);
+            } else {
+                s = -alpha_beta(game, h + 1, depth - ONE_PLY + adj, -alpha - 1, -alpha);
+            }
+            if (pv_node) {
+                // First an eighth of a ply short and without the extension, then the full ply.
+                if (s > alpha) s = -alpha_beta(game, h + 1, depth - ONE_PLY - 1, -beta, -alpha);
+                if (s > alpha) s = -alpha_beta(game, h + 1, depth - ONE_PLY, -beta, -alpha);
+            } else if (adj < 0 && s > alpha) {
+                s = -alpha_beta(game, h + 1, depth - ONE_PLY, -beta, -alpha);
+            }
+            unmake_move(game);
+            const uint32_t size = move_count - before;
+            if (size > largest_size) {
+                largest_m = m;
+                largest_size = size;
+            }
+            if (abort_flag) return 0;
+
+            update_history(game, m, prev, prev2, s, alpha);
+            if (s > best) {
+                best = s;
+                best_m = m;
+                if (s > alpha) {
+                    alpha_raised(m);
+                    if (s >= beta) {
+                        cut = true;
+                        cut_move = m;
+                        break;
+                    }
+                    alpha = s;
+                    bound = TT_EXACT;
+                }
+            }
+        }
+    }
+
+    if (cut) {
+        update_killers(game, cut_move, h);
+        if (best > 14999) game->mate_killer[h] = cut_move;
+        ++cutoff_count;
+        bound = TT_LOWER;
+    }
+
+    game->best_move[h] = best_m;
+    if (searched == 0) return 0;  // every generated move was illegal: stalemate
+    // A fail-low node has no best move; the move whose subtree was largest is the best guess for next time.
+    const Move stored_move = bound == TT_UPPER ? largest_m : best_m;
+    tt_store(game->tt, low, high, depth / ONE_PLY, stored_score(best, h), bound, stored_move);
+    return best;
+}

@@ -1,0 +1,340 @@
+#include "search/driver.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "eval/eval.h"
+#include "game/game.h"
+#include "search/clock.h"
+#include "search/draw.h"
+#include "search/ordering.h"
+#include "search/pv.h"
+#include "search/random.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+IterationHook iteration_hook;
+IterationReport last_iteration;
+
+namespace {
+
+constexpr int ILLEGAL = -48000;  // sorts an illegal root move behind every legal one under both orderings
+constexpr int TABLE_LINE_MOVES = 30;
+
+// Everything the search prints goes through here: the text is formatted first and handed on as an argument,
+// so no outside text is ever read as a format.
+__attribute__((format(printf, 2, 3))) void say(Game* game, const char* format, ...) {
+    if (!game->output) return;
+    char text[4096];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    game->output("%s", text);
+}
+
+double ratio(double a, double b) { return b != 0 ? a / b : 0.0; }
+
+double seconds_since(int64_t start_us, int64_t now) { return double(now - start_us) / 1000000.0; }
+
+bool mover_king_safe(const Game* game) {
+    const int mover = side_colour(game) ^ 1;
+    const SquareSet kings = pieces_of(game->board, mover, KING);
+    return kings && !square_attacked(game->board, lowest_square(kings), mover ^ 1);
+}
+
+void print_root_pv(Game* game) {
+    const int ply = game->ply;
+    const int black = game->root_side;
+    char text[MOVE_TEXT_SIZE];
+    say(game, "   ");
+    if (black) say(game, "%d. ... ", ply / 2 + 1);
+    for (int j = 0; j < game->pv_length[0]; ++j) {
+        if ((j + black) % 2 == 0) say(game, "%d. ", (ply + black + j) / 2 + 1);
+        say(game, "%-5s ", move_to_san(game->pv[0][j], nullptr, text));
+    }
+    if (game->pv_from_tt[0]) say(game, "<H>");
+    say(game, "\n");
+}
+
+// The root line becomes the move followed by its reply's line, when the reply wrote one.
+void take_root_pv(Game* game, Move move) {
+    if (game->pv_length[1] < 1) return;
+    pv_take(game, 0, move);
+}
+
+int pv_main(const Game* game) { return game->pv_length[0] - game->pv_qdepth[0]; }
+
+// The move and what the table remembers after it. A table slot can belong to another position whose key
+// shares the lock, so a stored move is followed only when it is a legal move here.
+void print_table_line(Game* game, Move move) {
+    char text[MOVE_TEXT_SIZE];
+    int made = 0;
+    while (made < TABLE_LINE_MOVES && repetition_scan(game) <= 1) {
+        say(game, "%s ", move_to_san(move, nullptr, text));
+        make_move(game, move);
+        ++made;
+        const TTEntry* entry = tt_probe(game->tt, key_low(game->board->key), key_high(game->board->key));
+        if (!entry || !entry->move) break;
+        const Move next = entry->move;
+        MoveList list;
+        generate_moves(&list, game->board, game->side);
+        if (std::find(list.moves, list.moves + list.count, next) == list.moves + list.count) break;
+        make_move(game, next);
+        const bool legal = mover_king_safe(game);
+        unmake_move(game);
+        if (!legal) break;
+        move = next;
+    }
+    while (made-- > 0) unmake_move(game);
+}
+
+void print_statistics(Game* game, int64_t elapsed_us) {
+    say(game,
+        "%d nodes visited (%d [%.2f%%] in transposition table), %g nodes/s\n"
+        "%d branches pruned (%.1f%% on first move)\n"
+        "%d positions evaluated (average branching ratio %.2f)\n",
+        int(move_count), int(tt_hits), ratio(tt_hits * 100.0, move_count), ratio(move_count * 1000000.0, double(elapsed_us)),
+        int(cutoff_count), ratio(first_move_cutoffs * 100.0, cutoff_count), int(node_count),
+        ratio(move_count, node_count));
+}
+
+void report_iteration(Game* game, int d, int score) {
+    last_iteration.depth = d;
+    last_iteration.seldepth = max_height_reached;
+    last_iteration.score = score;
+    last_iteration.nodes = move_count;
+    last_iteration.time_ms = elapsed_ms(game);
+    last_iteration.pv_length = game->pv_length[0];
+    last_iteration.pv = game->pv[0];
+    if (iteration_hook) iteration_hook(game, &last_iteration);
+}
+
+}  // namespace
+
+int start_search(Game* game, int max_depth) {
+    if (game->ply >= GAME_PLY_LIMIT) {
+        say(game, "No search: the game has reached its length limit\n");
+        return 0;
+    }
+    game->root_side = game->side / 128;
+    game->root_ply = game->ply;
+    game->root_board = game->board;
+    if (is_threefold(game)) {
+        say(game, "Draw (position repeated 3 times)\n");
+        return 0;
+    }
+    return root_search(game, max_depth);
+}
+
+int root_search(Game* game, int max_depth) {
+    if (game->fifty_counter[game->ply] >= 100) {
+        say(game, "Draw (50 moves without pawn move or capture)\n");
+        return 0;
+    }
+
+    start_clock(game);
+    const int64_t search_start = game->search_start_us;
+    tt_new_search(game->tt);
+    int root_score[MAX_MOVES] = {}, root_qscore[MAX_MOVES] = {}, root_nodes[MAX_MOVES] = {}, root_order[MAX_MOVES] = {};
+    reset_history(game);
+    std::memset(game->pv, 0, sizeof game->pv);
+    std::memset(game->pv_length, 0, sizeof game->pv_length);
+    std::memset(game->pv_qdepth, 0, sizeof game->pv_qdepth);
+    std::memset(game->pv_from_tt, 0, sizeof game->pv_from_tt);
+    MoveList list;
+    generate_moves(&list, game->board, game->side);
+    abort_flag = 0;
+    clear_search_statistics();
+    last_iteration = IterationReport{};
+    const int parity = (game->ply % 2 == 1 && game->side == SIDE_WHITE) ? 1 : 0;
+
+    // A colour that has castled, or can no longer castle, is treated as castled by the evaluation.
+    Board* root = game->board;
+    for (int c = WHITE; c <= BLACK; ++c)
+        if (root->castled[c] || !(root->unmoved & pieces_of(root, c, KING)) || !(root->unmoved & pieces_of(root, c, ROOK)))
+            root->castled[c] = 1;
+
+    const uint32_t low = key_low(root->key), high = key_high(root->key);
+    Move hash_move = NULL_MOVE;
+    int hash_score = 0;
+    if (const TTEntry* entry = tt_probe(game->tt, low, high)) {
+        hash_move = entry->move;
+        hash_score = entry->score;
+        say(game, "Found TT entry, score %d\n", int(entry->score));
+    }
+
+    int legal = 0;
+    const int root_side_byte = game->side;
+    for (int i = 0; i < list.count; ++i) {
+        const Move m = list.moves[i];
+        make_move(game, m);
+        const int e = evaluate(game, root_side_byte, -MATE, MATE);
+        if (!mover_king_safe(game)) {
+            root_score[i] = root_qscore[i] = root_nodes[i] = ILLEGAL;
+        } else {
+            ++legal;
+            root_qscore[i] = -alpha_beta(game, 0, 0, -MATE, MATE);
+            if (m == hash_move) {
+                root_score[i] = hash_score + 16000;
+                root_qscore[i] = hash_score;
+            } else if (move_promotion(m)) {
+                root_score[i] = e + piece_value[move_promotion(m)] + 1050;
+            } else if (move_is_capture(m)) {
+                root_score[i] = e + static_exchange(root, m) + 950;
+            } else if (move_is_castle(m)) {
+                root_score[i] = e + 500;
+            } else {
+                root_score[i] = e + (game->ply <= 9 ? int(random_next() & 127) : 0);
+            }
+        }
+        unmake_move(game);
+    }
+    if (legal == 0) return 0;
+
+    search_setup(game);
+    for (int i = 0; i < list.count; ++i) root_order[i] = i;
+    sort_by_score(root_order, list.count, root_score);
+    if (hash_move && list.moves[root_order[0]] == hash_move) root_score[root_order[0]] -= 16000;
+
+    char text[MOVE_TEXT_SIZE];
+    int64_t now = now_us();
+    int64_t statistics_us = now - search_start;
+    say(game, "[%2d] %+7.2f % 7.2f %8d   (EBR = %5.2f)    %2d /%2d", 1, root_qscore[root_order[0]] / 100.0,
+        seconds_since(search_start, now), int(move_count), 0.0, 0, 0);
+    say(game, "   %d. ", (parity + game->ply) / 2 + 1);
+    if (game->side == SIDE_BLACK) say(game, "... ");
+    say(game, " %-6s", move_to_san(list.moves[root_order[0]], &list, text));
+    say(game, "\n");
+
+    if (legal == 1) {
+        make_move(game, list.moves[root_order[0]]);
+        return 1;
+    }
+
+    int best_index = root_order[0];
+    int best_score = root_score[best_index];
+    if (max_depth > 1) {
+        int mate_plies = 0;
+        int64_t previous_start = search_start, iteration_start = now_us();
+        for (int d = 1;; ++d) {
+            const int n = d + 1;
+            const int best_at_iteration_start = best_index;
+            const int score_at_iteration_start = best_score;
+            for (int i = 0; i < legal; ++i) {
+                const int idx = root_order[i];
+                const Move m = list.moves[idx];
+                int alpha, beta;
+                if (idx == best_index && best_score <= 15000) {
+                    alpha = best_score - 50;
+                    beta = best_score + 50;
+                } else {
+                    alpha = best_score;
+                    beta = best_score + 1;
+                }
+                make_move(game, m);
+                const uint32_t before = move_count;
+                int s = -alpha_beta(game, 0, ONE_PLY * d, -beta, -alpha);
+                if (i == 0) {
+                    int64_t step = 100;
+                    while (s <= alpha && alpha > -MATE) {
+                        alpha = s > 15000 ? s - 2 : int(std::max<int64_t>(s - step, -MATE));
+                        step *= 100;
+                        s = -alpha_beta(game, 0, ONE_PLY * d, -beta, -alpha);
+                    }
+                }
+                int64_t step = 100;
+                while (s >= beta && beta <= 15999) {
+                    beta = s > 15000 ? std::min(s + d, MATE) : int(std::min<int64_t>(s + step, MATE));
+                    step *= 100;
+                    s = -alpha_beta(game, 0, ONE_PLY * d, -beta, -alpha);
+                }
+                unmake_move(game);
+                if (abort_flag) break;
+
+                if (i == 0) take_root_pv(game, m);
+                root_score[idx] = s;
+                root_nodes[idx] = int(move_count - before);
+
+                const bool was_best = idx == best_index;
+                const int old = best_score;
+                // The best move falling, any move rising clearly, another move passing the best.
+                const char* mark = nullptr;
+                if (d != 1) {
+                    if (was_best && s < old - 50)
+                        mark = "---";
+                    else if (s > old + 50)
+                        mark = "!!!";
+                    else if (!was_best && old < s)
+                        mark = "   ";
+                }
+                if (was_best) {
+                    tt_store(game->tt, low, high, d, s, TT_EXACT, m);
+                    best_score = s;
+                } else if (s > best_score) {
+                    best_index = idx;
+                    take_root_pv(game, m);
+                    tt_store(game->tt, low, high, d, s, TT_EXACT, m);
+                    best_score = s;
+                }
+                if (mark) {
+                    say(game, "<%2d>   %s   % 7.2f %8d %+7.2f ->%+7.2f  %2d /%2d", n, mark,
+                        seconds_since(search_start, now_us()), int(move_count), old / 100.0, s / 100.0,
+                        pv_main(game), game->pv_qdepth[0]);
+                    print_root_pv(game);
+                }
+            }
+
+            if (abort_flag) {
+                // The last completed iteration decides.
+                best_index = best_at_iteration_start;
+                best_score = score_at_iteration_start;
+                break;
+            }
+
+            root_nodes[best_index] = INT_MAX;
+            sort_by_score(root_order, list.count, root_nodes);
+
+            if (best_score != 0 && !tt_probe(game->tt, low, high) && !move_is_capture(game->pv[0][0]))
+                tt_store(game->tt, low, high, game->pv_length[0], best_score, TT_EXACT, game->pv[0][0]);
+
+            now = now_us();
+            statistics_us = now - search_start;
+            const double ebr = ratio(double(now - iteration_start), double(iteration_start - previous_start));
+            say(game, "[%2d] %+7.2f % 7.2f %8d   (EBR = %5.2f)    %2d /%2d", n, best_score / 100.0,
+                seconds_since(search_start, now), int(move_count), ebr, pv_main(game), game->pv_qdepth[0]);
+            print_root_pv(game);
+            report_iteration(game, d, best_score);
+
+            if (std::abs(best_score) > 14999) {
+                const int distance = MATE - std::abs(best_score);
+                if (mate_plies == 0 || distance < mate_plies) mate_plies = distance;
+                say(game, "Mate in %d (%d ply)\n", distance / 2 + 1, distance);
+                if (mate_plies <= d || mate_plies == game->pv_length[0]) break;
+            }
+            if (elapsed_ms(game) > game->time_limit / 2) break;
+            if (d + 1 >= max_depth) break;
+            previous_start = iteration_start;
+            iteration_start = now_us();
+        }
+    }
+
+    const Move best = list.moves[best_index];
+    say(game, " --> %s %.2f\n", move_to_san(best, &list, text), best_score / 100.0);
+    say(game, "     ");
+    print_table_line(game, best);
+    say(game, "\n");
+    print_statistics(game, statistics_us);
+
+    make_move(game, best);
+    if (is_threefold(game)) say(game, "Draw (position will repeat for the third time after %s)\n", text);
+    return 1;
+}

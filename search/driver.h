@@ -1,0 +1,38 @@
+#ifndef VELA_SEARCH_DRIVER_H
+#define VELA_SEARCH_DRIVER_H
+
+// The search driver: iterative deepening over the root moves, the report lines through the Game's output, and
+// the move it plays on the Game.
+//
+// Set the time limit first (set_time_limit); a Game without a poll searches to max_depth. The driver refuses a
+// threefold repetition, the fifty-move rule, and a line already at GAME_PLY_LIMIT (the search needs the Boards
+// above the current one); then it returns 0 without playing. After 1 the move played is
+// move_history[ply - 1].
+
+#include <cstdint>
+
+#include "board/board.h"
+
+struct Game;
+
+int start_search(Game* game, int max_depth);
+int root_search(Game* game, int max_depth);
+
+// What a completed iteration found, for a front end that shows it in its own form.
+struct IterationReport {
+    int depth;        // whole plies given to the root's children (the report line shows depth + 1)
+    int seldepth;     // deepest PV level a node reached so far in this search
+    int score;        // centipawns for the side to move at the root
+    uint32_t nodes;   // move_count so far
+    int time_ms;      // since the search started
+    int pv_length;
+    const Move* pv;   // the root line, valid until the search goes on
+};
+
+// Called after every completed iteration when set; nothing else changes the driver's printed text.
+using IterationHook = void (*)(Game* game, const IterationReport* report);
+extern IterationHook iteration_hook;
+// The figures of the last completed iteration of the last search (depth 0 before any).
+extern IterationReport last_iteration;
+
+#endif

@@ -1,0 +1,230 @@
+#include "search/ordering.h"
+
+#include "board/attacks.h"
+#include "board/movegen.h"
+#include "game/game.h"
+
+namespace {
+
+// White's rows, rank 1 first, files a to h.
+constexpr int8_t white_pawn[64] = {
+    -15, 0, 0, 0,  0,  0, 0, -15,  //
+    -5,  5, 5, 0,  0,  5, 5, -5,   //
+    -15, 0, 0, 0,  0,  0, 0, -15,  //
+    -15, 0, 0, 20, 20, 0, 0, -15,  //
+    -15, 0, 0, 0,  0,  0, 0, -15,  //
+    -15, 0, 0, 0,  0,  0, 0, -15,  //
+    -5,  5, 5, 0,  0,  5, 5, -5,   //
+    -15, 0, 0, 0,  0,  0, 0, -15,
+};
+constexpr int8_t white_knight[64] = {
+    0, 2, 4,  4,  4,  4,  2, 0,  //
+    2, 4, 6,  6,  6,  6,  4, 2,  //
+    4, 6, 8,  10, 10, 8,  6, 4,  //
+    4, 8, 10, 12, 12, 10, 8, 4,  //
+    4, 8, 10, 12, 12, 10, 8, 4,  //
+    4, 6, 8,  10, 10, 8,  6, 4,  //
+    2, 4, 6,  8,  8,  6,  4, 2,  //
+    0, 2, 4,  6,  6,  4,  2, 0,
+};
+constexpr int8_t white_bishop[64] = {
+    0, 2, 4,  6,  6,  4,  2, 0,  //
+    2, 8, 6,  8,  8,  6,  8, 2,  //
+    4, 6, 6,  6,  6,  6,  6, 4,  //
+    6, 8, 10, 12, 12, 10, 8, 6,  //
+    6, 8, 10, 12, 12, 10, 8, 6,  //
+    4, 6, 8,  8,  8,  8,  6, 4,  //
+    2, 6, 6,  8,  8,  6,  6, 2,  //
+    0, 2, 4,  6,  6,  4,  2, 0,
+};
+
+constexpr std::array<int8_t, 12 * 64> make_ordering_pst() {
+    std::array<int8_t, 12 * 64> t{};
+    const int8_t* rows[3] = {white_pawn, white_knight, white_bishop};
+    for (int kind = PAWN; kind <= BISHOP; ++kind)
+        for (int s = 0; s < 64; ++s) {
+            t[(2 * kind + WHITE) * 64 + s] = rows[kind][s];
+            t[(2 * kind + BLACK) * 64 + s] = rows[kind][s ^ 56];
+        }
+    return t;
+}
+
+int history_index(int colour, int kind, Square s) { return (colour * 6 + kind) * 64 + s; }
+
+// Ranks counted from the mover's own back rank.
+int own_rank(Square s, int colour) { return colour == WHITE ? rank_of(s) : 7 - rank_of(s); }
+
+}  // namespace
+
+constexpr std::array<int8_t, 12 * 64> ordering_pst = make_ordering_pst();
+static_assert(ordering_pst[(2 * PAWN + WHITE) * 64 + 28] == 20);   // e4
+static_assert(ordering_pst[(2 * PAWN + BLACK) * 64 + 36] == 20);   // e5
+static_assert(ordering_pst[(2 * KNIGHT + BLACK) * 64 + 62] == 2);  // g8, as g1 for White
+static_assert(ordering_pst[(2 * ROOK + WHITE) * 64 + 0] == 0);
+
+int static_exchange(const Board* board, Move move) {
+    const int kind = move_kind(move), from = move_from(move), to = move_to(move);
+    const bool capture = move_is_capture(move);
+    const int captured = move_captured(move);
+    if (capture && piece_value[captured] > piece_value[kind]) return piece_value[captured] - piece_value[kind] / 2;
+
+    Board b = *board;
+    int gain[40];
+    gain[0] = capture ? piece_value[captured] : 0;
+    if (capture) {
+        const SquareSet m = ~bit(move_capture_square(move));
+        b.by_kind[captured] &= m;
+        b.by_colour[move_colour(move) ^ 1] &= m;
+    }
+    const SquareSet step = bit(from) | bit(to);
+    b.by_kind[kind] ^= step;
+    b.by_colour[move_colour(move)] ^= step;
+
+    SquareSet attackers = attackers_of(&b, to);
+    // A piece leaving one of these squares may uncover a slider behind it.
+    const SquareSet uncovering =
+        board->by_kind[PAWN] | board->by_kind[BISHOP] | board->by_kind[ROOK] | board->by_kind[QUEEN];
+    int side = move_colour(move) ^ 1;
+    int on_target = kind;
+    int n = 0;
+    while (n < 38) {
+        gain[n + 1] = piece_value[on_target] - gain[n];
+        const SquareSet own = attackers & b.by_colour[side];
+        if (!own) break;
+        int attacker_kind = PAWN;
+        while (!(own & b.by_kind[attacker_kind])) ++attacker_kind;
+        const Square s = highest_square(own & b.by_kind[attacker_kind]);
+        const SquareSet target = bit(to);
+        b.by_kind[on_target] &= ~target;
+        b.by_colour[side ^ 1] &= ~target;
+        b.by_kind[attacker_kind] ^= bit(s) | target;
+        b.by_colour[side] ^= bit(s) | target;
+        on_target = attacker_kind;
+        if (uncovering & bit(s))
+            attackers = attackers_of(&b, to);
+        else
+            attackers &= ~bit(s);
+        // A king may not capture into a square still attacked.
+        if (attacker_kind == KING && attackers) break;
+        ++n;
+        side ^= 1;
+    }
+    for (int i = n; i >= 1; --i) gain[i - 1] = -(-gain[i - 1] > gain[i] ? -gain[i - 1] : gain[i]);
+    return gain[0];
+}
+
+int score_moves(Game* game, const MoveList* list, int h, Move hash_move, Move prev, Move prev2, int* scores,
+                int* order) {
+    const Board* board = game->board;
+    const int8_t* search_pst = &game->search_pst[0][0];
+    int best = 0;
+    for (int i = 0; i < list->count; ++i) {
+        const Move m = list->moves[i];
+        const int col = move_colour(m), f = move_from(m), t = move_to(m), k = move_kind(m);
+        const int row = (2 * k + col) * 64;
+        const int base = ordering_pst[row + t] - ordering_pst[row + f] + search_pst[row + t] - search_pst[row + f];
+        int score;
+        if (m == hash_move) {
+            score = 16000;
+        } else if (m == game->mate_killer[h]) {
+            score = 15900;
+        } else if (h > 2 && m == game->mate_killer[h - 2]) {
+            score = 15800;
+        } else if (move_promotion(prev) && t == move_to(prev)) {
+            score = base + 2100;
+        } else if (move_promotion(m)) {
+            score = base + piece_value[move_promotion(m)] + 1150;
+        } else if (move_is_capture(m)) {
+            const int x = static_exchange(board, m);
+            score = x < 0 ? base + x : base + x + 1100;
+        } else if (m == game->killer1[h]) {
+            score = base + 1100;
+        } else if (m == game->killer2[h] || m == game->killer3[h]) {
+            score = base + 1090;
+        } else {
+            score = base;
+            const int hv = history_value(game, m);
+            if (hv <= 74) score += 4 * hv - 400;
+            // Entries keyed by a missing move are never written, so a zero prev matches nothing.
+            if (m == game->countermove[reply_index(prev, col)]) {
+                score += 1000;
+            } else if (m == game->followup[reply_index(prev2, col)]) {
+                score += 1080;
+            } else {
+                if (m == game->threat_move[h]) score += 200;
+                if (h > 2 && m == game->killer1[h - 2])
+                    score += 1080;
+                else if (h > 2 && m == game->killer2[h - 2])
+                    score += 1070;
+                else if (move_is_castle(m))
+                    score += 500;
+                else
+                    score += (16 * own_rank(f, col) + own_rank(t, col)) / 4;
+            }
+        }
+        scores[i] = score;
+        order[i] = i;
+        if (score > scores[best]) best = i;
+    }
+    return best;
+}
+
+int score_captures(Game* game, const MoveList* list, int* scores, int* order) {
+    const Board* board = game->board;
+    int best = 0;
+    for (int i = 0; i < list->count; ++i) {
+        const Move m = list->moves[i];
+        int score = 0;
+        if (move_promotion(m))
+            score = piece_value[move_promotion(m)] - 100 +
+                    (move_is_capture(m) ? piece_value[move_captured(m)] : static_exchange(board, m));
+        else if (move_is_capture(m))
+            score = static_exchange(board, m);
+        scores[i] = score;
+        order[i] = i;
+        if (score > scores[best]) best = i;
+    }
+    return best;
+}
+
+void sort_by_score(int* order, int count, const int* scores) {
+    for (int i = 1; i < count; ++i) {
+        const int v = order[i];
+        int j = i;
+        for (; j > 0 && scores[order[j - 1]] < scores[v]; --j) order[j] = order[j - 1];
+        order[j] = v;
+    }
+}
+
+void update_killers(Game* game, Move move, int h) {
+    if (game->board->in_check || move_promotion(move) || move_is_capture(move) || move == game->killer1[h]) return;
+    if (move != game->killer2[h]) game->killer3[h] = game->killer2[h];
+    game->killer2[h] = game->killer1[h];
+    game->killer1[h] = move;
+}
+
+// Ordering reads the counter of the moving kind; updates and the reduction test use the promotion kind, which
+// is 0 for ordinary moves, so they work on the pawn row whatever piece moved.
+int history_value(const Game* game, Move move) {
+    return game->history[history_index(move_colour(move), move_kind(move), move_to(move))];
+}
+
+void update_history(Game* game, Move move, Move prev, Move prev2, int score, int alpha) {
+    if (!prev || !prev2) return;
+    int32_t& counter = game->history[history_index(move_colour(move), move_promotion(move), move_to(move))];
+    counter += score > alpha ? 5 : -1;
+}
+
+bool history_reduction_due(Game* game, Move move, int eval, int alpha) {
+    const Board* b = game->board;
+    if (move_is_capture(move) || b->in_check || (game->ply > 0 && (b - 1)->in_check) || eval > alpha + 24)
+        return false;
+    int32_t& counter = game->history[history_index(move_colour(move), move_promotion(move), move_to(move))];
+    if (counter > 49) return false;
+    counter = 50;
+    return true;
+}
+
+void reset_history(Game* game) {
+    for (int32_t& counter : game->history) counter = 100;
+}

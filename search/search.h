@@ -1,0 +1,42 @@
+#ifndef VELA_SEARCH_SEARCH_H
+#define VELA_SEARCH_SEARCH_H
+
+// The alpha-beta and quiescence searches and the process-wide state of the one search that runs at a time.
+//
+// Units: depth in eighths of a ply (ONE_PLY); scores in centipawns for the side to move. A side mated at
+// height h scores h - MATE; the root's replies stand at height 0. A score outside -15000..15000 is a mate score.
+// Every node leaves the Game as it found it (board, side, ply, repetition_count), on every return path.
+
+#include <cstdint>
+
+struct Game;
+
+constexpr int ONE_PLY = 8;
+constexpr int MATE = 16000;
+// Full-width nodes above this height evaluate statically; quiescence adds at most QUIESCENCE_PLIES more.
+constexpr int MAX_SEARCH_HEIGHT = 59;
+constexpr int QUIESCENCE_PLIES = 20;
+
+constexpr bool is_mate_score(int score) { return uint32_t(score + 15000) > 30000u; }
+static_assert(is_mate_score(15001) && is_mate_score(-15001) && !is_mate_score(15000) && !is_mate_score(-15000));
+
+// ---- Stop request ----
+// Set by the poll or by a front end (a UCI "stop"); every node returns 0 once it notices. Cleared when a search
+// starts.
+extern uint8_t abort_flag;
+
+// ---- Statistics of the current search, cleared at its start ----
+extern uint32_t node_count;  // full-width nodes past the horizon, quiescence nodes that generate
+extern uint32_t move_count;  // moves made by either search, null moves included
+extern uint32_t tt_hits;
+extern uint32_t cutoff_count;
+extern uint32_t first_move_cutoffs;
+extern int max_height_reached;  // deepest PV level entered, for the selective depth a front end shows
+
+void clear_search_statistics();
+
+// ---- The searches ----
+int alpha_beta(Game* game, int height, int depth, int alpha, int beta);
+int quiescence(Game* game, int height, int qdepth, int alpha, int beta);
+
+#endif
