@@ -1,0 +1,117 @@
+#include "app/file_dialog.h"
+
+#include <cstring>
+#include <string>
+
+#include "formats/fen.h"
+#include "formats/pgn.h"
+#include "formats/pgn_write.h"
+#include "game/game.h"
+// Last: the shell's `game` would shadow the parameters of the engine's inline functions.
+#include "app/shell.h"
+
+namespace {
+
+void* dialog_thread(ALLEGRO_THREAD*, void* arg) {
+    // The displays' drawing contexts stay with the event-loop thread; the chooser needs only its parent window.
+    FileDialogRequest* request = static_cast<FileDialogRequest*>(arg);
+    al_show_native_file_dialog(board_display, request->chooser);
+    ALLEGRO_EVENT event;
+    std::memset(&event, 0, sizeof event);
+    event.user.type = DIALOG_DONE_EVENT;
+    al_emit_user_event(&request->event_source, &event, nullptr);
+    return nullptr;
+}
+
+// The type test looks for the name's extension inside ".pgn", so a name without one, or ending in ".", ".p" or
+// ".pg", also counts as a PGN file.
+bool names_pgn(const char* path) {
+    ALLEGRO_PATH* p = al_create_path(path);
+    const char* ext = p ? al_get_path_extension(p) : "";
+    const bool pgn = std::strstr(".pgn", ext) != nullptr;
+    al_destroy_path(p);
+    return pgn;
+}
+
+bool ends_with(const std::string& s, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+void show_error(const char* text) {
+    al_show_native_message_box(board_display, "Error", "", text, nullptr, ALLEGRO_MESSAGEBOX_ERROR);
+}
+
+Game* load_file(const char* path, int mode) {
+    if (mode & (DIALOG_SAVE_EPD | DIALOG_LOAD_EPD)) return read_position_file(path, 0);
+    return import_pgn(path);
+}
+
+}  // namespace
+
+FileDialogRequest* open_file_dialog(const char* initial_path, int mode) {
+    FileDialogRequest* request = new FileDialogRequest{};
+    if (mode & DIALOG_LOAD)
+        request->chooser = al_create_native_file_dialog(initial_path, "Open EPD/FEN/PGN file", ".;*.pgn;*.epd;*.fen",
+                                                        ALLEGRO_FILECHOOSER_FILE_MUST_EXIST);
+    else
+        request->chooser = al_create_native_file_dialog(initial_path, "Save EPD file", ".;*.epd", ALLEGRO_FILECHOOSER_SAVE);
+    al_init_user_event_source(&request->event_source);
+    request->display = al_get_current_display();
+    request->mode = mode;
+    al_register_event_source(event_queue, &request->event_source);
+    request->thread = request->chooser ? al_create_thread(dialog_thread, request) : nullptr;
+    if (!request->thread) {
+        free_file_dialog(request);
+        return nullptr;
+    }
+    al_start_thread(request->thread);
+    return request;
+}
+
+void free_file_dialog(FileDialogRequest* request) {
+    if (!request) return;
+    if (request->thread) al_destroy_thread(request->thread);
+    al_unregister_event_source(event_queue, &request->event_source);
+    al_destroy_user_event_source(&request->event_source);
+    if (request->chooser) al_destroy_native_file_dialog(request->chooser);
+    delete request;
+}
+
+bool handle_dialog_done() {
+    FileDialogRequest* request = active_dialog;
+    active_dialog = nullptr;
+    al_unregister_event_source(event_queue, &request->event_source);
+    if (al_get_native_file_dialog_count(request->chooser) < 1) {
+        free_file_dialog(request);
+        return false;
+    }
+    // The path is copied, so the request can go at once.
+    const std::string path = al_get_native_file_dialog_path(request->chooser, 0);
+    int mode = request->mode;
+    free_file_dialog(request);
+    has_last_dialog_path = true;
+    last_dialog_path = path;
+
+    if (mode & DIALOG_LOAD) {
+        if (names_pgn(path.c_str())) mode &= DIALOG_SAVE_PGN | DIALOG_LOAD_PGN;
+        has_position_file = true;
+        position_file_path = path;
+        position_file_record = 0;
+        if (!replace_game(load_file(path.c_str(), mode))) show_error("Could not import the selected file... sorry :(");
+        return true;
+    }
+    // A save: a name ending in ".pgn" gets the game as PGN, any other name the position as EPD.
+    const bool saved = ends_with(path, ".pgn") ? write_pgn_file(game, path.c_str())
+                                               : write_position_file(game, path.c_str());
+    if (!saved) show_error("Could not write the selected file... sorry :(");
+    return false;
+}
+
+bool step_position_file(int delta) {
+    if (delta > 0) position_file_record += 1;
+    else if (position_file_record > 0) position_file_record -= 1;
+    if (!has_position_file) return false;
+    replace_game(read_position_file(position_file_path.c_str(), position_file_record));
+    return true;
+}

@@ -1,0 +1,398 @@
+// The window program: start-up, the one event loop, and the commands it turns events into.
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_native_dialog.h>
+#include <allegro5/allegro_primitives.h>
+#include <allegro5/allegro_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "app/board_window.h"
+#include "app/engine_move.h"
+#include "app/file_dialog.h"
+#include "app/inspector.h"
+#include "app/output_sink.h"
+#include "app/record_window.h"
+#include "app/window_layout.h"
+#include "board/notation.h"
+#include "book/book.h"
+#include "formats/fen.h"
+#include "formats/pgn.h"
+#include "game/engine.h"
+#include "game/game.h"
+#include "game/output.h"
+#include "search/random.h"
+// Last: the shell's `game` would shadow the parameters of the engine's inline functions.
+#include "app/shell.h"
+
+Game* game = nullptr;
+MoveList legal_moves;
+
+ALLEGRO_DISPLAY* board_display = nullptr;
+ALLEGRO_DISPLAY* record_display = nullptr;
+ALLEGRO_DISPLAY* iterations_display = nullptr;
+ALLEGRO_DISPLAY* inspector_display = nullptr;
+ALLEGRO_DISPLAY* focus_display = nullptr;
+ALLEGRO_EVENT_QUEUE* event_queue = nullptr;
+ALLEGRO_TIMER* tick_timer = nullptr;
+
+int cursor_square = 28;  // e4
+int selected_square = -1;
+int blink_ticks = 0;
+int inspector_mode = 0;
+
+ALLEGRO_BITMAP* piece_bitmaps[2][6] = {};
+ALLEGRO_BITMAP* side_icons[2] = {};
+ALLEGRO_BITMAP* cursor_bitmap = nullptr;
+ALLEGRO_BITMAP* figurine_sheet = nullptr;
+int figurine_set = 0;
+int figurine_set_max = 0;
+ALLEGRO_FONT* text_font = nullptr;
+ALLEGRO_FONT* figurine_font = nullptr;
+OpeningBook* opening_book = nullptr;
+
+bool has_position_file = false;
+std::string position_file_path;
+int position_file_record = 0;
+bool has_last_dialog_path = false;
+std::string last_dialog_path;
+FileDialogRequest* active_dialog = nullptr;
+
+void regenerate_legal_moves() { generate_moves(&legal_moves, game->board, game->side); }
+
+bool replace_game(Game* next) {
+    if (!next) return false;
+    game_free(game);
+    game = next;
+    regenerate_legal_moves();
+    return true;
+}
+
+void set_side_icon() { al_set_display_icon(board_display, side_icons[game->side ? 1 : 0]); }
+
+void redraw_all() {
+    draw_board_window(game);
+    if (inspector_display) draw_inspector(game);
+    draw_record_window(game);
+    if (iterations_have_lines()) draw_iterations_window();
+}
+
+namespace {
+
+[[noreturn]] void fail(const char* message, int status) {
+    std::fputs(message, stderr);
+    std::exit(status);
+}
+
+[[noreturn]] void leave() {
+    game_free(game);
+    std::exit(0);
+}
+
+Area monitor_around(Point p) {
+    ALLEGRO_MONITOR_INFO info;
+    const int adapters = al_get_num_video_adapters();
+    for (int i = 0; i < adapters; ++i)
+        if (al_get_monitor_info(i, &info) && p.x >= info.x1 && p.x < info.x2 && p.y >= info.y1 && p.y < info.y2)
+            return Area{info.x1, info.y1, info.x2, info.y2};
+    if (adapters > 0 && al_get_monitor_info(0, &info)) return Area{info.x1, info.y1, info.x2, info.y2};
+    return Area{p.x - 436, p.y, p.x + RECORD_W, p.y + 456 + ITERATIONS_H};
+}
+
+ALLEGRO_DISPLAY* create_white_display(int w, int h, const char* title) {
+    ALLEGRO_DISPLAY* d = al_create_display(w, h);
+    if (!d) return nullptr;
+    al_clear_to_color(al_map_rgb_f(1, 1, 1));
+    al_flip_display();
+    al_set_window_title(d, title);
+    return d;
+}
+
+void load_single_piece_images() {
+    static const char* const names[2][6] = {
+        {"gfx/wp.png", "gfx/wn.png", "gfx/wb.png", "gfx/wr.png", "gfx/wq.png", "gfx/wk.png"},
+        {"gfx/bp.png", "gfx/bn.png", "gfx/bb.png", "gfx/br.png", "gfx/bq.png", "gfx/bk.png"}};
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < 6; ++k) piece_bitmaps[c][k] = al_load_bitmap(names[c][k]);
+    for (int k = 0; k < 6; ++k) {
+        if (!piece_bitmaps[0][k] || !piece_bitmaps[1][k]) fail("Can't load figurines\n", 1);
+        al_convert_mask_to_alpha(piece_bitmaps[0][k], al_map_rgb_f(1, 0, 1));
+        al_convert_mask_to_alpha(piece_bitmaps[1][k], al_map_rgb_f(1, 0, 1));
+    }
+    side_icons[0] = al_clone_bitmap(piece_bitmaps[0][KNIGHT]);
+    side_icons[1] = al_clone_bitmap(piece_bitmaps[1][KNIGHT]);
+    figurine_set = figurine_set_max = 0;
+}
+
+void first_game(int argc, char** argv) {
+    const char* arg = argc > 1 ? argv[1] : nullptr;
+    Game* loaded = nullptr;
+    if (arg && (std::strstr(arg, ".epd") || std::strstr(arg, ".fen"))) {
+        loaded = read_position_file(arg, 0);
+        has_position_file = true;
+        position_file_path = arg;
+    } else if (arg && std::strstr(arg, ".pgn")) {
+        loaded = import_pgn(arg);
+        has_position_file = true;
+        position_file_path = arg;
+    }
+    if (!loaded) {
+        loaded = game_alloc();
+        game_new_game(loaded);
+    }
+    game = loaded;
+}
+
+void start_up(int argc, char** argv) {
+    if (!al_init()) fail("Couldn't initialise Allegro\n", 1);
+    al_install_mouse();
+    al_install_keyboard();
+    al_init_primitives_addon();
+    al_init_image_addon();
+    al_init_font_addon();
+    al_init_ttf_addon();
+    al_init_native_dialog_addon();
+    random_seed(uint32_t(std::time(nullptr)));
+
+    al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_SAMPLES, 4, ALLEGRO_SUGGEST);
+    al_set_new_display_flags(al_get_new_display_flags() | ALLEGRO_RESIZABLE);
+
+    record_display = create_white_display(RECORD_W, RECORD_H, "Vela");
+    if (!record_display) fail("Can't open display\n", 1);
+    Point record;
+    al_get_window_position(record_display, &record.x, &record.y);
+    const Point fitted = fit_record_position(record, monitor_around(record));
+    if (fitted.x != record.x || fitted.y != record.y) {
+        al_set_window_position(record_display, fitted.x, fitted.y);
+        record = fitted;
+    }
+
+    const Point iterations = iterations_position(record);
+    al_set_new_window_position(iterations.x, iterations.y);
+    iterations_display = create_white_display(ITERATIONS_W, ITERATIONS_H, "Vela - Iterations");
+    al_set_new_display_flags(al_get_new_display_flags() ^ ALLEGRO_RESIZABLE);
+
+    const Point board = board_position(record);
+    al_set_new_window_position(board.x, board.y);
+    board_display = al_create_display(BOARD_W, BOARD_H);
+    const Point inspector = inspector_position(record);
+    al_set_new_window_position(inspector.x, inspector.y);
+    if (!board_display) fail("Can't open display\n", 1);
+    al_set_window_title(board_display, "Vela");
+    focus_display = board_display;
+
+    // Pieces are drawn smaller than the sheet's cells: filter them, with mipmaps for the small sizes.
+    const int bitmap_flags = al_get_new_bitmap_flags();
+    al_set_new_bitmap_flags(bitmap_flags | ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR | ALLEGRO_MIPMAP);
+    figurine_sheet = al_load_bitmap("gfx/figurines_big.png");
+    cursor_bitmap = al_load_bitmap("gfx/indicator.png");
+    al_set_new_bitmap_flags(bitmap_flags);
+    if (figurine_sheet) {
+        const int cell = al_get_bitmap_width(figurine_sheet) / 6;
+        const int sets = cell > 0 ? al_get_bitmap_height(figurine_sheet) / (2 * cell) : 0;
+        figurine_set_max = sets - 1;
+        figurine_set = figurine_set_max < 0 ? figurine_set_max : 0;
+        if (figurine_set_max < 0) {
+            // Less than one whole set: use the single images instead.
+            al_destroy_bitmap(figurine_sheet);
+            figurine_sheet = nullptr;
+        }
+    }
+    if (figurine_sheet) {
+        cut_figurine_set(figurine_set);
+    } else {
+        std::puts("Can't load");
+        load_single_piece_images();
+    }
+
+    text_font = al_load_font("gfx/DejaVuSansMono.ttf", 12, ALLEGRO_TTF_NO_KERNING);
+    if (!text_font) fail("Can't load font\n", 0);
+    figurine_font = al_load_bitmap_font("gfx/figurines-font.png");
+    if (!figurine_font) fail("Can't load figurine figurine_font\n", 0);
+
+    std::puts("Initialising Vela engine");
+    engine_init();
+
+    std::fputs("Opening opening book...", stdout);
+    opening_book = book_open("bigbook.bin");
+    std::puts(opening_book ? "done" : "false");
+
+    set_default_output(output_sink);
+    std::puts("Initialising new game");
+    position_file_record = 0;
+    first_game(argc, argv);
+    regenerate_legal_moves();
+
+    tick_timer = al_create_timer(0.025);
+    event_queue = al_create_event_queue();
+    al_register_event_source(event_queue, al_get_mouse_event_source());
+    al_register_event_source(event_queue, al_get_keyboard_event_source());
+    al_register_event_source(event_queue, al_get_display_event_source(board_display));
+    al_register_event_source(event_queue, al_get_display_event_source(record_display));
+    if (iterations_display) al_register_event_source(event_queue, al_get_display_event_source(iterations_display));
+    al_register_event_source(event_queue, al_get_timer_event_source(tick_timer));
+    al_start_timer(tick_timer);
+
+    blink_ticks = 0;
+    draw_board_window(game);
+    set_side_icon();
+}
+
+// ---- Commands ----
+
+void after_move() {
+    game->length = game->ply;
+    regenerate_legal_moves();
+    set_side_icon();
+    selected_square = -1;
+}
+
+void play_user_move() {
+    int i = find_move(&legal_moves, selected_square, cursor_square);
+    if (i < 0) i = find_move(&legal_moves, cursor_square, selected_square);
+    if (i < 0) {
+        selected_square = -1;
+        return;
+    }
+    game_play_move(game, legal_moves.moves[i]);
+    after_move();
+}
+
+void choose_square() {
+    if (selected_square == -1) {
+        selected_square = cursor_square;
+        blink_ticks = 0;
+    } else {
+        play_user_move();
+    }
+}
+
+void show_inspector(int mode) {
+    if (!inspector_display) open_inspector();
+    inspector_mode = mode;
+}
+
+void open_dialog(int mode) {
+    if (!active_dialog) active_dialog = open_file_dialog(has_last_dialog_path ? last_dialog_path.c_str() : nullptr, mode);
+}
+
+// True when the windows must be redrawn.
+bool handle_key(int keycode) {
+    switch (keycode) {
+        case ALLEGRO_KEY_N: return step_position_file(+1);
+        case ALLEGRO_KEY_P: return step_position_file(-1);
+        case ALLEGRO_KEY_F1: show_inspector(0); return true;
+        case ALLEGRO_KEY_F2: show_inspector(1); return true;
+        case ALLEGRO_KEY_F3: show_inspector(2); return true;
+        case ALLEGRO_KEY_F4: show_inspector(3); return true;
+        case ALLEGRO_KEY_F7: show_inspector(4); return true;
+        case ALLEGRO_KEY_F5: open_dialog(DIALOG_LOAD); return false;
+        case ALLEGRO_KEY_F6: open_dialog(DIALOG_SAVE); return false;
+        case ALLEGRO_KEY_ESCAPE: leave();
+        case ALLEGRO_KEY_BACKSPACE:
+            if (game->ply > 0) game_take_back(game);
+            regenerate_legal_moves();
+            return true;
+        case ALLEGRO_KEY_HOME:
+            while (game->ply > 0) game_take_back(game);
+            regenerate_legal_moves();
+            return true;
+        case ALLEGRO_KEY_DELETE:
+            game_new_game(game);
+            regenerate_legal_moves();
+            return true;
+        case ALLEGRO_KEY_TAB:
+            if (game->ply < game->length) game_replay_move(game);
+            regenerate_legal_moves();
+            return true;
+        case ALLEGRO_KEY_SPACE:
+            engine_move(game);
+            after_move();
+            return true;
+        case ALLEGRO_KEY_ENTER: choose_square(); return true;
+        case ALLEGRO_KEY_COMMA:
+            if (figurine_set <= 0) return false;
+            cut_figurine_set(--figurine_set);
+            return true;
+        case ALLEGRO_KEY_FULLSTOP:
+            if (figurine_set >= figurine_set_max) return false;
+            cut_figurine_set(++figurine_set);
+            return true;
+        case ALLEGRO_KEY_LEFT:
+            if (cursor_square % 8 != 0) cursor_square -= 1;
+            return true;
+        case ALLEGRO_KEY_RIGHT:
+            if (cursor_square % 8 != 7) cursor_square += 1;
+            return true;
+        case ALLEGRO_KEY_UP:
+            if (cursor_square <= 55) cursor_square += 8;
+            return true;
+        case ALLEGRO_KEY_DOWN:
+            if (cursor_square > 7) cursor_square -= 8;
+            return true;
+        default: return false;
+    }
+}
+
+bool handle_event(const ALLEGRO_EVENT& event) {
+    switch (event.type) {
+        case ALLEGRO_EVENT_KEY_CHAR: return handle_key(event.keyboard.keycode);
+        case ALLEGRO_EVENT_TIMER:
+            blink_ticks += 1;
+            return selected_square != -1;
+        case ALLEGRO_EVENT_MOUSE_AXES:
+            return focus_display == iterations_display && event.mouse.dz != 0 && scroll_iterations(event.mouse.dz);
+        case ALLEGRO_EVENT_MOUSE_BUTTON_UP: {
+            // Only a release over one of the 64 squares of the board window counts; the margins do nothing.
+            if (focus_display != board_display || event.mouse.display != board_display) return false;
+            const int square = board_square_at(al_get_display_width(board_display), event.mouse.x, event.mouse.y);
+            if (square < 0) return false;
+            cursor_square = square;
+            choose_square();
+            return true;
+        }
+        case ALLEGRO_EVENT_DISPLAY_EXPOSE: return true;
+        case ALLEGRO_EVENT_DISPLAY_RESIZE:
+            al_acknowledge_resize(event.display.source);
+            // Keeps the board square; a resize to a square size asks for nothing more, so this cannot repeat.
+            if (event.display.source == board_display && event.display.width != event.display.height)
+                al_resize_display(board_display, event.display.width, event.display.width);
+            return true;
+        case ALLEGRO_EVENT_DISPLAY_CLOSE:
+            if (event.display.source != inspector_display) leave();
+            al_unregister_event_source(event_queue, al_get_display_event_source(inspector_display));
+            al_destroy_display(inspector_display);
+            inspector_display = nullptr;
+            return true;
+        case ALLEGRO_EVENT_DISPLAY_SWITCH_IN: focus_display = event.display.source; return false;
+        case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT: focus_display = nullptr; return false;
+        default:
+            if (event.type == DIALOG_DONE_EVENT && active_dialog && event.any.source == &active_dialog->event_source)
+                return handle_dialog_done();
+            return false;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Tests and scripts read the console through a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    start_up(argc, argv);
+    bool redraw = false;
+    for (;;) {
+        ALLEGRO_EVENT event;
+        al_wait_for_event(event_queue, &event);
+        if (handle_event(event)) redraw = true;
+        if (redraw && al_is_event_queue_empty(event_queue)) {
+            redraw_all();
+            redraw = false;
+        }
+    }
+}

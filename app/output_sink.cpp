@@ -1,0 +1,55 @@
+#include "app/output_sink.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+#include "app/output_lines.h"
+// Last: the shell's `game` would shadow the parameters of the engine's inline functions.
+#include "app/shell.h"
+
+namespace {
+
+constexpr int LINE_HEIGHT = 14;
+std::unique_ptr<OutputLines> output_lines;
+
+}  // namespace
+
+int output_sink(const char* format, ...) {
+    char buffer[OUTPUT_TEXT_MAX + 1];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (n < 0) return n;
+    std::fputs(buffer, stdout);
+    if (!output_lines) {
+        output_lines = std::make_unique<OutputLines>();
+        output_lines_init(output_lines.get());
+    }
+    if (output_lines_add(output_lines.get(), buffer)) draw_iterations_window();
+    return n;
+}
+
+bool iterations_have_lines() { return output_lines != nullptr; }
+
+void draw_iterations_window() {
+    if (!iterations_display || !output_lines) return;
+    ALLEGRO_STATE state;
+    al_store_state(&state, ALLEGRO_STATE_ALL);
+    al_set_target_backbuffer(iterations_display);
+    al_clear_to_color(al_map_rgb_f(1, 1, 1));
+    OutputLines* lines = output_lines.get();
+    lines->visible = al_get_display_height(iterations_display) / LINE_HEIGHT;
+    for (int i = 0; i < lines->visible; ++i) {
+        const int slot = output_lines_row_slot(lines, i);
+        if (slot >= 0) al_draw_text(text_font, al_map_rgb_f(0, 0, 0), 1, float(LINE_HEIGHT * i), 0, lines->text[slot].c_str());
+    }
+    al_flip_display();
+    al_restore_state(&state);
+}
+
+bool scroll_iterations(int dz) { return output_lines && output_lines_scroll(output_lines.get(), dz); }

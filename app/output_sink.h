@@ -1,0 +1,13 @@
+#ifndef VELA_APP_OUTPUT_SINK_H
+#define VELA_APP_OUTPUT_SINK_H
+
+// The OutputFn of every Game the windows create: echoes the text to standard output and keeps the last lines
+// for the Iterations window, which it redraws after each completed line (the search blocks the event loop).
+
+int output_sink(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void draw_iterations_window();
+bool scroll_iterations(int dz);
+// False until the first text has arrived; until then the Iterations window stays as cleared at start-up.
+bool iterations_have_lines();
+
+#endif

@@ -1,0 +1,58 @@
+#ifndef VELA_APP_SHELL_H
+#define VELA_APP_SHELL_H
+
+// The window program's state. Everything here belongs to the event-loop thread; the file-dialog thread
+// touches only its own request (file_dialog.h).
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+
+#include <string>
+
+#include "board/movegen.h"
+
+struct Game;
+struct OpeningBook;
+struct FileDialogRequest;
+
+extern Game* game;
+extern MoveList legal_moves;
+
+extern ALLEGRO_DISPLAY* board_display;
+extern ALLEGRO_DISPLAY* record_display;
+extern ALLEGRO_DISPLAY* iterations_display;
+extern ALLEGRO_DISPLAY* inspector_display;
+extern ALLEGRO_DISPLAY* focus_display;
+extern ALLEGRO_EVENT_QUEUE* event_queue;
+extern ALLEGRO_TIMER* tick_timer;
+
+extern int cursor_square;
+extern int selected_square;
+extern int blink_ticks;
+extern int inspector_mode;  // 0 knight, 1 bishop, 2 rook, 3 queen, 4 king
+
+extern ALLEGRO_BITMAP* piece_bitmaps[2][6];  // [colour][kind]
+extern ALLEGRO_BITMAP* side_icons[2];
+extern ALLEGRO_BITMAP* cursor_bitmap;
+extern ALLEGRO_BITMAP* figurine_sheet;
+extern int figurine_set;
+extern int figurine_set_max;
+extern ALLEGRO_FONT* text_font;
+extern ALLEGRO_FONT* figurine_font;
+extern OpeningBook* opening_book;
+
+extern bool has_position_file;
+extern std::string position_file_path;
+extern int position_file_record;
+extern bool has_last_dialog_path;
+extern std::string last_dialog_path;
+extern FileDialogRequest* active_dialog;
+
+// ---- Shared steps of the event loop ----
+void regenerate_legal_moves();
+// Makes `next` the shown Game and frees the old one; the old one is kept when there is no new one.
+bool replace_game(Game* next);
+void set_side_icon();
+void redraw_all();
+
+#endif

@@ -1,0 +1,28 @@
+#ifndef VELA_APP_WINDOW_LAYOUT_H
+#define VELA_APP_WINDOW_LAYOUT_H
+
+// Where the windows go. The board and Iterations windows are placed relative to the game-record window; when
+// the window manager put the record window where that layout would leave part of a window off the monitor,
+// the record window is moved so that all three fit, keeping their relative layout.
+
+struct Point {
+    int x, y;
+};
+struct Area {
+    int x1, y1, x2, y2;  // x2 and y2 exclusive
+};
+
+constexpr int RECORD_W = 200, RECORD_H = 432;
+constexpr int ITERATIONS_W = 636, ITERATIONS_H = 140;
+constexpr int BOARD_W = 432, BOARD_H = 432;
+constexpr int INSPECTOR_W = 480, INSPECTOR_H = 480;
+
+constexpr Point board_position(Point record) { return {record.x - 436, record.y}; }
+constexpr Point iterations_position(Point record) { return {record.x - 436, record.y + 456}; }
+constexpr Point inspector_position(Point record) { return {record.x + 204, record.y}; }
+
+// The record window's position at which the three windows fit on the monitor. When the monitor is too small
+// for all of them, the left and top edges are kept on it.
+Point fit_record_position(Point record, Area monitor);
+
+#endif
