@@ -31,6 +31,15 @@ constexpr int razor_margin[5] = {0, 320, 640, 960, 1280};
 // Depth in whole plies left to a futility-reduced move, by whole plies of the node's depth.
 constexpr int futility_depth[5] = {0, 0, 0, 0, 2};
 
+int mover_of(const Game* game) { return game->side ^ 128; }  // side byte of the move just made
+
+int stored_score(int score, int h) {
+    if (!is_mate_score(score)) return score;
+    return score > 0 ? score + h : score - h;
+}
+
+}  // namespace
+
 // The null move passes the turn: no piece moves, the en-passant right lapses, the half-move count is carried
 // over unchanged (a pass neither resets the fifty-move count nor brings the draw nearer). Undone by
 // unmake_move.
@@ -52,6 +61,8 @@ void make_null_move(Game* game) {
     game->repetition_count[b->key & 0xFFFF] += 1;
 }
 
+namespace {
+
 // Both sides have a pawn that can step forward onto a square no enemy pawn attacks: a pass is then unlikely to
 // be the only good move (zugzwang).
 bool both_can_push_safely(const Board* b) {
@@ -62,6 +73,8 @@ bool both_can_push_safely(const Board* b) {
     return white && black;
 }
 
+}  // namespace
+
 bool null_move_allowed(const Game* game, bool pv_node, Move prev, int alpha, int beta) {
     const Board* b = game->board;
     // prev is none below ply 2, so the Board below exists when it is read.
@@ -71,15 +84,6 @@ bool null_move_allowed(const Game* game, bool pv_node, Move prev, int alpha, int
     if (!(heavy_or_bishop & b->by_colour[WHITE]) || !(heavy_or_bishop & b->by_colour[BLACK])) return false;
     return both_can_push_safely(b);
 }
-
-int mover_of(const Game* game) { return game->side ^ 128; }  // side byte of the move just made
-
-int stored_score(int score, int h) {
-    if (!is_mate_score(score)) return score;
-    return score > 0 ? score + h : score - h;
-}
-
-}  // namespace
 
 int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
     const int level = h + 1;

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "board/board.h"
+
 struct Game;
 
 constexpr int ONE_PLY = 8;
@@ -38,5 +40,10 @@ void clear_search_statistics();
 // ---- The searches ----
 int alpha_beta(Game* game, int height, int depth, int alpha, int beta);
 int quiescence(Game* game, int height, int qdepth, int alpha, int beta);
+
+// The null move and its guard, as alpha_beta uses them. A null move is undone by unmake_move. The guard reads
+// the Board below the current one when prev is a move.
+void make_null_move(Game* game);
+bool null_move_allowed(const Game* game, bool pv_node, Move prev, int alpha, int beta);
 
 #endif

@@ -1,0 +1,236 @@
+// The alpha-beta and quiescence nodes: draws, bounds, the table, the null move, and the Game given back intact.
+
+#include <gtest/gtest.h>
+
+#include "board/makemove.h"
+#include "eval/eval.h"
+#include "game/game.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "search_support.h"
+#include "support.h"
+
+namespace {
+
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char* const FOOLS_MATE = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";  // White is mated
+const char* const BACK_RANK = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";                       // Rd8 mates
+
+// A Game ready for a node call, as the driver leaves it before searching.
+Game* searchable(const char* fen) {
+    Game* game = game_at(fen);
+    if (!game) return nullptr;
+    game->output = nullptr;
+    game->poll = nullptr;
+    game->root_board = game->board;
+    game->root_ply = game->ply;
+    reset_history(game);
+    abort_flag = 0;
+    clear_search_statistics();
+    return game;
+}
+
+int eval_of(Game* game, int alpha, int beta) { return evaluate(game, game->side, alpha, beta); }
+
+TEST(Quiescence, EarlyReturns) {
+    struct Row {
+        const char* name;
+        const char* fen;
+        int qdepth, alpha, beta;
+        uint32_t nodes;  // node_count afterwards: 0 when no move was generated
+    };
+    const Row rows[] = {
+        {"twenty plies down: evaluation only", START, -160, -MATE, MATE, 0},
+        {"stand pat at or above beta", START, 0, -MATE, -MATE + 1, 0},
+        {"only a losing capture", "4k3/8/3p4/4p3/8/8/8/K3R3 w - - 0 1", 0, -MATE, MATE, 1},
+        {"mated at an odd distance counts as evaluation", FOOLS_MATE, -8, -MATE, MATE, 1},
+    };
+    for (const Row& r : rows) {
+        Game* game = searchable(r.fen);
+        ASSERT_NE(game, nullptr) << r.name;
+        const int e = eval_of(game, r.alpha, r.beta);
+        EXPECT_EQ(quiescence(game, 3, r.qdepth, r.alpha, r.beta), e) << r.name;
+        EXPECT_EQ(node_count, r.nodes) << r.name;
+        EXPECT_EQ(move_count, 0u) << r.name;
+        game_free(game);
+    }
+}
+
+TEST(Quiescence, MatedTwoPliesDownIsAMate) {
+    Game* game = searchable(FOOLS_MATE);
+    EXPECT_EQ(quiescence(game, 3, -16, -MATE, MATE), 3 - MATE);
+    game_free(game);
+}
+
+TEST(Quiescence, DeltaTestReturnsTheOptimisticBound) {
+    // Rook takes an undefended pawn: exchange +100.
+    Game* game = searchable("4k3/8/8/4p3/8/8/8/K3R3 w - - 0 1");
+    const int alpha = eval_of(game, -MATE, MATE) + 2000;
+    const int e = eval_of(game, alpha, alpha + 1);
+    ASSERT_LT(e + 600, alpha);
+    EXPECT_EQ(quiescence(game, 0, 0, alpha, alpha + 1), e + 100 + 500);
+    EXPECT_EQ(move_count, 0u);
+    game_free(game);
+}
+
+TEST(AlphaBeta, DrawsAndMatesBeforeSearching) {
+    struct Row {
+        const char* name;
+        const char* fen;
+        const char* moves;  // played first
+        int height, alpha, beta;
+        int expected;
+    };
+    const Row rows[] = {
+        {"fifty-move rule", "4k3/8/8/8/8/8/4P3/R3K3 w - - 100 80", "", 0, -MATE, MATE, 0},
+        {"fifty-move rule does not save the mated", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 100 3",
+         "", 0, -MATE, MATE, -MATE},
+        {"one earlier repetition", START, "g1f3 g8f6 f3g1 f6g8", 3, -MATE, MATE, 0},
+        {"king and bishop against king", "4k3/8/8/8/8/8/4B3/4K3 w - - 0 1", "", 0, -MATE, MATE, 0},
+        {"king and knight against king", "4k3/8/8/8/8/8/4n3/4K3 w - - 0 1", "", 0, -MATE, MATE, 0},
+        {"no line mates sooner than the mate already found", START, "", 12, MATE - 10, MATE, MATE - 10},
+    };
+    for (const Row& r : rows) {
+        Game* game = searchable(r.fen);
+        ASSERT_NE(game, nullptr) << r.name;
+        ASSERT_TRUE(play_moves(game, r.moves)) << r.name;
+        EXPECT_EQ(alpha_beta(game, r.height, 16, r.alpha, r.beta), r.expected) << r.name;
+        EXPECT_EQ(node_count, 0u) << r.name;
+        EXPECT_EQ(tt_hits, 0u) << r.name;
+        game_free(game);
+    }
+}
+
+TEST(AlphaBeta, MaterialThatCanStillMateIsSearched) {
+    for (const char* fen : {"4k3/8/8/8/8/8/3NN3/4K3 w - - 0 1", "4k3/8/8/8/8/8/3BN3/4K3 w - - 0 1",
+                            "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"}) {
+        Game* game = searchable(fen);
+        alpha_beta(game, 0, 16, -MATE, MATE);
+        EXPECT_GT(node_count, 0u) << fen;
+        game_free(game);
+    }
+}
+
+TEST(AlphaBeta, TableCutOffNeedsAWholePlyMoreAndNoFiftyMoveThreat) {
+    struct Row {
+        int depth;
+        int fifty;
+        bool cut;
+    };
+    const Row rows[] = {{23, 0, true}, {24, 0, false}, {23, 79, true}, {23, 80, false}};
+    for (const Row& r : rows) {
+        Game* game = searchable(START);
+        const uint64_t key = game->board->key;
+        tt_store(game->tt, key_low(key), key_high(key), 3, 123, TT_EXACT, 0);
+        game->fifty_counter[game->ply] = uint8_t(r.fifty);
+        const int s = alpha_beta(game, 0, r.depth, -MATE, MATE);
+        EXPECT_EQ(node_count == 0, r.cut) << "depth " << r.depth << ", fifty " << r.fifty;
+        if (r.cut) {
+            EXPECT_EQ(s, 123);
+            EXPECT_EQ(game->pv_from_tt[1], 1);
+        }
+        game_free(game);
+    }
+}
+
+TEST(AlphaBeta, MateScoresAreStoredFromTheNodeAndReadFromTheRoot) {
+    Game* game = searchable(BACK_RANK);
+    // Mated at height 6: 16000 - 6 from the root; stored as 16000 - 1, a mate one ply from the node.
+    EXPECT_EQ(alpha_beta(game, 5, 16, -MATE, MATE), MATE - 6);
+    const uint64_t key = game->board->key;
+    const TTEntry* entry = tt_probe(game->tt, key_low(key), key_high(key));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->score, MATE - 1);
+    EXPECT_EQ(entry->move, listed_move(game, "d1d8"));
+    clear_search_statistics();
+    EXPECT_EQ(alpha_beta(game, 3, 8, -MATE, MATE), MATE - 4);
+    EXPECT_EQ(node_count, 0u);
+    game_free(game);
+}
+
+int polls;
+int abort_at;
+bool counting_poll(Game*) { return ++polls >= abort_at; }
+
+TEST(AlphaBeta, TheGameIsGivenBackOnEveryPath) {
+    struct Row {
+        const char* fen;
+        const char* moves;
+        int depth;
+        int abort_at;  // poll call that asks to stop; 0: never
+    };
+    const Row rows[] = {
+        {START, "", 40, 0},
+        {START, "e2e4 e7e5 g1f3 b8c6", 80, 2},
+        {START, "", 48, 1},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "", 40, 0},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "", 80, 3},
+        {FOOLS_MATE, "", 24, 0},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "", 96, 2},
+    };
+    for (const Row& r : rows) {
+        Game* game = searchable(r.fen);
+        ASSERT_TRUE(play_moves(game, r.moves));
+        game->root_board = game->board;
+        polls = 0;
+        abort_at = r.abort_at ? r.abort_at : 1 << 30;
+        game->poll = counting_poll;
+        const GameSnapshot before = snapshot(game);
+        const int s = alpha_beta(game, 0, r.depth, -MATE, MATE);
+        EXPECT_TRUE(same_as(game, before)) << r.fen << " " << r.moves;
+        if (r.abort_at) {
+            EXPECT_EQ(s, 0) << r.fen;
+            EXPECT_EQ(abort_flag, 1) << r.fen;
+        }
+        game_free(game);
+    }
+}
+
+TEST(NullMove, PassesTheTurnAndCarriesTheFiftyMoveCount) {
+    Game* game = searchable("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2");
+    game->fifty_counter[game->ply] = 37;
+    const GameSnapshot before = snapshot(game);
+    const uint64_t key = game->board->key;
+    ASSERT_EQ(game->board->ep_square, 43);
+    make_null_move(game);
+    EXPECT_EQ(game->ply, before.ply + 1);
+    EXPECT_EQ(game->side, SIDE_BLACK);
+    EXPECT_EQ(game->move_history[game->ply - 1], NULL_MOVE);
+    EXPECT_EQ(game->fifty_counter[game->ply], 37);
+    EXPECT_EQ(game->board->ep_square, 0);
+    EXPECT_EQ(game->board->key, key ^ zobrist_side ^ zobrist_ep[43]);
+    EXPECT_EQ(game->repetition_count[game->board->key & 0xFFFF], 1);
+    unmake_move(game);
+    EXPECT_TRUE(same_as(game, before));
+    game_free(game);
+}
+
+TEST(NullMove, TriedOnlyWhenBothSidesHaveAPieceAndASafePush) {
+    struct Row {
+        const char* name;
+        const char* fen;
+        bool allowed;
+    };
+    const Row rows[] = {
+        {"rooks and free pawns", "4k2r/pppp4/8/8/8/8/PPPP4/4K2R w - - 0 1", true},
+        {"one side has only a knight", "4k1n1/pppp4/8/8/8/8/PPPP4/4K2R w - - 0 1", false},
+        {"no pawns", "4k2r/8/8/8/8/8/8/4K2R w - - 0 1", false},
+        {"pawns blocked", "4k2r/8/8/8/8/p7/P7/4K2R w - - 0 1", false},
+        {"every push square attacked by a pawn", "4k2r/8/4p3/8/3P4/8/8/4K2R w - - 0 1", false},
+    };
+    for (const Row& r : rows) {
+        Game* game = searchable(r.fen);
+        ASSERT_TRUE(play_moves(game, "e1f1 e8f8")) << r.name;
+        const Move prev = game->move_history[game->ply - 1];
+        EXPECT_EQ(null_move_allowed(game, false, prev, 0, 1), r.allowed) << r.name;
+        if (r.allowed) {
+            EXPECT_FALSE(null_move_allowed(game, true, prev, 0, 10)) << r.name;  // never at a PV node
+            EXPECT_FALSE(null_move_allowed(game, false, NULL_MOVE, 0, 1)) << r.name;
+            EXPECT_FALSE(null_move_allowed(game, false, prev, MATE - 20, MATE - 19)) << r.name;
+        }
+        game_free(game);
+    }
+}
+
+}  // namespace
