@@ -45,7 +45,8 @@ const char* board_check(const Board* b, int side, const Board* origin) {
     bool key_ok = false;
     for (int w = 0; w < 3 && !key_ok; ++w)
         for (int k = 0; k < 3 && !key_ok; ++k) {
-            if ((w != 0) != (b->castled[WHITE] != 0) || (k != 0) != (b->castled[BLACK] != 0)) continue;
+            // The search also marks a side that can no longer castle as castled, so a set flag allows no term.
+            if ((w != 0 && !b->castled[WHITE]) || (k != 0 && !b->castled[BLACK])) continue;
             const uint64_t terms = (w ? castle_term(WHITE, w - 1) : 0) ^ (k ? castle_term(BLACK, k - 1) : 0);
             key_ok = rest == terms;
         }
