@@ -1,11 +1,8 @@
-// Placeholder until these commands are built.
-
-#include <cstdio>
-
 #include "cli/commands.h"
+#include "cli/common.h"
+#include "cli/uci_protocol.h"
 
-int cmd_uci(int, char**) {
-    std::fputs("vela-cli: uci is not available yet\n", stderr);
-    return 2;
+int cmd_uci(int argc, char**) {
+    if (argc != 0) return usage();
+    return uci_session();
 }
-

@@ -1,0 +1,418 @@
+// Scripted UCI sessions: the engine runs as a child process and is spoken to through pipes, as a chess program
+// would.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/movegen.h"
+#include "board/uci_text.h"
+#include "book/polyglot_key.h"
+#include "formats/fen.h"
+#include "game/game.h"
+#include "support.h"
+
+namespace {
+
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+// Generous: these only keep a broken engine from hanging the test, they measure nothing.
+constexpr int REPLY_MS = 20000;
+// White mates at once with Qb8 or Qh7.
+constexpr const char* MATE_IN_ONE = "7k/8/6K1/8/8/8/8/1Q6 w - - 0 1";
+const std::set<std::string> MATING_MOVES = {"b1b8", "b1h7"};
+
+// The executables sit in the build folder, the parent of this test program's folder.
+std::string build_program(const char* name) {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
+}
+
+class Engine {
+public:
+    explicit Engine(const std::vector<std::string>& argv) {
+        signal(SIGPIPE, SIG_IGN);
+        int to_child[2], from_child[2];
+        if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(to_child[0], 0);
+            dup2(from_child[1], 1);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            close(to_child[1]);
+            close(from_child[0]);
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        close(to_child[0]);
+        close(from_child[1]);
+        in_ = to_child[1];
+        out_ = from_child[0];
+    }
+    Engine() : Engine({build_program("vela-uci")}) {}
+    ~Engine() {
+        if (in_ >= 0) close(in_);
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+
+    void send(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(write(in_, text.data(), text.size()), ssize_t(text.size()));
+    }
+    void close_input() {
+        close(in_);
+        in_ = -1;
+    }
+
+    // The next line, or false when none comes within the time.
+    bool read_line(std::string* line, int timeout_ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
+            const size_t end = buffer_.find('\n');
+            if (end != std::string::npos) {
+                *line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return true;
+            }
+            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     deadline - std::chrono::steady_clock::now())
+                                     .count());
+            if (left <= 0) return false;
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, left) <= 0) return false;
+            char chunk[4096];
+            const ssize_t n = read(out_, chunk, sizeof chunk);
+            if (n <= 0) return false;
+            buffer_.append(chunk, size_t(n));
+        }
+    }
+
+    // Every line up to and including the first that begins with the word; fails the test when it does not come.
+    std::vector<std::string> read_until(const std::string& word, int timeout_ms = REPLY_MS) {
+        std::vector<std::string> lines;
+        std::string line;
+        while (read_line(&line, timeout_ms)) {
+            lines.push_back(line);
+            if (line == word || line.rfind(word + " ", 0) == 0) return lines;
+        }
+        ADD_FAILURE() << "no \"" << word << "\" from the engine";
+        return lines;
+    }
+
+    // The exit status after the engine ended by itself, or -1.
+    int wait_exit(int timeout_ms = REPLY_MS) {
+        for (int waited = 0; waited < timeout_ms; waited += 10) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(10000);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    bool reaped_ = false;
+    std::string buffer_;
+};
+
+std::string word_after(const std::string& line, const std::string& key) {
+    const size_t at = (" " + line + " ").find(" " + key + " ");
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size() + 1;
+    const size_t end = line.find(' ', start);
+    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The legal moves, in coordinate form, after the moves from the FEN.
+std::set<std::string> legal_after(const char* fen, const std::vector<std::string>& moves) {
+    Game* game = game_at(fen);
+    std::set<std::string> legal;
+    if (!game) return legal;
+    for (const std::string& text : moves) {
+        MoveList list;
+        generate_moves(&list, game->board, game->side);
+        const Move m = find_uci_move(&list, text.c_str());
+        EXPECT_TRUE(m && game_play_move(game, m)) << text;
+    }
+    MoveList list;
+    generate_moves(&list, game->board, game->side);
+    for (int i = 0; i < list.count; ++i)
+        if (game_play_move(game, list.moves[i])) {
+            game_take_back(game);
+            legal.insert(move_to_uci(list.moves[i]));
+        }
+    game_free(game);
+    return legal;
+}
+
+std::string bestmove_of(const std::vector<std::string>& lines) {
+    return lines.empty() ? "" : word_after(lines.back(), "bestmove");
+}
+
+TEST(UciSession, HandshakeInOrderThenReady) {
+    Engine engine;
+    engine.send("uci");
+    const std::vector<std::string> lines = engine.read_until("uciok");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "id name Vela");
+    EXPECT_EQ(lines[1].rfind("id author ", 0), 0u);
+    EXPECT_EQ(lines[2], "option name Hash type spin default 16 min 1 max 4096");
+    EXPECT_EQ(lines[3], "option name OwnBook type check default false");
+    EXPECT_EQ(lines[4], "option name BookFile type string default bigbook.bin");
+    engine.send("isready");
+    EXPECT_EQ(engine.read_until("readyok").size(), 1u);
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+// Every kind of move in the moves list and every kind of limit ends in a legal reply, after at least one info.
+TEST(UciSession, GoAnswersWithALegalMove) {
+    struct Case {
+        const char* fen;  // none for startpos
+        std::vector<std::string> moves;
+        const char* go;
+    };
+    const Case cases[] = {
+        {nullptr, {"e2e4", "e7e5", "g1f3", "b8c6"}, "go movetime 200"},
+        {nullptr, {}, "go depth 4"},
+        {nullptr, {"d2d4"}, "go wtime 1000 btime 1000 winc 100 binc 100"},
+        {nullptr, {"e2e4"}, "go wtime 30 btime 30 movestogo 1"},
+        {nullptr, {}, "go nodes 50000"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {"e1g1", "e8c8"}, "go movetime 200"},
+        {"8/4P1k1/8/8/8/8/1p4K1/8 w - - 0 1", {"e7e8q", "b2b1n"}, "go depth 5"},
+        {"8/8/8/8/8/5k2/7p/7K w - - 0 1", {}, "go movetime 100"},  // one legal move
+        {"8/8/8/3k4/8/8/4Pp2/3K4 b - - 0 1", {"f2f1r"}, "go movetime 100"},
+    };
+    Engine engine;
+    for (const Case& c : cases) {
+        std::string command = c.fen ? std::string("position fen ") + c.fen : "position startpos";
+        if (!c.moves.empty()) command += " moves";
+        for (const std::string& m : c.moves) command += " " + m;
+        engine.send(command);
+        engine.send(c.go);
+        const std::vector<std::string> lines = engine.read_until("bestmove");
+        ASSERT_GE(lines.size(), 2u) << c.go;
+        EXPECT_EQ(lines[lines.size() - 2].rfind("info ", 0), 0u) << command;
+        EXPECT_TRUE(legal_after(c.fen ? c.fen : START_FEN, c.moves).count(bestmove_of(lines))) << command;
+        for (const std::string& line : lines) EXPECT_EQ(line.find("info string"), std::string::npos) << line;
+    }
+}
+
+TEST(UciSession, NoLegalMoveAnswersNullMove) {
+    const char* positions[] = {
+        "position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",  // mated
+        "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",                                // stalemate
+    };
+    Engine engine;
+    for (const char* position : positions) {
+        engine.send(position);
+        engine.send("go movetime 100");
+        EXPECT_EQ(bestmove_of(engine.read_until("bestmove")), "0000") << position;
+    }
+}
+
+TEST(UciSession, MateScoreInMoves) {
+    Engine engine;
+    engine.send(std::string("position fen ") + MATE_IN_ONE);
+    engine.send("go depth 6");
+    const std::vector<std::string> lines = engine.read_until("bestmove");
+    EXPECT_TRUE(MATING_MOVES.count(bestmove_of(lines))) << bestmove_of(lines);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find(" score mate 1 "), std::string::npos) << lines[lines.size() - 2];
+}
+
+// "go infinite" runs until "stop"; "isready" is answered at once and does not end the search.
+TEST(UciSession, InfiniteRunsUntilStopAndAnswersIsready) {
+    Engine engine;
+    engine.send("position startpos moves e2e4");
+    engine.send("go infinite");
+    engine.read_until("info");
+    engine.send("isready");
+    for (const std::string& line : engine.read_until("readyok")) EXPECT_NE(line.rfind("bestmove", 0), 0u);
+    std::string line;
+    while (engine.read_line(&line, 500)) EXPECT_NE(line.rfind("bestmove", 0), 0u) << "bestmove before stop";
+    engine.send("stop");
+    const std::vector<std::string> lines = engine.read_until("bestmove");
+    EXPECT_TRUE(legal_after(START_FEN, {"e2e4"}).count(bestmove_of(lines)));
+    engine.send("isready");
+    EXPECT_EQ(engine.read_until("readyok").size(), 1u) << "exactly one bestmove";
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+// A search that ends by itself (here: mate found at once) still waits for "stop".
+TEST(UciSession, InfiniteWaitsForStopAfterTheSearchEnds) {
+    Engine engine;
+    engine.send(std::string("position fen ") + MATE_IN_ONE);
+    engine.send("go infinite");
+    std::string line;
+    while (engine.read_line(&line, 1000)) EXPECT_NE(line.rfind("bestmove", 0), 0u) << "bestmove before stop";
+    engine.send("stop");
+    EXPECT_TRUE(MATING_MOVES.count(bestmove_of(engine.read_until("bestmove"))));
+}
+
+TEST(UciSession, QuitEndsTheProcessWithStatusZero) {
+    {
+        Engine engine;
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(), 0);
+    }
+    {  // during a search
+        Engine engine;
+        engine.send("go infinite");
+        engine.read_until("info");
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(), 0);
+    }
+    {  // the other program closes the pipe
+        Engine engine;
+        engine.send("isready");
+        engine.read_until("readyok");
+        engine.close_input();
+        EXPECT_EQ(engine.wait_exit(), 0);
+    }
+}
+
+// Input that is not understood gets a reason and leaves the position as it was: a lone king on a1, which
+// every search below must still move.
+TEST(UciSession, BadInputIsReportedAndChangesNothing) {
+    const char* bad[] = {
+        "position startpos moves e2e5",
+        "position startpos moves e2e4 e7e5 e1e3",
+        "position startpos moves e2e4 zz",
+        "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
+        "position fen 4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",  // the side not to move is in check
+        "position fen",
+        "position",
+        "position middlegame",
+        "position startpos e2e4",
+        "frobnicate",
+        "setoption name Nonsense value 3",
+        "setoption name Hash value lots",
+        "setoption name OwnBook value maybe",
+        "setoption Hash 32",
+    };
+    const std::set<std::string> king_moves = {"a1a2", "a1b1", "a1b2"};
+    Engine engine;
+    engine.send("position fen 7k/8/8/8/8/8/8/K7 w - - 0 1");
+    for (const char* line : bad) {
+        engine.send(line);
+        engine.send("isready");
+        const std::vector<std::string> reply = engine.read_until("readyok");
+        ASSERT_EQ(reply.size(), 2u) << line;
+        EXPECT_EQ(reply[0].rfind("info string ", 0), 0u) << line;
+        engine.send("go depth 3");
+        EXPECT_TRUE(king_moves.count(bestmove_of(engine.read_until("bestmove")))) << line;
+    }
+}
+
+TEST(UciSession, AcceptedOptionsSayNothing) {
+    const char* good[] = {
+        "setoption name Hash value 1",
+        "setoption name hash value 64",
+        "setoption name OwnBook value false",
+        "setoption name BookFile value no such book.bin",
+    };
+    Engine engine;
+    for (const char* line : good) {
+        engine.send(line);
+        engine.send("isready");
+        EXPECT_EQ(engine.read_until("readyok").size(), 1u) << line;
+    }
+    engine.send("position startpos moves e2e4");
+    engine.send("go depth 4");
+    EXPECT_TRUE(legal_after(START_FEN, {"e2e4"}).count(bestmove_of(engine.read_until("bestmove"))));
+}
+
+// A run of games and positions through vela-cli: each answer belongs to the position just given.
+TEST(UciSession, PositionsAndNewGamesLeaveNoStaleState) {
+    struct Step {
+        const char* command;
+        const char* fen;  // what the answer must be legal in; none to send the command alone
+        std::vector<std::string> moves;
+    };
+    const Step steps[] = {
+        {"position startpos moves e2e4 e7e5 g1f3", START_FEN, {"e2e4", "e7e5", "g1f3"}},
+        {"ucinewgame", nullptr, {}},
+        {"go depth 3", START_FEN, {}},  // ucinewgame starts from the initial position
+        {"position fen 7k/8/8/8/8/8/8/K7 w - - 0 1", "7k/8/8/8/8/8/8/K7 w - - 0 1", {}},
+        {"position startpos moves d2d4", START_FEN, {"d2d4"}},
+        {"ucinewgame", nullptr, {}},
+        {"position fen 4k3/8/8/8/8/8/8/R3K3 b - - 0 1 moves e8d7", "4k3/8/8/8/8/8/8/R3K3 b - - 0 1", {"e8d7"}},
+        {"position startpos", START_FEN, {}},
+    };
+    Engine engine({build_program("vela-cli"), "uci"});
+    for (const Step& step : steps) {
+        engine.send(step.command);
+        if (!step.fen) continue;
+        if (std::string(step.command).rfind("go", 0) != 0) engine.send("go depth 3");
+        EXPECT_TRUE(legal_after(step.fen, step.moves).count(bestmove_of(engine.read_until("bestmove"))))
+            << step.command;
+    }
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+// A book that knows the initial position: e2e4 with weight 1, d2d4 with weight 0 (never to be chosen).
+TEST(UciSession, OwnBookAnswersFromTheBook) {
+    const std::string path = (std::filesystem::temp_directory_path() / ("vela_uci_book_" + std::to_string(getpid()) + ".bin")).string();
+    {
+        Game* game = game_at(START_FEN);
+        ASSERT_NE(game, nullptr);
+        const uint64_t key = polyglot_key(game->board, game->side);
+        game_free(game);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const unsigned moves[2][2] = {{4 | 3 << 3 | 4 << 6 | 1 << 9, 1}, {3 | 3 << 3 | 3 << 6 | 1 << 9, 0}};
+        for (const auto& m : moves) {
+            unsigned char record[16] = {};
+            for (int i = 0; i < 8; ++i) record[i] = (unsigned char)(key >> (56 - 8 * i));
+            record[8] = (unsigned char)(m[0] >> 8), record[9] = (unsigned char)m[0];
+            record[10] = (unsigned char)(m[1] >> 8), record[11] = (unsigned char)m[1];
+            std::fwrite(record, 1, sizeof record, f);
+        }
+        std::fclose(f);
+    }
+    Engine engine;
+    engine.send("setoption name OwnBook value true");
+    engine.send("setoption name BookFile value " + path);
+    for (int i = 0; i < 5; ++i) {
+        engine.send("position startpos");
+        engine.send("go wtime 60000 btime 60000");
+        EXPECT_EQ(bestmove_of(engine.read_until("bestmove")), "e2e4");
+    }
+    engine.send("position startpos moves e2e4");  // not in the book: searched
+    engine.send("go depth 3");
+    EXPECT_TRUE(legal_after(START_FEN, {"e2e4"}).count(bestmove_of(engine.read_until("bestmove"))));
+    std::filesystem::remove(path);
+
+    engine.send("setoption name BookFile value " + path);  // gone now: said so, and searched
+    engine.send("position startpos");
+    engine.send("go depth 3");
+    const std::vector<std::string> lines = engine.read_until("bestmove");
+    EXPECT_EQ(lines.front().rfind("info string ", 0), 0u);
+    EXPECT_TRUE(legal_after(START_FEN, {}).count(bestmove_of(lines)));
+}
+
+}  // namespace
