@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
+#include <cstring>
 
 #include "board/board_check.h"
 #include "board/makemove.h"
@@ -37,8 +38,51 @@ Game* watched(const char* fen, const char* moves = "") {
     return game;
 }
 
-// "[ n]  score  seconds  moves   (EBR = x.xx)   main / quiet" and the line after it.
-const std::regex summary_line(R"(\[[ \d]\d\] [ +-]+\d+\.\d\d +-?\d+\.\d\d +\d+   \(EBR = [ \d]\d\.\d\d\)    [ \d]\d /[ \d]\d   .*)");
+// Each check reads the figures back and prints them again with the program's format: the line must come out
+// the same, character for character.
+bool same_prefix(const std::string& line, int used, const char* again) {
+    return used > 0 && size_t(used) == std::strlen(again) && line.compare(0, size_t(used), again) == 0;
+}
+
+// "[ n]  score  seconds  moves   (EBR = x.xx)   main / quiet", then `rest` when given.
+bool is_summary(const std::string& line, const char* rest = nullptr) {
+    int n, moves, main_plies, quiet_plies, used = 0;
+    double score, seconds, ebr;
+    if (std::sscanf(line.c_str(), "[%d] %lf %lf %d (EBR = %lf) %d /%d%n", &n, &score, &seconds, &moves, &ebr,
+                    &main_plies, &quiet_plies, &used) != 7)
+        return false;
+    char again[256];
+    std::snprintf(again, sizeof again, "[%2d] %+7.2f % 7.2f %8d   (EBR = %5.2f)    %2d /%2d", n, score, seconds, moves,
+                  ebr, main_plies, quiet_plies);
+    return same_prefix(line, used, again) && (rest ? line.substr(size_t(used)) == rest : line.compare(size_t(used), 3, "   ") == 0);
+}
+
+// Five spaces, then moves each followed by one space.
+bool is_table_line(const std::string& line) {
+    if (line.size() < 7 || line.compare(0, 5, "     ") != 0 || line.back() != ' ') return false;
+    for (size_t i = 5; i + 1 < line.size(); ++i)
+        if (line[i] == ' ' && (line[i + 1] == ' ' || line[i - 1] == ' ')) return false;
+    return true;
+}
+
+bool is_statistics(const std::vector<std::string>& lines, size_t first) {
+    if (lines.size() < first + 3) return false;
+    int a, b, used = 0;
+    double x, y;
+    char again[256];
+    if (std::sscanf(lines[first].c_str(), "%d nodes visited (%d [%lf%%] in transposition table), %lf nodes/s%n", &a, &b,
+                    &x, &y, &used) != 4)
+        return false;
+    std::snprintf(again, sizeof again, "%d nodes visited (%d [%.2f%%] in transposition table), %g nodes/s", a, b, x, y);
+    if (!same_prefix(lines[first], used, again) || lines[first].size() != size_t(used)) return false;
+    if (std::sscanf(lines[first + 1].c_str(), "%d branches pruned (%lf%% on first move)%n", &a, &x, &used) != 2) return false;
+    std::snprintf(again, sizeof again, "%d branches pruned (%.1f%% on first move)", a, x);
+    if (!same_prefix(lines[first + 1], used, again)) return false;
+    if (std::sscanf(lines[first + 2].c_str(), "%d positions evaluated (average branching ratio %lf)%n", &a, &x, &used) != 2)
+        return false;
+    std::snprintf(again, sizeof again, "%d positions evaluated (average branching ratio %.2f)", a, x);
+    return same_prefix(lines[first + 2], used, again);
+}
 
 TEST(Repetition, ScanAndThreefold) {
     struct Row {
@@ -93,8 +137,8 @@ TEST(Driver, SingleLegalMoveIsPlayedWithoutIterating) {
     EXPECT_EQ(start_search(game, 60), 1);
     const std::vector<std::string> lines = captured_lines();
     ASSERT_EQ(lines.size(), 1u) << captured;
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\[ 1\] [ +-]+\d+\.\d\d +\d+\.\d\d +\d+   \(EBR =  0\.00\)     0 / 0   1\.  Kxg2  )")))
-        << lines[0];
+    EXPECT_TRUE(is_summary(lines[0], "   1.  Kxg2  ")) << lines[0];
+    EXPECT_EQ(lines[0].rfind("[ 1]", 0), 0u) << lines[0];
     EXPECT_EQ(game->ply, 1);
     EXPECT_STREQ(move_to_uci(game->move_history[0]), "h1g2");
     game_free(game);
@@ -111,17 +155,12 @@ TEST(Driver, FindsTheMateInTwoAndStops) {
     EXPECT_EQ(lines[result - 1], "Mate in 2 (2 ply)");
     EXPECT_EQ(lines[result], " --> Nf6 159.98");
     // Stopped by the mate well before the depth limit: the last summary is of an iteration below 5 plies.
-    EXPECT_TRUE(std::regex_match(lines[result - 2], summary_line)) << lines[result - 2];
+    EXPECT_TRUE(is_summary(lines[result - 2])) << lines[result - 2];
     EXPECT_TRUE(lines[result - 2].rfind("[ 2]", 0) == 0 || lines[result - 2].rfind("[ 3]", 0) == 0 ||
                 lines[result - 2].rfind("[ 4]", 0) == 0 || lines[result - 2].rfind("[ 5]", 0) == 0)
         << lines[result - 2];
-    EXPECT_TRUE(std::regex_match(lines[result + 1], std::regex("     (\\S+ )+"))) << lines[result + 1];
-    EXPECT_TRUE(std::regex_match(lines[result + 2],
-                                 std::regex(R"(\d+ nodes visited \(\d+ \[\d+\.\d\d%\] in transposition table\), \S+ nodes/s)")))
-        << lines[result + 2];
-    EXPECT_TRUE(std::regex_match(lines[result + 3], std::regex(R"(\d+ branches pruned \(\d+\.\d% on first move\))")));
-    EXPECT_TRUE(std::regex_match(lines[result + 4],
-                                 std::regex(R"(\d+ positions evaluated \(average branching ratio \d+\.\d\d\))")));
+    EXPECT_TRUE(is_table_line(lines[result + 1])) << lines[result + 1];
+    EXPECT_TRUE(is_statistics(lines, result + 2)) << captured;
     EXPECT_EQ(lines.size(), result + 5);
     EXPECT_STREQ(move_to_uci(game->move_history[0]), "d5f6");
     game_free(game);
@@ -154,7 +193,7 @@ TEST(Driver, InterruptedIterationLeavesTheLastCompletedChoice) {
         // One summary per completed iteration, after the first report.
         int summaries = 0;
         for (const std::string& line : captured_lines())
-            if (std::regex_match(line, summary_line)) ++summaries;
+            if (is_summary(line)) ++summaries;
         EXPECT_EQ(summaries, completed + 1) << captured;
         game_free(game);
     }
@@ -174,7 +213,7 @@ TEST(Driver, TableLineFollowsOnlyMovesOfThePosition) {
     EXPECT_EQ(start_search(game, 1), 1);
     const std::vector<std::string> lines = captured_lines();
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex("     \\S+ "))) << captured;
+    EXPECT_TRUE(is_table_line(lines[2]) && lines[2].find(' ', 5) == lines[2].size() - 1) << captured;
     EXPECT_EQ(board_check(game->board, game->side, game->board_stack), nullptr);
     EXPECT_EQ(game->ply, 1);
     game_free(game);

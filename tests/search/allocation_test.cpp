@@ -1,0 +1,87 @@
+// A search allocates nothing: every list and array lives on the stack or in the Game. The test program's
+// malloc family counts the calls made while a search runs (not in sanitizer builds, which bring their own).
+
+#include <gtest/gtest.h>
+
+#if !defined(__SANITIZE_ADDRESS__)
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "game/game.h"
+#include "search/clock.h"
+#include "search/driver.h"
+#include "search/random.h"
+#include "support.h"
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void __libc_free(void* p);
+}
+
+namespace {
+bool counting;
+int allocations;
+}  // namespace
+
+extern "C" {
+void* malloc(size_t size) {
+    if (counting) ++allocations;
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) {
+    if (counting) ++allocations;
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, size_t size) {
+    if (counting) ++allocations;
+    return __libc_realloc(p, size);
+}
+void free(void* p) { __libc_free(p); }
+}
+
+namespace {
+
+char printed[1 << 16];
+size_t printed_length;
+
+// Prints into a fixed buffer, so that the output path is measured too.
+int fixed_output(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(printed + printed_length, sizeof printed - printed_length, format, args);
+    va_end(args);
+    if (n > 0) printed_length = std::min(sizeof printed - 1, printed_length + size_t(n));
+    return n;
+}
+
+TEST(Allocation, NoneDuringASearch) {
+    counting = true;
+    { std::string probe(1000, 'x'); }
+    counting = false;
+    ASSERT_GT(allocations, 0) << "the counter does not see allocations";
+    for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"}) {
+        Game* game = game_at(fen);
+        game->output = fixed_output;
+        set_time_limit(game, 400);
+        random_seed(1);
+        printed_length = 0;
+        allocations = 0;
+        counting = true;
+        const int played = start_search(game, 60);
+        counting = false;
+        EXPECT_EQ(played, 1);
+        EXPECT_GT(printed_length, 0u);
+        EXPECT_EQ(allocations, 0) << fen;
+        game_free(game);
+    }
+}
+
+}  // namespace
+
+#endif
