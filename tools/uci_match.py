@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""A match of vela-uci against another UCI engine, with clocks, as a benchmark of play over the protocol.
+
+Each opening is played twice, once with each colour. A third process of the opponent's program is the referee:
+it lists the legal moves of every position ("go perft 1") and gives its FEN ("d"), from which the script judges
+mate, stalemate, repetition, the fifty-move rule and bare kings. A game is lost on time when a side's clock runs
+out before its "bestmove" arrives, on an illegal or missing move, and when the engine's process dies.
+
+    python3 tools/uci_match.py --vela build/vela-uci --games 20 --elo 1500
+"""
+
+import argparse
+import queue
+import subprocess
+import sys
+import threading
+import time
+
+OPENINGS = [
+    "e2e4 e7e5", "d2d4 d7d5", "c2c4 e7e5", "e2e4 c7c5", "g1f3 d7d5", "e2e4 e7e6", "d2d4 g8f6",
+    "e2e4 c7c6", "c2c4 c7c5", "b1c3 d7d5", "e2e4 d7d6", "f2f4 d7d5", "d2d4 f7f5", "g2g3 e7e5",
+]
+MAX_PLIES = 400  # a game this long is scored as a draw
+
+
+class Engine:
+    """One UCI process; its standard output is read by a thread into a queue of lines."""
+
+    def __init__(self, argv, name):
+        self.name = name
+        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.put(line.rstrip("\r\n"))
+        self.lines.put(None)
+
+    def send(self, line):
+        try:
+            self.proc.stdin.write(line + "\n")
+            self.proc.stdin.flush()
+        except (BrokenPipeError, OSError):
+            pass
+
+    def wait_for(self, word, timeout):
+        """The lines up to the first that begins with the word, or None when it does not come in time."""
+        seen = []
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            try:
+                line = self.lines.get(timeout=left)
+            except queue.Empty:
+                return None
+            if line is None:
+                return None
+            seen.append(line)
+            if line == word or line.startswith(word + " "):
+                return seen
+
+    def handshake(self, options):
+        self.send("uci")
+        if self.wait_for("uciok", 10) is None:
+            raise RuntimeError(self.name + ": no uciok")
+        for name, value in options:
+            self.send("setoption name %s value %s" % (name, value))
+        self.ready()
+
+    def ready(self):
+        self.send("isready")
+        if self.wait_for("readyok", 10) is None:
+            raise RuntimeError(self.name + ": no readyok")
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def close(self):
+        self.send("quit")
+        try:
+            return self.proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            return self.proc.wait()
+
+
+class Referee:
+    def __init__(self, program):
+        self.engine = Engine([program], "referee")
+        self.engine.handshake([])
+
+    def judge(self, moves):
+        """(legal moves, FEN, side to move in check) of the position after the moves."""
+        self.engine.send("position startpos moves " + " ".join(moves) if moves else "position startpos")
+        self.engine.send("go perft 1")
+        lines = self.engine.wait_for("Nodes searched:", 10)
+        legal = {line.split(":")[0] for line in lines if ": " in line and not line.startswith("Nodes")}
+        self.engine.send("d")
+        lines = self.engine.wait_for("Checkers:", 10)
+        fen = next(line[5:] for line in lines if line.startswith("Fen: "))
+        in_check = lines[-1].strip() != "Checkers:"
+        return legal, fen, in_check
+
+
+def bare_material(fen):
+    pieces = [c for c in fen.split()[0] if c.isalpha() and c not in "kK"]
+    return not pieces or (len(pieces) == 1 and pieces[0] in "nNbB")
+
+
+def play_game(vela, other, referee, opening, vela_white, base_ms, inc_ms):
+    """Plays one game; returns (result for White "1-0"/"0-1"/"1/2-1/2", reason, Vela's lowest clock in ms)."""
+    moves = opening.split()
+    clocks = [base_ms, base_ms]
+    players = [vela, other] if vela_white else [other, vela]
+    for p in players:
+        p.send("ucinewgame")
+        p.ready()
+    seen = {}
+    lowest = base_ms
+    while True:
+        legal, fen, in_check = referee.judge(moves)
+        side = 0 if fen.split()[1] == "w" else 1
+        if not legal:
+            return ("0-1" if side == 0 else "1-0", "mate") if in_check else ("1/2-1/2", "stalemate"), lowest
+        position = " ".join(fen.split()[:4])
+        seen[position] = seen.get(position, 0) + 1
+        if seen[position] >= 3:
+            return ("1/2-1/2", "repetition"), lowest
+        if int(fen.split()[4]) >= 100:
+            return ("1/2-1/2", "fifty moves"), lowest
+        if bare_material(fen):
+            return ("1/2-1/2", "insufficient material"), lowest
+        if len(moves) >= MAX_PLIES:
+            return ("1/2-1/2", "adjudicated at %d plies" % MAX_PLIES), lowest
+
+        mover = players[side]
+        loss = "0-1" if side == 0 else "1-0"
+        mover.send("position startpos moves " + " ".join(moves))
+        mover.send("go wtime %d btime %d winc %d binc %d" % (clocks[0], clocks[1], inc_ms, inc_ms))
+        start = time.monotonic()
+        lines = mover.wait_for("bestmove", clocks[side] / 1000.0 + 2.0)
+        used = int((time.monotonic() - start) * 1000)
+        if lines is None:
+            why = "crash" if not mover.alive() else "no move (time)"
+            return (loss, mover.name + ": " + why), lowest
+        clocks[side] -= used
+        if clocks[side] < 0:
+            return (loss, mover.name + ": lost on time (%d ms over)" % -clocks[side]), lowest
+        if mover is vela:
+            lowest = min(lowest, clocks[side])
+        clocks[side] += inc_ms
+        words = lines[-1].split()
+        move = words[1] if len(words) > 1 else ""
+        if move not in legal:
+            return (loss, mover.name + ": illegal move " + move), lowest
+        moves.append(move)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--vela", default="build/vela-uci")
+    parser.add_argument("--opponent", default="/usr/games/stockfish")
+    parser.add_argument("--elo", type=int, default=1500, help="UCI_Elo for the opponent (0: full strength)")
+    parser.add_argument("--games", type=int, default=20)
+    parser.add_argument("--time", type=float, default=10.0, help="seconds per game")
+    parser.add_argument("--inc", type=float, default=0.1, help="seconds added per move")
+    parser.add_argument("--hash", type=int, default=16)
+    args = parser.parse_args()
+
+    vela = Engine([args.vela], "Vela")
+    vela.handshake([("Hash", args.hash)])
+    other_options = [("Hash", args.hash), ("Threads", 1)]
+    if args.elo:
+        other_options += [("UCI_LimitStrength", "true"), ("UCI_Elo", args.elo)]
+    other = Engine([args.opponent], "opponent")
+    other.handshake(other_options)
+    referee = Referee(args.opponent)
+
+    score = {"win": 0, "draw": 0, "loss": 0}
+    faults = 0
+    lowest_clock = int(args.time * 1000)
+    for n in range(args.games):
+        opening = OPENINGS[(n // 2) % len(OPENINGS)]
+        vela_white = n % 2 == 0
+        (result, reason), lowest = play_game(vela, other, referee, opening, vela_white,
+                                             int(args.time * 1000), int(args.inc * 1000))
+        lowest_clock = min(lowest_clock, lowest)
+        if result == "1/2-1/2":
+            outcome = "draw"
+        else:
+            outcome = "win" if (result == "1-0") == vela_white else "loss"
+        score[outcome] += 1
+        if outcome == "loss" and reason.startswith("Vela:"):
+            faults += 1
+        print("game %2d  Vela %s  %-8s %-7s %s (%s)  lowest clock %d ms" % (
+            n + 1, "white" if vela_white else "black", opening, result, outcome, reason, lowest), flush=True)
+        if not vela.alive():
+            print("Vela's process ended", flush=True)
+            break
+
+    points = score["win"] + score["draw"] / 2
+    print("Vela %d wins, %d draws, %d losses: %.1f / %d against %s%s" % (
+        score["win"], score["draw"], score["loss"], points, sum(score.values()), args.opponent,
+        " at UCI_Elo %d" % args.elo if args.elo else ""))
+    print("losses on time, by an illegal move or by a crash: %d; Vela's lowest clock: %d ms" % (faults, lowest_clock))
+    status = vela.close()
+    print("Vela's exit status after quit: %s" % status)
+    other.close()
+    referee.engine.close()
+    return 1 if faults or status != 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
