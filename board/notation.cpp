@@ -3,8 +3,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/movegen.h"
 #include "game/game.h"
+#include "game/perft.h"
 
 namespace {
 
@@ -91,7 +93,7 @@ Move parse_castle(const MoveList& list, const Text& t, int side) {
     return NULL_MOVE;
 }
 
-Move parse_piece(const MoveList& list, const Text& t) {
+Move parse_piece(const Game* game, const MoveList& list, const Text& t) {
     if (t[3] == 'x' || t[3] == '-') {
         const int from = square_at(t, 1), to = square_at(t, 4);
         const int index = from < 0 || to < 0 ? -1 : find_move(&list, from, to);
@@ -100,7 +102,13 @@ Move parse_piece(const MoveList& list, const Text& t) {
     const int kind = piece_of_letter(t[0]);
     int to = -1, file = -1, rank = -1;
     bool by_file = false, by_rank = false;
-    if (is_digit(t[2])) {
+    if (is_letter(t[1]) && is_digit(t[2]) && is_letter(t[3]) && is_digit(t[4])) {
+        // Both file and rank (Qg8g7), which standard text uses when neither alone tells three pieces apart.
+        by_file = by_rank = true;
+        file = t[1] - 'a';
+        rank = t[2] - '1';
+        to = square_at(t, 3);
+    } else if (is_digit(t[2])) {
         to = square_at(t, 1);
     } else if (t[1] == 'x') {
         to = square_at(t, 2);
@@ -114,14 +122,20 @@ Move parse_piece(const MoveList& list, const Text& t) {
         to = square_at(t, t[2] == 'x' ? 3 : 2);
     }
     if (kind < 0 || to < 0) return NULL_MOVE;
+    // Standard text leaves out the disambiguation against a pinned piece, so a legal match is preferred to
+    // an earlier one that would leave the king attacked.
+    const Square king = lowest_square(pieces_of(game->board, side_colour(game), KING));
+    const SquareSet pinned = pinned_pieces(game->board, side_colour(game), king) & ~bit(king);
+    Move first = NULL_MOVE;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
         if (move_kind(m) != kind || move_to(m) != to) continue;
         if (by_file && file_of(move_from(m)) != file) continue;
         if (by_rank && rank_of(move_from(m)) != rank) continue;
-        return m;
+        if (move_is_legal(game->board, m, game->side, pinned)) return m;
+        if (!first) first = m;
     }
-    return NULL_MOVE;
+    return first;
 }
 
 Move parse_pawn(const MoveList& list, const Text& t) {
@@ -217,9 +231,11 @@ Move parse_move(const Game* game, const char* text) {
     MoveList list;
     generate_moves(&list, game->board, game->side);
 
-    if (t.n >= 4 && is_letter(t[0]) && is_digit(t[1]) && is_letter(t[2]) && is_digit(t[3]))
+    // An upper-case first letter is a piece: R7a6 is a rook from the seventh rank, not coordinates.
+    if (t.n >= 4 && std::islower(static_cast<unsigned char>(t[0])) && is_digit(t[1]) && is_letter(t[2]) &&
+        is_digit(t[3]))
         return parse_coordinates(list, t);
     if (t[0] == 'O') return parse_castle(list, t, game->side);
-    if (std::isupper(static_cast<unsigned char>(t[0]))) return parse_piece(list, t);
+    if (std::isupper(static_cast<unsigned char>(t[0]))) return parse_piece(game, list, t);
     return parse_pawn(list, t);
 }

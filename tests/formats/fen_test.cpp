@@ -1,6 +1,7 @@
 // Reading and writing position text and files.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -97,7 +98,8 @@ TEST(Fen, InCheckAndClock) {
 
 class PositionFile : public testing::Test {
 protected:
-    std::string path = testing::TempDir() + "vela_positions.epd";
+    // One file per process: ctest runs the cases of this fixture side by side.
+    std::string path = testing::TempDir() + "vela_positions_" + std::to_string(getpid()) + ".epd";
     void write(const std::string& text) { std::ofstream(path) << text; }
     void TearDown() override { std::remove(path.c_str()); }
 };
