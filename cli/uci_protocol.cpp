@@ -458,6 +458,13 @@ void cmd_position(Session* s, const std::vector<std::string>& words) {
 
 void new_game(Session* s) {
     game_new_game(s->game);  // keeps tt_size, so the Hash option stays
+    if (!s->game->tt) {
+        send_info_string("cannot allocate the hash table again; it falls back to " +
+                         std::to_string(UCI_HASH_DEFAULT_MB) + " MB");
+        s->game->tt_size = uci_hash_slots(UCI_HASH_DEFAULT_MB);
+        s->hash_mb = UCI_HASH_DEFAULT_MB;
+        s->game->tt = tt_create(s->game->tt_size);
+    }
     s->game->output = engine_text_to_stderr;
     line_set_initial(s->line);
 }
@@ -487,6 +494,13 @@ bool read_go_arguments(const std::vector<std::string>& words, GoArguments* go) {
     for (size_t i = 1; i < words.size(); ++i) {
         if (words[i] == "infinite") {
             go->infinite = true;
+            continue;
+        }
+        if (words[i] == "searchmoves") {
+            send_info_string("go: searchmoves is not supported; every move is searched");
+            fine = false;
+            while (i + 1 < words.size() && words[i + 1].size() >= 4 && words[i + 1][0] >= 'a' && words[i + 1][0] <= 'h')
+                ++i;
             continue;
         }
         const Field* field = nullptr;

@@ -7,6 +7,15 @@
 // to standard error. Standard input is read with read(2) into our own buffer, both between searches and from
 // the search's poll, so that "isready", "stop" and "quit" are answered while a search runs.
 
+// What a session answers beyond the plain protocol:
+// - every "go" gets exactly one "bestmove", a legal move of the position ("0000" only when there is none); a
+//   position that the driver declares drawn by rule is searched on its own, since the other program wants a move;
+// - "go" limits: movetime as it stands, the clock fields through uci_move_time, depth as the driver's reported
+//   depth; "nodes" stops at the search's first poll after that many moves (it polls every 32768 nodes); with no
+//   limit at all the search gets the windows' 5000 ms; "infinite" waits for "stop" and skips the book;
+// - a "position" command replaces the current position only when all of it is valid; anything not understood
+//   gets an "info string" with the reason.
+
 // Runs one session until "quit" or the end of input; returns the exit status (0).
 int uci_session();
 

@@ -232,14 +232,32 @@ TEST(UciSession, NoLegalMoveAnswersNullMove) {
     }
 }
 
-TEST(UciSession, MateScoreInMoves) {
+// Mate scores are shown in moves, negative for the side being mated. A position drawn by rule (fifty moves, or a
+// third repetition) is still searched: the other program asked for a move.
+TEST(UciSession, MatesAreFoundAndScoredInMoves) {
+    struct Case {
+        const char* position;
+        const char* score;
+        bool mates;  // the reply must be a mating move
+    };
+    const Case cases[] = {
+        {"fen 7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", "mate 1", true},
+        {"fen 7k/8/6K1/8/8/8/8/1Q6 w - - 100 80", "mate 1", true},
+        {"fen 7k/8/6K1/8/8/8/8/1Q6 w - - 0 1 moves b1c1 h8g8 c1b1 g8h8 b1c1 h8g8 c1b1 g8h8", "mate 1", true},
+        {"fen 7k/p7/6K1/8/8/8/8/1Q6 b - - 0 1", "mate -1", false},
+    };
     Engine engine;
-    engine.send(std::string("position fen ") + MATE_IN_ONE);
-    engine.send("go depth 6");
-    const std::vector<std::string> lines = engine.read_until("bestmove");
-    EXPECT_TRUE(MATING_MOVES.count(bestmove_of(lines))) << bestmove_of(lines);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_NE(lines[lines.size() - 2].find(" score mate 1 "), std::string::npos) << lines[lines.size() - 2];
+    for (const Case& c : cases) {
+        engine.send(std::string("position ") + c.position);
+        engine.send("go depth 6");
+        const std::vector<std::string> lines = engine.read_until("bestmove");
+        ASSERT_GE(lines.size(), 2u);
+        if (c.mates) {
+            EXPECT_TRUE(MATING_MOVES.count(bestmove_of(lines))) << c.position;
+        }
+        EXPECT_NE(lines[lines.size() - 2].find(std::string(" score ") + c.score + " "), std::string::npos)
+            << c.position << ": " << lines[lines.size() - 2];
+    }
 }
 
 // "go infinite" runs until "stop"; "isready" is answered at once and does not end the search.
