@@ -73,7 +73,11 @@ bool replace_game(Game* next) {
     return true;
 }
 
-void set_side_icon() { al_set_display_icon(board_display, side_icons[game->side ? 1 : 0]); }
+// The icons belong to the board display's context, which must be current while Allegro reads them.
+void set_side_icon() {
+    al_set_target_backbuffer(board_display);
+    al_set_display_icon(board_display, side_icons[game->side ? 1 : 0]);
+}
 
 void redraw_all() {
     draw_board_window(game);

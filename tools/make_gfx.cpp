@@ -182,6 +182,13 @@ Mask erode(const Mask& m, int radius) {
     return out;
 }
 
+// The pixels of a that are not in b.
+Mask minus(const Mask& a, const Mask& b) {
+    Mask d = a;
+    for (size_t i = 0; i < d.v.size(); ++i) d.v[i] = std::max(0.0f, a.v[i] - b.v[i]);
+    return d;
+}
+
 // Paints `colour` with the given coverage over a premultiplied canvas.
 void paint(std::vector<Rgba>& canvas, const Mask& cover, Rgba colour) {
     for (size_t i = 0; i < canvas.size(); ++i) {
@@ -217,6 +224,7 @@ struct PieceStyle {
     Rgba black_body, black_detail;  // black pieces: solid symbol over a light halo that also fills its details
     int halo;                       // halo radius in supersampled pixels
     int detail;                     // width of the light detail lines of black pieces, supersampled pixels
+    int line;                       // width of the dark lines of white pieces, supersampled pixels
 };
 
 struct SetGlyphs {
@@ -271,17 +279,23 @@ bool render_set(const char* font_path, SetGlyphs& set) {
 
 void draw_set(const SetGlyphs& set, const PieceStyle& style, Image& sheet, int set_index) {
     for (int k = 0; k < 6; ++k) {
-        std::vector<Rgba> canvas(size_t(BIG) * BIG, Rgba{0, 0, 0, 0});
-        paint(canvas, enclosed(set.outline[k]), style.white_body);
-        paint(canvas, set.outline[k], style.white_line);
-        downsample_into(canvas, sheet, k * CELL, (2 * set_index) * CELL);
-
-        // The solid symbols leave their details as holes, some of them wide (the king's crown): a wide hole is
-        // filled dark but for a light line along its edge, so every black piece reads as a dark shape.
-        std::fill(canvas.begin(), canvas.end(), Rgba{0, 0, 0, 0});
+        // The solid symbols leave their details as holes, some of them wide (the king's crown).
         const Mask silhouette = enclosed(set.solid[k]);
         Mask holes = silhouette;
         for (size_t i = 0; i < holes.v.size(); ++i) holes.v[i] = set.solid[k].v[i] < 0.5f ? silhouette.v[i] : 0.0f;
+
+        // White pieces mirror the black ones: the silhouette filled light, with a dark line along its edge and
+        // along the edge of every detail. The font's own outline symbols fill the king's crown and the bishop's
+        // mitre solid, which would read as black parts of a white piece.
+        std::vector<Rgba> canvas(size_t(BIG) * BIG, Rgba{0, 0, 0, 0});
+        paint(canvas, silhouette, style.white_body);
+        paint(canvas, minus(silhouette, erode(silhouette, style.line)), style.white_line);
+        paint(canvas, minus(holes, erode(holes, style.line)), style.white_line);
+        downsample_into(canvas, sheet, k * CELL, (2 * set_index) * CELL);
+
+        // A wide hole of a black piece is filled dark but for a light line along its edge, so every black piece
+        // reads as a dark shape.
+        std::fill(canvas.begin(), canvas.end(), Rgba{0, 0, 0, 0});
         Mask dark = erode(holes, style.detail);
         for (size_t i = 0; i < dark.v.size(); ++i) dark.v[i] = std::max(dark.v[i], set.solid[k].v[i]);
         paint(canvas, dilate(silhouette, style.halo), style.black_detail);
@@ -418,8 +432,8 @@ int main(int argc, char** argv) {
 
     // Set 0: plain black and white; later sets: warmer tones.
     const PieceStyle styles[2] = {
-        {{1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0.94f, 0.94f, 0.92f, 1}, 6, 7},
-        {{1.0f, 0.97f, 0.88f, 1}, {0.16f, 0.09f, 0.05f, 1}, {0.16f, 0.09f, 0.05f, 1}, {0.98f, 0.90f, 0.72f, 1}, 6, 7},
+        {{1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0.94f, 0.94f, 0.92f, 1}, 6, 7, 9},
+        {{1.0f, 0.97f, 0.88f, 1}, {0.16f, 0.09f, 0.05f, 1}, {0.16f, 0.09f, 0.05f, 1}, {0.98f, 0.90f, 0.72f, 1}, 6, 7, 9},
     };
     Image sheet = make_image(6 * CELL, 2 * sets * CELL);
     for (int s = 0; s < sets; ++s) {
