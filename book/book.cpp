@@ -1,5 +1,7 @@
 #include "book/book.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdlib>
 
@@ -56,6 +58,12 @@ OpeningBook* book_open(const char* path) {
     if (!path) return nullptr;
     FILE* file = std::fopen(path, "rb");
     if (!file) return nullptr;
+    // A folder opens like a file but holds no records to read.
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
     OpeningBook* book = static_cast<OpeningBook*>(std::malloc(sizeof(OpeningBook)));
     if (!book) {
         std::fclose(file);

@@ -148,9 +148,10 @@ Game* read_position_file(const char* path, int index, const char** reason) {
     char line[256];
     bool any = false;
     for (int i = 0; i <= index && std::fgets(line, sizeof line, f); ++i) any = true;
+    const bool unreadable = std::ferror(f) != 0;  // a folder opens but cannot be read
     std::fclose(f);
     if (!any) {
-        if (reason) *reason = "the file holds no position";
+        if (reason) *reason = unreadable ? "the file cannot be read" : "the file holds no position";
         return nullptr;
     }
     return load_position_text(line, reason);

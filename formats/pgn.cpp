@@ -131,13 +131,14 @@ Game* import_pgn(const char* path, const char** reason) {
         *reason = "out of memory";
     }
 
-    bool in_move_text = false, playing = true;
+    bool in_move_text = false, playing = true, any_tag = false;
     int depth = 0;
     while (game && playing && std::fgets(line, int(LINE_SIZE), file)) {
         strip(line);
         if (line[0] == '\0') {
             in_move_text = true;
         } else if (line[0] == '[') {
+            any_tag = true;
             join_tag_lines(line, next, file);
             if (!read_tag(game, line, reason)) {
                 game_free(game);
@@ -146,6 +147,14 @@ Game* import_pgn(const char* path, const char** reason) {
         } else if (in_move_text) {
             playing = read_move_text(game, line, &depth);
         }
+    }
+    // A folder, an empty file or one with neither tags nor moves is no game: refusing it keeps the caller's.
+    const char* refusal = std::ferror(file) ? "the file cannot be read"
+                          : game && !any_tag && game->ply == 0 ? "the file holds no game" : nullptr;
+    if (game && refusal) {
+        if (reason) *reason = refusal;
+        game_free(game);
+        game = nullptr;
     }
     std::fclose(file);
     std::free(line);
