@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -389,8 +390,8 @@ void cmd_setoption(Session* s, const std::vector<std::string>& words, const std:
         }
         set_hash(s, mb);
     } else if (same_text_ignoring_case(name, "OwnBook")) {
-        if (value == "true") s->own_book = true;
-        else if (value == "false") s->own_book = false;
+        if (same_text_ignoring_case(value, "true")) s->own_book = true;
+        else if (same_text_ignoring_case(value, "false")) s->own_book = false;
         else send_info_string("OwnBook needs true or false, not \"" + value + "\"");
     } else if (same_text_ignoring_case(name, "BookFile")) {
         if (value.empty()) {
