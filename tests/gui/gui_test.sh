@@ -1,0 +1,396 @@
+#!/usr/bin/env bash
+# End-to-end tests of the window program: each scenario starts its own virtual display and `vela` in a fresh
+# folder, plays it with xdotool as a player would, reads window titles, standard output and the pixels of single
+# windows, and ends everything it started.
+#   gui_test.sh VELA X_PROBE SCENARIO
+# With VELA_GUI_SHOTS set to a folder, the photographs taken on the way are kept there as PNG files.
+set -uo pipefail
+
+VELA=$1 PROBE=$2 SCENARIO=$3
+GFX_DIR="$(dirname "$VELA")/gfx"
+BOOK=/usr/share/games/gnuchess/book.bin
+WAIT_SECONDS=15
+
+work=$(mktemp -d /tmp/vela-gui.XXXXXX)
+pids=()  # started here, oldest first
+vela_pid=""
+
+cleanup() {
+    local i pid
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        pid=${pids[i]}
+        kill -TERM "$pid" 2> /dev/null || continue
+        for _ in $(seq 40); do kill -0 "$pid" 2> /dev/null || break; sleep 0.05; done
+        kill -KILL "$pid" 2> /dev/null
+        wait "$pid" 2> /dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL [$SCENARIO]: $*" >&2
+    if [ -s "$work/err.txt" ]; then echo "--- vela's standard error:" >&2; head -20 "$work/err.txt" >&2; fi
+    exit 1
+}
+
+# wait_until DESCRIPTION COMMAND...: polls COMMAND until it succeeds, for at most WAIT_SECONDS.
+wait_until() {
+    local what=$1; shift
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || fail "timed out waiting for $what"
+        sleep 0.05
+    done
+}
+
+start_display() {
+    local dfile="$work/display"
+    : > "$dfile"
+    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9> "$dfile" > /dev/null 2>&1 &
+    pids+=($!)
+    wait_until "the virtual display" test -s "$dfile"
+    export DISPLAY=":$(head -1 "$dfile")" GSETTINGS_BACKEND=memory LP_NUM_THREADS=2 NO_AT_BRIDGE=1
+}
+
+# ---- Windows ----
+
+window() {  # the id of the visible window whose whole title matches the regular expression, or nothing
+    xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1
+}
+has_window() { [ -n "$(window "$1")" ]; }
+no_window() { [ -z "$(window "$1")" ]; }
+title() { xdotool getwindowname "$1" 2> /dev/null; }
+title_is() { [ "$(title "$1")" = "$2" ]; }
+title_matches() { [[ "$(title "$1")" =~ $2 ]]; }
+geometry() {  # x y width height
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+focus() { xdotool windowfocus --sync "$1" 2> /dev/null; }
+keys() { focus "$B"; xdotool key --delay 20 "$@"; }
+square_x() { echo $((16 + 50 * $(file_index "$1") + 25)); }
+square_y() { echo $((16 + 50 * (7 - ($(rank_index "$1"))) + 25)); }
+file_index() { local f=${1:0:1}; echo $(($(printf '%d' "'$f") - 97)); }
+rank_index() { echo $((${1:1:1} - 1)); }
+click() {  # click SQUARE...: a release on each square of the board window
+    local s
+    focus "$B"
+    for s in "$@"; do xdotool mousemove --window "$B" "$(square_x "$s")" "$(square_y "$s")" click 1; done
+}
+# move FROM TO SIDE-AFTER: two clicks, then waits until the board window says who is to move.
+move() {
+    click "$1" "$2"
+    wait_until "$1-$2 to be played" title_matches "$B" "^Vela \\[ $3 to play "
+}
+
+board_shows() { [ "$("$PROBE" board "$B")" = "$1" ]; }
+expect_board() {  # expect_board PLACEMENT (of a FEN) DESCRIPTION
+    local want
+    want=$(placement_shape "$1")
+    wait_until "the board to show $2 ($want, seen $("$PROBE" board "$B"))" board_shows "$want"
+}
+# The colours of a FEN placement as the probe reports them: "W", "B" or "-" per square, rank 8 first.
+placement_shape() {
+    local p=$1 out="" i c
+    for ((i = 0; i < ${#p}; i++)); do
+        c=${p:i:1}
+        case "$c" in
+            [1-8]) out+=$(printf '%*s' "$c" '' | tr ' ' '-') ;;
+            [PNBRQK]) out+=W ;;
+            [pnbrqk]) out+=B ;;
+            /) out+=/ ;;
+        esac
+    done
+    echo "$out"
+}
+record_row_ink() {  # record_row_ink ROW: pixels of that 16-pixel row of the game record that are not white
+    "$PROBE" ink "$R" 0 $((16 * $1)) 200 $((16 * $1 + 16))
+}
+row_has_ink() { [ "$(record_row_ink "$1")" -gt 20 ]; }
+row_is_blank() { [ "$(record_row_ink "$1")" -eq 0 ]; }
+
+shot() {  # shot WINDOW NAME: a photograph of one window, kept when VELA_GUI_SHOTS names a folder
+    [ -n "${VELA_GUI_SHOTS:-}" ] || return 0
+    mkdir -p "$VELA_GUI_SHOTS"
+    xwd -silent -id "$1" | convert xwd:- "$VELA_GUI_SHOTS/$SCENARIO-$2.png"
+}
+
+# ---- The program ----
+
+INITIAL=rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR
+
+start_vela() {  # start_vela [ARGUMENT]: runs vela in the test folder, then waits for its first drawn board
+    mkdir -p "$work/run"
+    ln -sfn "$GFX_DIR" "$work/run/gfx"
+    [ -f "$BOOK" ] && ln -sf "$BOOK" "$work/run/bigbook.bin"
+    (cd "$work/run" && exec "$VELA" "$@" > "$work/out.txt" 2> "$work/err.txt") &
+    vela_pid=$!
+    pids+=($vela_pid)
+    wait_until "the board window" has_window '^Vela \[ (White|Black) to play -?[0-9]+\.[0-9]{2}\]$'
+    B=$(window '^Vela \[')
+    R=$(window '^Vela( - (checkmate|stalemate))?$')
+    I=$(window '^Vela - Iterations$')
+    [ -n "$R" ] && [ -n "$I" ] || fail "the game-record and Iterations windows are not there"
+}
+vela_ended() { ! kill -0 "$vela_pid" 2> /dev/null; }
+expect_exit_zero() {  # after ESC or a closed window
+    wait_until "vela to end" vela_ended
+    wait "$vela_pid"
+    local status=$?
+    [ $status -eq 0 ] || fail "vela ended with status $status"
+}
+output_has() { grep -qE -- "$1" "$work/out.txt"; }
+report_lines() { grep -cE '^\[ *[0-9]+\] ' "$work/out.txt"; }
+
+# ---- Dialogs ----
+
+# choose_in_dialog TITLE PATH: types a path into the file chooser and confirms it.
+choose_in_dialog() {
+    wait_until "the dialog \"$1\"" has_window "^$1\$"
+    local d
+    d=$(window "^$1\$")
+    focus "$d"
+    xdotool type --delay 10 "$2"
+    xdotool key Return
+    wait_until "the dialog \"$1\" to close" no_window "^$1\$"
+}
+dismiss_error_box() {
+    wait_until "the error box" has_window '^Error$'
+    local e
+    e=$(window '^Error$')
+    shot "$e" error-box
+    focus "$e"
+    xdotool key Return
+    wait_until "the error box to close" no_window '^Error$'
+}
+
+# ---- Scenarios ----
+
+t_startup() {
+    start_vela
+    shot "$B" board-start; shot "$R" record-start; shot "$I" iterations-start
+    local expected=("Initialising Vela engine" "Opening opening book...$([ -f "$BOOK" ] && echo done || echo false)"
+                    "Initialising new game")
+    local i
+    for i in 0 1 2; do
+        [ "$(sed -n "$((i + 1))p" "$work/out.txt")" = "${expected[i]}" ] ||
+            fail "start-up line $((i + 1)) is \"$(sed -n "$((i + 1))p" "$work/out.txt")\", not \"${expected[i]}\""
+    done
+    [ -f "$BOOK" ] && { wait_until "the book moves" output_has '^Book moves: (.*e2-e4 \([0-9]+\))'; }
+    title_matches "$B" '^Vela \[ White to play -?[0-9]+\.[0-9]{2}\]$' || fail "board title \"$(title "$B")\""
+    expect_board "$INITIAL" "the initial position"
+
+    # Sizes, and the layout relative to the game record, moved so that all three are on the screen.
+    read -r rx ry rw rh <<< "$(geometry "$R")"
+    read -r bx by bw bh <<< "$(geometry "$B")"
+    read -r ix iy iw ih <<< "$(geometry "$I")"
+    [ "$rw $rh $bw $bh $iw $ih" = "200 432 432 432 636 140" ] || fail "window sizes $rw x $rh, $bw x $bh, $iw x $ih"
+    [ $bx -eq $((rx - 436)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
+    [ $ix -eq $((rx - 436)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
+    [ $bx -ge 0 ] && [ $by -ge 0 ] && [ $((rx + 200)) -le 1280 ] && [ $((iy + 140)) -le 1024 ] ||
+        fail "a window is off the screen: record at $rx,$ry"
+
+    # Board colours: the margin, a dark and a light empty square.
+    [ "$("$PROBE" pixel "$B" 4 4)" = 532D1D ] || fail "margin colour $("$PROBE" pixel "$B" 4 4)"
+    [ "$("$PROBE" pixel "$B" "$(square_x a3)" "$(square_y a3)")" = BF8C39 ] || fail "a3 is not dark"
+    [ "$("$PROBE" pixel "$B" "$(square_x b3)" "$(square_y b3)")" = ECECDF ] || fail "b3 is not light"
+    keys Escape
+    expect_exit_zero
+}
+
+t_moves() {
+    start_vela
+    move e2 e4 Black
+    expect_board rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR "1. e4"
+    wait_until "the first row of the record" row_has_ink 0
+    # The cursor stands on e4 after the click: up to e7, ENTER, down to e5, ENTER.
+    keys Up Up Up Return Down Down Return
+    wait_until "1... e5 from the keyboard" title_matches "$B" '^Vela \[ White to play '
+    local after_e5=rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR
+    expect_board $after_e5 "1. e4 e5"
+    shot "$B" board-two-moves; shot "$R" record-two-moves
+    # A king move two squares ahead is no move: the selection goes and nothing is played. Choosing a square
+    # twice selects it and clears it again.
+    click e1 e3 g1 g1
+    keys BackSpace
+    wait_until "BACKSPACE" title_matches "$B" '^Vela \[ Black to play '
+    expect_board rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR "the refused move not played, 1... e5 taken back"
+    keys Tab
+    wait_until "TAB" title_matches "$B" '^Vela \[ White to play '
+    expect_board $after_e5 "1... e5 replayed"
+    keys Home
+    wait_until "HOME" title_matches "$B" '^Vela \[ White to play '
+    expect_board "$INITIAL" "all moves taken back"
+    wait_until "an empty record" row_is_blank 0
+    keys Tab
+    wait_until "TAB after HOME" title_matches "$B" '^Vela \[ Black to play '
+    keys Delete
+    wait_until "DELETE" title_matches "$B" '^Vela \[ White to play '
+    expect_board "$INITIAL" "a new game"
+    keys Tab Left
+    sleep 0.3  # nothing to wait for: TAB after DELETE must do nothing
+    title_matches "$B" '^Vela \[ White to play ' || fail "TAB replayed a move after DELETE"
+
+    # Fool's mate: the record window marks it and says so in its title.
+    move f2 f3 Black; move e7 e5 White; move g2 g4 Black; move d8 h4 White
+    wait_until "the checkmate title" title_is "$R" "Vela - checkmate"
+    wait_until "the mark below the last row" row_has_ink 2
+    shot "$B" board-mate; shot "$R" record-mate
+    keys BackSpace
+    wait_until "BACKSPACE after mate" title_matches "$B" '^Vela \[ Black to play '
+    title_is "$R" "Vela - checkmate" || fail "the checkmate title went with the taken-back move"
+    "$PROBE" close "$R"
+    expect_exit_zero
+}
+
+t_engine() {
+    start_vela
+    move e2 e4 Black
+    local lines_before
+    lines_before=$(wc -l < "$work/out.txt")
+    keys space
+    wait_until "a report line" test "$(report_lines)" -gt 0
+    shot "$I" iterations-searching
+    WAIT_SECONDS=8 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
+    [ "$("$PROBE" board "$B")" != "$(placement_shape rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR)" ] ||
+        fail "the board does not show the engine's move"
+    [ "$(wc -l < "$work/out.txt")" -gt "$lines_before" ] || fail "nothing printed during the search"
+    output_has '^ --> ' || fail "no line announcing the move"
+    local filled=0 row
+    for row in 0 1 2 3 4 5 6 7 8 9; do
+        [ "$("$PROBE" ink "$I" 0 $((14 * row)) 636 $((14 * row + 14)))" -gt 0 ] && filled=$((filled + 1))
+    done
+    [ $filled -ge 5 ] || fail "the Iterations window shows $filled lines"
+    shot "$B" board-after-search; shot "$I" iterations-after-search; shot "$R" record-after-search
+    "$PROBE" close "$I"
+    expect_exit_zero
+}
+
+MIDDLE_GAME="r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ -"
+
+t_inspector() {
+    echo "$MIDDLE_GAME" > "$work/middle.epd"
+    start_vela "$work/middle.epd"
+    expect_board "${MIDDLE_GAME%% *}" "the middle-game position"
+    keys F1
+    wait_until "the inspector" has_window '^Vela Piece square table - knight$'
+    local n
+    n=$(window '^Vela Piece square table - knight$')
+    read -r _ _ w h <<< "$(geometry "$n")"
+    [ "$w $h" = "480 480" ] || fail "inspector size $w x $h"
+    shot "$n" inspector-knight
+    keys F3
+    wait_until "the rook table" title_is "$n" "Vela Piece square table - rook"
+    [ "$(xdotool search --onlyvisible --name '^Vela Piece square table' | wc -l)" -eq 1 ] || fail "a second inspector"
+    shot "$n" inspector-rook
+    "$PROBE" close "$n"
+    wait_until "the inspector to close" no_window '^Vela Piece square table'
+    sleep 0.2
+    vela_ended && fail "closing the inspector ended the program"
+    keys F7
+    wait_until "the inspector again" has_window '^Vela Piece square table - king$'
+    keys Escape
+    expect_exit_zero
+}
+
+t_files() {
+    local records=("4k3/8/8/8/8/8/8/4K3 w - -" "4k3/8/8/8/8/8/8/R3K3 w - -" "rnbqkbnr/8/8/8/8/8/8/4K3 b - -")
+    printf '%s\n' "${records[@]}" > "$work/three.epd"
+    start_vela "$work/three.epd"
+    expect_board "${records[0]%% *}" "record 0"
+    keys n
+    expect_board "${records[1]%% *}" "record 1 after N"
+    keys n
+    expect_board "${records[2]%% *}" "record 2 after N"
+    title_matches "$B" '^Vela \[ Black to play ' || fail "record 2 has Black to move"
+    keys n  # there is no record 3: the position stays
+    keys p p
+    expect_board "${records[1]%% *}" "record 1 after P"
+    keys Escape
+    expect_exit_zero
+
+    # A PGN file from the command line, relative to the folder vela runs in, with the players' names.
+    cat > "$work/run.pgn" << 'EOF'
+[Event "Test"]
+[White "Anna"]
+[Black "Boris"]
+[Result "*"]
+
+1. d4 d5 2. c4 e6 3. Nc3 Nf6 *
+EOF
+    start_vela "$work/run.pgn"
+    expect_board rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR "the imported game"
+    [ "$("$PROBE" ink "$B" 0 0 432 14 | tr -d '\n')" != 0 ] || fail "no names drawn"
+    wait_until "three rows of moves" row_has_ink 2
+    shot "$B" board-pgn; shot "$R" record-pgn
+    keys BackSpace
+    wait_until "a move of the imported game taken back" title_matches "$B" '^Vela \[ Black to play '
+    keys Escape
+    expect_exit_zero
+}
+
+t_dialogs() {
+    echo "8/8/8/8/8/8/8/K6k b - -" > "$work/kings.epd"
+    echo "this is no position" > "$work/broken.epd"
+    start_vela
+    move e2 e4 Black
+
+    # A cancelled dialog changes nothing; a second F5 opens a new one.
+    keys F5
+    wait_until "the load dialog" has_window '^Open EPD/FEN/PGN file$'
+    keys F5  # one dialog at a time
+    focus "$(window '^Open EPD/FEN/PGN file$')"
+    xdotool key Escape
+    wait_until "the cancelled dialog to close" no_window '^Open EPD/FEN/PGN file$'
+    keys F5
+    choose_in_dialog "Open EPD/FEN/PGN file" "$work/kings.epd"
+    expect_board 8/8/8/8/8/8/8/K6k "the loaded position"
+    title_matches "$B" '^Vela \[ Black to play ' || fail "the loaded position has Black to move"
+
+    # An unreadable file: the error box, and the game stays.
+    keys F5
+    choose_in_dialog "Open EPD/FEN/PGN file" "$work/broken.epd"
+    dismiss_error_box
+    expect_board 8/8/8/8/8/8/8/K6k "the position kept after a failed load"
+
+    # Saving: an EPD and a PGN file of a game, read back through the dialog.
+    keys Delete
+    move e2 e4 Black; move c7 c5 White; move g1 f3 Black
+    keys F6
+    choose_in_dialog "Save EPD file" "$work/saved.epd"
+    wait_until "the EPD file" test -s "$work/saved.epd"
+    grep -q '^rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -' "$work/saved.epd" ||
+        fail "saved EPD: $(head -1 "$work/saved.epd")"
+    keys F6
+    choose_in_dialog "Save EPD file" "$work/saved.pgn"
+    wait_until "the PGN file" test -s "$work/saved.pgn"
+    grep -q '^\[Result "\*"\]$' "$work/saved.pgn" && grep -q '^1\. e4 c5 2\. Nf3 \*$' "$work/saved.pgn" ||
+        fail "saved PGN: $(tr '\n' '|' < "$work/saved.pgn")"
+    keys F6
+    choose_in_dialog "Save EPD file" "$work/no such folder/x.epd"
+    dismiss_error_box
+
+    keys Delete
+    keys F5
+    choose_in_dialog "Open EPD/FEN/PGN file" "$work/saved.pgn"
+    expect_board rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R "the game read back from PGN"
+    keys Home
+    expect_board "$INITIAL" "the start of the game read back"
+    keys F5
+    choose_in_dialog "Open EPD/FEN/PGN file" "$work/saved.epd"
+    expect_board rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R "the position read back from EPD"
+    title_matches "$B" '^Vela \[ Black to play ' || fail "the EPD read back has White to move"
+    keys Escape
+    expect_exit_zero
+}
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" > /dev/null || fail "$tool is not installed (scripts/packages-app.txt lists it)"
+done
+[ -d "$GFX_DIR" ] || fail "no gfx folder next to $VELA"
+declare -F "t_$SCENARIO" > /dev/null || fail "no scenario $SCENARIO"
+start_display
+"t_$SCENARIO"
+echo "PASS [$SCENARIO]"

@@ -1,0 +1,112 @@
+// Looks at and acts on one window of the virtual display for the window tests:
+//   x_probe close WIN              asks WIN to close as a window manager's close button does (WM_DELETE_WINDOW)
+//   x_probe board WIN              what stands on each square of a board window: "W" white, "B" black, "-" empty,
+//                                  rank 8 first, ranks separated by "/"
+//   x_probe pixel WIN X Y          the colour at (X, Y) as RRGGBB
+//   x_probe ink WIN X0 Y0 X1 Y1    how many pixels of the rectangle (X1 and Y1 exclusive) are not white
+// The images are taken from the window as it is shown, so a covered window reads as what covers it.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb at(XImage* image, int x, int y) {
+    const unsigned long p = XGetPixel(image, x, y);
+    return Rgb{int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
+}
+
+int close_window(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    return sent ? 0 : 1;
+}
+
+// Pieces have a pure white or pure black body; the squares, the cursor and the margins are never pure. A column
+// of samples through the centre of the square decides.
+char square_contents(XImage* image, int file, int rank, int size) {
+    const int cx = 16 + file * size + size / 2, cy = 16 + (7 - rank) * size + size / 2;
+    int whites = 0, blacks = 0;
+    for (int dy = -size / 8; dy <= size / 4; dy += 2) {
+        const Rgb c = at(image, cx, cy + dy);
+        whites += c.r == 255 && c.g == 255 && c.b == 255;
+        blacks += c.r == 0 && c.g == 0 && c.b == 0;
+    }
+    if (whites > blacks) return 'W';
+    return blacks > 0 ? 'B' : '-';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fputs("usage: x_probe close|board|pixel|ink WIN [ARGS]\n", stderr);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fputs("x_probe: no display\n", stderr);
+        return 1;
+    }
+    const char* command = argv[1];
+    const Window window = Window(std::strtoul(argv[2], nullptr, 0));
+    if (std::strcmp(command, "close") == 0) return close_window(display, window);
+
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    if (!image) {
+        std::fputs("x_probe: cannot read the window\n", stderr);
+        return 1;
+    }
+    int status = 0;
+    if (std::strcmp(command, "board") == 0) {
+        const int size = (attributes.width - 32) / 8;
+        for (int rank = 7; rank >= 0; --rank) {
+            for (int file = 0; file < 8; ++file) std::putchar(square_contents(image, file, rank, size));
+            if (rank > 0) std::putchar('/');
+        }
+        std::putchar('\n');
+    } else if (std::strcmp(command, "pixel") == 0 && argc == 5) {
+        const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
+        if (x < 0 || y < 0 || x >= attributes.width || y >= attributes.height) {
+            status = 1;
+        } else {
+            const Rgb c = at(image, x, y);
+            std::printf("%02X%02X%02X\n", c.r, c.g, c.b);
+        }
+    } else if (std::strcmp(command, "ink") == 0 && argc == 7) {
+        int x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]), x1 = std::atoi(argv[5]), y1 = std::atoi(argv[6]);
+        if (x1 > attributes.width) x1 = attributes.width;
+        if (y1 > attributes.height) y1 = attributes.height;
+        long count = 0;
+        for (int y = y0 < 0 ? 0 : y0; y < y1; ++y)
+            for (int x = x0 < 0 ? 0 : x0; x < x1; ++x) {
+                const Rgb c = at(image, x, y);
+                count += !(c.r == 255 && c.g == 255 && c.b == 255);
+            }
+        std::printf("%ld\n", count);
+    } else {
+        std::fputs("x_probe: unknown command\n", stderr);
+        status = 2;
+    }
+    XDestroyImage(image);
+    XCloseDisplay(display);
+    return status;
+}
