@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Soak run of the windows: random keys, clicks, resizes and inspector closes sent to Vela under a virtual
+# display, then a check that it still answers and ends cleanly.
+#   tools/soak_windows.sh [APP] [EVENTS] [SEED]     defaults: build-hard/app/vela 3000 1
+# SPACE (a five-second search) is one event in 300, so a run stays within a few minutes. ESC, F5, F6 and
+# closing a main window end the program or open a dialog, so they are only used by the final check.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+app=$(realpath "${1:-build-hard/app/vela}")
+events=${2:-3000}
+RANDOM=${3:-1}
+work=$(mktemp -d)
+trap 'kill $vela_pid $wm_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+vela_pid="" wm_pid="" xvfb_pid=""
+# Closing a window the way a window manager's close button does: WM_DELETE_WINDOW.
+cat > "$work/x_close.cpp" <<'CPP'
+#include <X11/Xlib.h>
+#include <cstdlib>
+int main(int argc, char** argv) {
+    Display* d = argc == 2 ? XOpenDisplay(nullptr) : nullptr;
+    if (!d) return 1;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = Window(std::strtoul(argv[1], nullptr, 0));
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    const Status sent = XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
+    XCloseDisplay(d);
+    return sent ? 0 : 1;
+}
+CPP
+g++ -O1 -o "$work/x_close" "$work/x_close.cpp" -lX11 || exit 1
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+openbox > /dev/null 2>&1 &
+wm_pid=$!
+sleep 0.5
+
+(cd "$(dirname "$app")" && exec "$app") > "$work/vela.out" 2> "$work/vela.err" &
+vela_pid=$!
+board=""
+for _ in $(seq 100); do
+    board=$(xdotool search --onlyvisible --pid $vela_pid --name '^Vela \[' 2>/dev/null | head -1)
+    [ -n "$board" ] && break
+    sleep 0.1
+done
+[ -n "$board" ] || { echo "no board window appeared"; cat "$work/vela.err"; exit 1; }
+sleep 0.5
+# Every window there now is a main one (or Allegro's hidden leader); any later one is the inspector.
+main_windows=" $(xdotool search --pid $vela_pid --name '.' 2>/dev/null | tr '\n' ' ') "
+close_inspectors() {
+    local w closed=0
+    for w in $(xdotool search --pid $vela_pid --name '.' 2>/dev/null); do
+        [[ "$main_windows" == *" $w "* ]] && continue
+        "$work/x_close" "$w" 2>/dev/null && closed=$((closed + 1))
+    done
+    echo $closed
+}
+
+keys=(Left Right Up Down Return Return BackSpace Tab Home Delete comma period F1 F2 F3 F4 F7 n p a z)
+inspector_closes=0 clicks=0 resizes=0 presses=0 searches=0
+started=$(date +%s)
+for ((i = 0; i < events; i++)); do
+    kill -0 $vela_pid 2>/dev/null || { echo "Vela died after $i events"; break; }
+    choice=$((RANDOM % 300))
+    if [ $choice -eq 0 ]; then
+        xdotool windowactivate --sync "$board" key space 2>/dev/null; searches=$((searches + 1))
+    elif [ $choice -lt 170 ]; then
+        xdotool windowactivate "$board" key "${keys[RANDOM % ${#keys[@]}]}" 2>/dev/null; presses=$((presses + 1))
+    elif [ $choice -lt 260 ]; then
+        eval "$(xdotool getwindowgeometry --shell "$board" 2>/dev/null)"
+        xdotool mousemove --window "$board" $((RANDOM % WIDTH)) $((RANDOM % HEIGHT)) click $((RANDOM % 3 + 1)) 2>/dev/null
+        clicks=$((clicks + 1))
+    elif [ $choice -lt 285 ]; then
+        size=$((200 + RANDOM % 700))
+        xdotool windowsize "$board" $size $((size - 50 + RANDOM % 100)) 2>/dev/null; resizes=$((resizes + 1))
+    else
+        inspector_closes=$((inspector_closes + $(close_inspectors)))
+    fi
+done
+elapsed=$(($(date +%s) - started))
+
+# Still responsive: F1 must bring up the inspector within 15 s, and closing the board window must end the
+# program with status 0.
+responsive=no
+if kill -0 $vela_pid 2>/dev/null; then
+    count_windows() { xdotool search --onlyvisible --pid $vela_pid --name '.' 2>/dev/null | wc -l; }
+    close_inspectors > /dev/null
+    sleep 1
+    before=$(count_windows)
+    xdotool windowactivate "$board" key F1 2>/dev/null
+    for _ in $(seq 150); do [ "$(count_windows)" -gt "$before" ] && responsive=yes && break; sleep 0.1; done
+    "$work/x_close" "$board" 2>/dev/null
+fi
+status=dead
+for _ in $(seq 100); do kill -0 $vela_pid 2>/dev/null || break; sleep 0.1; done
+if ! kill -0 $vela_pid 2>/dev/null; then wait $vela_pid; status=$?; else status="still running"; fi
+
+echo "$events events in ${elapsed}s: $presses keys, $searches searches, $clicks clicks, $resizes resizes," \
+     "$inspector_closes inspector closes; responsive at the end: $responsive; exit status: $status"
+if [ -s "$work/vela.err" ]; then echo "standard error:"; tail -n 20 "$work/vela.err"; fi
+[ "$responsive" = yes ] && [ "$status" = 0 ]
