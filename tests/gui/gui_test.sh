@@ -152,6 +152,10 @@ choose_in_dialog() {
     local d
     d=$(window "^$1\$")
     focus "$d"
+    # A "/" opens the chooser's location field, which may lose what follows it: the path is typed again over
+    # everything once the field is there.
+    xdotool type --delay 10 "$2"
+    xdotool key ctrl+a
     xdotool type --delay 10 "$2"
     xdotool key Return
     wait_until "the dialog \"$1\" to close" no_window "^$1\$"
@@ -304,7 +308,7 @@ t_files() {
     expect_board "${records[1]%% *}" "record 1 after N"
     keys n
     expect_board "${records[2]%% *}" "record 2 after N"
-    title_matches "$B" '^Vela \[ Black to play ' || fail "record 2 has Black to move"
+    wait_until "Black to move in record 2" title_matches "$B" '^Vela \[ Black to play '
     keys n  # there is no record 3: the position stays
     keys p p
     expect_board "${records[1]%% *}" "record 1 after P"
@@ -323,10 +327,12 @@ EOF
     start_vela "$work/run.pgn"
     expect_board rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR "the imported game"
     [ "$("$PROBE" ink "$B" 0 0 432 14 | tr -d '\n')" != 0 ] || fail "no names drawn"
-    wait_until "three rows of moves" row_has_ink 2
-    shot "$B" board-pgn; shot "$R" record-pgn
+    # The record window is first drawn at the first redraw.
     keys BackSpace
     wait_until "a move of the imported game taken back" title_matches "$B" '^Vela \[ Black to play '
+    wait_until "three rows of moves" row_has_ink 2
+    row_is_blank 3 || fail "a fourth row in the record of five half-moves"
+    shot "$B" board-pgn; shot "$R" record-pgn
     keys Escape
     expect_exit_zero
 }
@@ -347,7 +353,7 @@ t_dialogs() {
     keys F5
     choose_in_dialog "Open EPD/FEN/PGN file" "$work/kings.epd"
     expect_board 8/8/8/8/8/8/8/K6k "the loaded position"
-    title_matches "$B" '^Vela \[ Black to play ' || fail "the loaded position has Black to move"
+    wait_until "Black to move in the loaded position" title_matches "$B" '^Vela \[ Black to play '
 
     # An unreadable file: the error box, and the game stays.
     keys F5
@@ -369,7 +375,8 @@ t_dialogs() {
     grep -q '^\[Result "\*"\]$' "$work/saved.pgn" && grep -q '^1\. e4 c5 2\. Nf3 \*$' "$work/saved.pgn" ||
         fail "saved PGN: $(tr '\n' '|' < "$work/saved.pgn")"
     keys F6
-    choose_in_dialog "Save EPD file" "$work/no such folder/x.epd"
+    # A place that cannot be written, even by root: the error box, and nothing else changes.
+    choose_in_dialog "Save EPD file" /proc/vela-cannot-write.epd
     dismiss_error_box
 
     keys Delete
@@ -381,7 +388,7 @@ t_dialogs() {
     keys F5
     choose_in_dialog "Open EPD/FEN/PGN file" "$work/saved.epd"
     expect_board rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R "the position read back from EPD"
-    title_matches "$B" '^Vela \[ Black to play ' || fail "the EPD read back has White to move"
+    wait_until "Black to move in the EPD read back" title_matches "$B" '^Vela \[ Black to play '
     keys Escape
     expect_exit_zero
 }
