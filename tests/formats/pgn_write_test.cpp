@@ -1,0 +1,137 @@
+// The PGN writer: tags, standard algebraic moves, the result, line lengths, and reading its files back.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "board/movegen.h"
+#include "board/uci_text.h"
+#include "formats/fen.h"
+#include "formats/pgn.h"
+#include "formats/pgn_write.h"
+#include "game/game.h"
+#include "support.h"
+
+namespace {
+
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Plays moves given as "e2e4 e7e5 ..."; fails the test on a move that is not legal.
+void play(Game* game, const std::string& moves) {
+    std::istringstream in(moves);
+    std::string text;
+    while (in >> text) {
+        MoveList list;
+        generate_moves(&list, game->board, game->side);
+        const Move move = find_uci_move(&list, text.c_str());
+        ASSERT_TRUE(move && game_play_move(game, move)) << text;
+    }
+}
+
+// The move text of a PGN file: everything after the blank line, lines joined by spaces.
+std::string movetext(const std::string& pgn) {
+    const size_t start = pgn.find("\n\n");
+    std::string moves = pgn.substr(start + 2);
+    for (char& c : moves)
+        if (c == '\n') c = ' ';
+    while (!moves.empty() && moves.back() == ' ') moves.pop_back();
+    return moves;
+}
+
+TEST(PgnWrite, MovesInStandardNotation) {
+    struct Case {
+        const char* fen;
+        const char* moves;
+        const char* text;
+    };
+    const Case cases[] = {
+        {START, "", "*"},
+        {START, "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5c6 d7c6 e1g1", "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 5. O-O *"},
+        {START, "f2f3 e7e5 g2g4 d8h4", "1. f3 e5 2. g4 Qh4# 0-1"},
+        // Knights on b1 and f3 reach d2: by file; rooks on a1 and a5 reach a3: by rank.
+        {"4k3/8/8/R7/8/5N2/8/RN2K3 w - - 0 1", "b1d2", "1. Nbd2 *"},
+        {"4k3/8/8/R7/8/5N2/8/RN2K3 w - - 0 1", "a5a3", "1. R5a3 *"},
+        // Three queens on a1, c1 and a3 reach b2: the one on a1 needs both.
+        {"4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "a1b2", "1. Qa1b2 *"},
+        // Knights on f5 and e2 reach d4, but the one on e2 is pinned: no letter.
+        {"4r1k1/8/8/5N2/8/8/4N3/4K3 w - - 0 1", "f5d4", "1. Nd4 *"},
+        // Promotions with and without capture, with check; en passant; long castling.
+        {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q", "1. axb8=Q+ *"},
+        {"4k3/8/8/8/8/8/p7/4K3 b - - 0 1", "a2a1n", "1... a1=N *"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", "1. exd6 *"},
+        {"r3k3/8/8/8/8/8/8/4K3 b q - 0 1", "e8c8", "1... O-O-O *"},
+        // Stalemate and a mate given by White.
+        {"7k/5Q2/8/8/8/8/8/6K1 w - - 0 1", "f7f6 h8h7 f6g6 h7h8 g1g2", "1. Qf6+ Kh7 2. Qg6+ Kh8 3. Kg2 1/2-1/2"},
+        {"6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", "1. Ra8# 1-0"},
+    };
+    for (const Case& c : cases) {
+        Game* game = game_at(c.fen);
+        play(game, c.moves);
+        const int ply = game->ply;
+        const std::string pgn = pgn_text(game);
+        EXPECT_EQ(movetext(pgn), c.text) << c.fen << " / " << c.moves;
+        EXPECT_EQ(game->ply, ply);  // the Game is left where it was
+        game_free(game);
+    }
+}
+
+TEST(PgnWrite, TagsAndLineLengths) {
+    Game* game = game_at(START);
+    play(game, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8 "
+               "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8");
+    const std::string pgn = pgn_text(game);
+    EXPECT_EQ(pgn.substr(0, pgn.find("\n\n") + 1),
+              "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
+              "[Result \"*\"]\n");
+    std::istringstream lines(pgn);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_LT(line.size(), 80u) << line;
+        ++count;
+    }
+    EXPECT_GT(count, 9);  // the move text took more than one line
+    game_free(game);
+
+    // A line from another position: SetUp and FEN of its first Board, also after moves were taken back. The Game
+    // keeps no move number of its own, so the line counts from move 1.
+    game = game_at("4k3/8/8/8/8/8/4P3/4K3 b - - 3 40");
+    play(game, "e8d7 e2e4 d7e6");
+    game_take_back(game);
+    const std::string setup = pgn_text(game);
+    EXPECT_NE(setup.find("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 3 1\"]\n"), std::string::npos) << setup;
+    EXPECT_EQ(movetext(setup), "1... Kd7 2. e4 *");
+    game_free(game);
+}
+
+TEST(PgnWrite, FilesReadBackToTheSameGame) {
+    const char* const cases[][2] = {
+        {START, "d2d4 g8f6 c2c4 e7e6 b1c3 f8b4 d1c2 e8g8 a2a3 b4c3 c2c3 b7b6 c1g5 c8b7 f2f3 h7h6 g5h4 d7d5"},
+        {"r3k2r/1P6/8/8/8/8/6p1/R3K2R w KQkq - 0 30", "b7b8q e8f7 e1c1 g2h1r"},
+    };
+    const std::string path = testing::TempDir() + "pgn_write_" + std::to_string(getpid()) + ".pgn";
+    for (const auto& c : cases) {
+        Game* game = game_at(c[0]);
+        play(game, c[1]);
+        ASSERT_TRUE(write_pgn_file(game, path.c_str()));
+        const char* reason = nullptr;
+        Game* back = import_pgn(path.c_str(), &reason);
+        ASSERT_NE(back, nullptr) << (reason ? reason : "");
+        EXPECT_EQ(back->ply, game->ply);
+        char want[128], got[128];
+        EXPECT_STREQ(position_text(back, got), position_text(game, want));
+        for (int i = 0; i < game->ply && i < back->ply; ++i) EXPECT_EQ(back->move_history[i], game->move_history[i]);
+        game_free(back);
+        game_free(game);
+    }
+    std::remove(path.c_str());
+
+    Game* game = game_at(START);
+    EXPECT_FALSE(write_pgn_file(game, "/proc/no-such-place/game.pgn"));
+    game_free(game);
+}
+
+}  // namespace
