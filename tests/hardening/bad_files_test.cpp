@@ -17,7 +17,8 @@
 
 namespace {
 
-const std::string JUNK("\x7f" "ELF\x02\x01\x01\x00\xff\xfe\x00\x13\x88\x0a\x9c\x00\x00\x01", 20);
+constexpr char JUNK_BYTES[] = "\x7f" "ELF\x02\x01\x01\x00\xff\xfe\x00\x13\x88\x0a\x9c\x00\x00\x01";
+const std::string JUNK(JUNK_BYTES, sizeof JUNK_BYTES - 1);
 const std::string FOLDER = "<folder>";
 const std::string UNREADABLE = "<unreadable>";
 
