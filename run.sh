@@ -10,12 +10,18 @@ cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$here/build" -j "$(nproc)" > /dev/null
 
 if [ -x "$here/build/app/vela" ]; then
+    # The program reads gfx/ and bigbook.bin from the folder it runs in.
+    folder="$here/build/run"
+    mkdir -p "$folder"
+    rm -rf "$folder/gfx"
+    cp -r "$here/build/app/gfx" "$folder/gfx"
+    "$here/scripts/place-book.sh" "$folder"
     # A relative position file names the user's file, wherever the program runs.
     args=()
     if [ $# -gt 0 ]; then
         case "$1" in /*) args=("$1") ;; *) args=("$PWD/$1") ;; esac
     fi
-    cd "$here/build/app"
-    exec ./vela "${args[@]}"
+    cd "$folder"
+    exec "$here/build/app/vela" "${args[@]}"
 fi
 exec "$here/build/vela-cli" "$@"
