@@ -206,7 +206,14 @@ t_startup() {
 
 t_moves() {
     start_vela
-    move e2 e4 Black
+    # Releases in the margins around the squares leave the selection of e2 alone.
+    click e2
+    local spot
+    for spot in "5 200" "200 5" "425 200" "200 424" "5 5"; do
+        xdotool mousemove --window "$B" ${spot% *} ${spot#* } click 1
+    done
+    click e4
+    wait_until "e2-e4 after the margins" title_matches "$B" '^Vela \[ Black to play '
     expect_board rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR "1. e4"
     wait_until "the first row of the record" row_has_ink 0
     # The cursor stands on e4 after the click: up to e7, ENTER, down to e5, ENTER.
