@@ -5,7 +5,12 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/scripts/deps.sh"
 
-ensure_packages "$here"/scripts/packages-*.txt
+# The fuzzing tools are for developers only.
+lists=()
+for list in "$here"/scripts/packages-*.txt; do
+    [ "$(basename "$list")" = packages-fuzz.txt ] || lists+=("$list")
+done
+ensure_packages "${lists[@]}"
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$here/build" -j "$(nproc)" > /dev/null
 
@@ -15,7 +20,9 @@ if [ -x "$here/build/app/vela" ]; then
     mkdir -p "$folder"
     rm -rf "$folder/gfx"
     cp -r "$here/build/app/gfx" "$folder/gfx"
-    "$here/scripts/place-book.sh" "$folder"
+    "$here/scripts/place-book.sh" "$folder" "$here/build"
+    # The UCI engine stands beside the windows, for other chess programs.
+    cp "$here/build/vela-uci" "$folder/vela-uci"
     # A relative position file names the user's file, wherever the program runs.
     args=()
     if [ $# -gt 0 ]; then
