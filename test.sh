@@ -43,8 +43,12 @@ build_and_test() {  # folder, cmake arguments...
 # breaks a target is kept in build-fuzz/artifacts/<target>/.
 run_fuzz() {
     local seconds=$1 compiler target name failed=0
-    compiler=$(command -v clang++-14 || command -v clang++) || { echo "clang++ is missing" >&2; return 1; }
-    cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER="$compiler" > /dev/null
+    local configure=()
+    if [ ! -f build-fuzz/CMakeCache.txt ]; then
+        compiler=$(command -v clang++-14 || command -v clang++) || { echo "clang++ is missing" >&2; return 1; }
+        configure=(-DCMAKE_CXX_COMPILER="$compiler")
+    fi
+    cmake -S fuzz -B build-fuzz "${configure[@]}" > /dev/null
     cmake --build build-fuzz -j "$(nproc)"
     local pids=() names=()
     for target in build-fuzz/fuzz_*; do

@@ -57,6 +57,9 @@ close_inspectors() {
     local w closed=0
     for w in $(xdotool search --pid $vela_pid --name '.' 2>/dev/null); do
         [[ "$main_windows" == *" $w "* ]] && continue
+        name=$(xdotool getwindowname "$w" 2>/dev/null)
+        case "$name" in Vela|"Vela ["*|"Vela - Iterations"|vela|"") continue ;; esac
+        echo "closing $w: $name" >> "$work/closed.log"
         "$work/x_close" "$w" 2>/dev/null && closed=$((closed + 1))
     done
     echo $closed
@@ -66,15 +69,26 @@ keys=(Left Right Up Down Return Return BackSpace Tab Home Delete comma period F1
 inspector_closes=0 clicks=0 resizes=0 presses=0 searches=0
 started=$(date +%s)
 for ((i = 0; i < events; i++)); do
-    kill -0 $vela_pid 2>/dev/null || { echo "Vela died after $i events"; break; }
+    if ! kill -0 $vela_pid 2>/dev/null; then
+        echo "Vela ended after $i events; the last windows closed:"
+        tail -n 3 "$work/closed.log" 2>/dev/null
+        echo "and the last events:"
+        tail -n 8 "$work/events.log"
+        break
+    fi
     choice=$((RANDOM % 300))
+    echo "$i: $choice" >> "$work/events.log"
     if [ $choice -eq 0 ]; then
         xdotool windowactivate --sync "$board" key space 2>/dev/null; searches=$((searches + 1))
     elif [ $choice -lt 170 ]; then
-        xdotool windowactivate "$board" key "${keys[RANDOM % ${#keys[@]}]}" 2>/dev/null; presses=$((presses + 1))
+        key=${keys[RANDOM % ${#keys[@]}]}
+        echo "key $key" >> "$work/events.log"
+        xdotool windowactivate "$board" key "$key" 2>/dev/null; presses=$((presses + 1))
     elif [ $choice -lt 260 ]; then
         eval "$(xdotool getwindowgeometry --shell "$board" 2>/dev/null)"
-        xdotool mousemove --window "$board" $((RANDOM % WIDTH)) $((RANDOM % HEIGHT)) click $((RANDOM % 3 + 1)) 2>/dev/null
+        # Raised first, so that the click lands on the board and not on another window's close button.
+        xdotool windowactivate --sync "$board" mousemove --window "$board" $((RANDOM % WIDTH)) $((RANDOM % HEIGHT)) \
+            click $((RANDOM % 3 + 1)) 2>/dev/null
         clicks=$((clicks + 1))
     elif [ $choice -lt 285 ]; then
         size=$((200 + RANDOM % 700))
