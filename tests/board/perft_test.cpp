@@ -52,8 +52,8 @@ TEST(Perft, CountsOfTheReferencePositions) {
     }
 }
 
-// Walks every path to the given depth, checking each new Board from scratch, the quick legality test against
-// the full attack test, and that unmaking restores the Game.
+// Walks every path to the given depth, checking each new Board from scratch, the quick legality test and the
+// leaf count against the full attack test, and that unmaking restores the Game.
 void walk(Game* game, int depth, const Board* origin, int* checked) {
     if (depth == 0) return;
     MoveList list;
@@ -61,6 +61,7 @@ void walk(Game* game, int depth, const Board* origin, int* checked) {
     const int colour = side_colour(game);
     const Square king = lowest_square(pieces_of(game->board, colour, KING));
     const SquareSet pinned = pinned_pieces(game->board, colour, king) & ~bit(king);
+    uint64_t legal_moves = 0;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
         const Board before = *game->board;
@@ -72,6 +73,7 @@ void walk(Game* game, int depth, const Board* origin, int* checked) {
         ASSERT_EQ(problem, nullptr) << problem;
         const bool legal = !square_attacked(game->board, lowest_square(pieces_of(game->board, colour, KING)), colour ^ 1);
         ASSERT_EQ(quick, legal);
+        legal_moves += legal;
         if (legal) {
             if (!before.in_check) {
                 EXPECT_FALSE(exposes_king(game->board, m, side));
@@ -85,6 +87,8 @@ void walk(Game* game, int depth, const Board* origin, int* checked) {
         ASSERT_EQ(game->side, side);
         ASSERT_EQ(game->repetition_count[before.key & 0xFFFF], count_before);
     }
+    // The leaf count without listing the moves agrees with the full test.
+    ASSERT_EQ(perft(game, 1), legal_moves);
 }
 
 TEST(Perft, EveryMadeBoardIsConsistent) {
