@@ -3,7 +3,8 @@
 # display, then a check that it still answers and ends cleanly.
 #   tools/soak_windows.sh [APP] [EVENTS] [SEED]     defaults: build-hard/app/vela 3000 1
 # SPACE (a five-second search) is one event in 300, so a run stays within a few minutes. ESC, F5, F6 and
-# closing a main window end the program or open a dialog, so they are only used by the final check.
+# closing a main window end the program or open a dialog, so they are left out (closing the board window
+# ends the run).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 app=$(realpath "${1:-build-hard/app/vela}")
@@ -45,7 +46,7 @@ sleep 0.5
 vela_pid=$!
 board=""
 for _ in $(seq 100); do
-    board=$(xdotool search --onlyvisible --pid $vela_pid --name '^Vela \[' 2>/dev/null | head -1)
+    board=$(xdotool search --all --onlyvisible --pid $vela_pid --name '^Vela \[' 2>/dev/null | head -1)
     [ -n "$board" ] && break
     sleep 0.1
 done
@@ -88,7 +89,9 @@ for ((i = 0; i < events; i++)); do
         eval "$(xdotool getwindowgeometry --shell "$board" 2>/dev/null)"
         # Raised first, so that the click lands on the board and not on another window's close button.
         xdotool windowactivate --sync "$board" mousemove --window "$board" $((RANDOM % WIDTH)) $((RANDOM % HEIGHT)) \
-            click $((RANDOM % 3 + 1)) 2>/dev/null
+            2>/dev/null
+        echo "click over $(xdotool getmouselocation 2>/dev/null)" >> "$work/events.log"
+        xdotool click $((RANDOM % 3 + 1)) 2>/dev/null
         clicks=$((clicks + 1))
     elif [ $choice -lt 285 ]; then
         size=$((200 + RANDOM % 700))
@@ -99,16 +102,20 @@ for ((i = 0; i < events; i++)); do
 done
 elapsed=$(($(date +%s) - started))
 
-# Still responsive: F1 must bring up the inspector within 15 s, and closing the board window must end the
-# program with status 0.
+# Still responsive: after DELETE (a new game) and SPACE the engine's move must show in the board window's
+# title within 30 s, and closing the board window must end the program with status 0.
 responsive=no
 if kill -0 $vela_pid 2>/dev/null; then
-    count_windows() { xdotool search --onlyvisible --pid $vela_pid --name '.' 2>/dev/null | wc -l; }
     close_inspectors > /dev/null
+    xdotool windowactivate --sync "$board" key Delete 2>/dev/null
     sleep 1
-    before=$(count_windows)
-    xdotool windowactivate "$board" key F1 2>/dev/null
-    for _ in $(seq 150); do [ "$(count_windows)" -gt "$before" ] && responsive=yes && break; sleep 0.1; done
+    xdotool windowactivate --sync "$board" key space 2>/dev/null
+    for _ in $(seq 300); do
+        title=$(xdotool getwindowname "$board" 2>/dev/null)
+        [[ "$title" == "Vela [ Black to play"* ]] && responsive=yes && break
+        sleep 0.1
+    done
+    [ $responsive = yes ] || echo "board title at the end: $title"
     "$work/x_close" "$board" 2>/dev/null
 fi
 status=dead
