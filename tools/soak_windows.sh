@@ -86,13 +86,15 @@ for ((i = 0; i < events; i++)); do
         echo "key $key" >> "$work/events.log"
         xdotool windowactivate "$board" key "$key" 2>/dev/null; presses=$((presses + 1))
     elif [ $choice -lt 260 ]; then
+        # Raised first, so that the click lands on the board and not on another window; a point of a board
+        # grown past the screen edge is skipped, as the pointer would stop on whatever lies at the edge.
+        xdotool windowactivate --sync "$board" 2>/dev/null
         eval "$(xdotool getwindowgeometry --shell "$board" 2>/dev/null)"
-        # Raised first, so that the click lands on the board and not on another window's close button.
-        xdotool windowactivate --sync "$board" mousemove --window "$board" $((RANDOM % WIDTH)) $((RANDOM % HEIGHT)) \
-            2>/dev/null
-        echo "click over $(xdotool getmouselocation 2>/dev/null)" >> "$work/events.log"
-        xdotool click $((RANDOM % 3 + 1)) 2>/dev/null
-        clicks=$((clicks + 1))
+        px=$((RANDOM % WIDTH)) py=$((RANDOM % HEIGHT))
+        if [ $((X + px)) -lt 1280 ] && [ $((Y + py)) -lt 1024 ] && [ $((X + px)) -ge 0 ] && [ $((Y + py)) -ge 0 ]; then
+            xdotool mousemove --window "$board" $px $py click $((RANDOM % 3 + 1)) 2>/dev/null
+            clicks=$((clicks + 1))
+        fi
     elif [ $choice -lt 285 ]; then
         size=$((200 + RANDOM % 700))
         xdotool windowsize "$board" $size $((size - 50 + RANDOM % 100)) 2>/dev/null; resizes=$((resizes + 1))
