@@ -74,7 +74,11 @@ run_fuzz() {
     return $failed
 }
 
-if [ "$release" -eq 1 ]; then build_and_test build -DCMAKE_BUILD_TYPE=Release; fi
+if [ "$release" -eq 1 ]; then
+    build_and_test build -DCMAKE_BUILD_TYPE=Release
+    # vela-cli's book command reads bigbook.bin from the folder it runs in.
+    scripts/place-book.sh build
+fi
 # The window program stays out of the sanitizer build: the tests there are the engine's.
 if [ "$sanitize" -eq 1 ]; then
     build_and_test build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELA_SANITIZE=ON -DVELA_BUILD_APP=OFF
