@@ -15,7 +15,7 @@
 #include "app/board_window.h"
 #include "app/engine_move.h"
 #include "app/file_dialog.h"
-#include "app/inspector.h"
+#include "app/eval_window.h"
 #include "app/output_sink.h"
 #include "app/record_window.h"
 #include "app/window_layout.h"

@@ -24,6 +24,10 @@ Game* game_at(const char* fen) {
     return game;
 }
 
+void GameDeleter::operator()(Game* game) const { game_free(game); }
+
+GamePtr owned_game_at(const char* fen) { return GamePtr(game_at(fen)); }
+
 std::string move_texts(const MoveList& list) {
     std::string text;
     for (int i = 0; i < list.count; ++i) {

@@ -16,13 +16,12 @@ The exit status is 0 only when no game failed.
 
 import argparse
 import os
-import queue
 import random
-import subprocess
 import sys
-import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
+
+from uci_tools import Engine, Referee, bare_material
 
 OPENINGS = [
     "e2e4 e7e5 g1f3 b8c6 f1b5", "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4", "d2d4 d7d5 c2c4 e7e6", "d2d4 g8f6 c2c4 g7g6",
@@ -33,74 +32,6 @@ OPENINGS = [
     "e2e4 c7c5 b1c3 b8c6 g2g3",
 ]
 MAX_PLIES = 300  # a longer game is adjudicated a draw
-
-
-class Process:
-    """One UCI program; a thread reads its standard output into a queue of lines."""
-
-    def __init__(self, argv, stderr):
-        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr,
-                                     text=True, bufsize=1)
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\r\n"))
-        self.lines.put(None)
-
-    def send(self, line):
-        try:
-            self.proc.stdin.write(line + "\n")
-            self.proc.stdin.flush()
-        except (BrokenPipeError, OSError):
-            pass
-
-    def wait_for(self, word, timeout):
-        """The lines up to the first that begins with the word, or None when it does not come in time."""
-        seen, deadline = [], time.monotonic() + timeout
-        while True:
-            try:
-                line = self.lines.get(timeout=max(0.0, deadline - time.monotonic()))
-            except queue.Empty:
-                return None
-            if line is None:
-                return None
-            seen.append(line)
-            if line.split()[:1] == [word]:
-                return seen
-
-    def close(self):
-        """The exit status after "quit" (killed after 10 s)."""
-        self.send("quit")
-        try:
-            return self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            return self.proc.wait()
-
-
-class Referee:
-    def __init__(self, program):
-        self.engine = Process([program], subprocess.DEVNULL)
-        self.engine.send("uci")
-        self.engine.wait_for("uciok", 10)
-
-    def judge(self, moves):
-        """(legal moves, FEN, side to move in check) after the moves."""
-        self.engine.send("position startpos moves " + " ".join(moves) if moves else "position startpos")
-        self.engine.send("go perft 1")
-        lines = self.engine.wait_for("Nodes", 20) or []
-        legal = {line.split(":")[0] for line in lines if ": " in line and not line.startswith("Nodes")}
-        self.engine.send("d")
-        lines = self.engine.wait_for("Checkers:", 20) or []
-        fen = next(line[5:] for line in lines if line.startswith("Fen: "))
-        return legal, fen, lines[-1].strip() != "Checkers:"
-
-
-def bare_material(fen):
-    pieces = [c for c in fen.split()[0] if c.isalpha() and c not in "kK"]
-    return not pieces or (len(pieces) == 1 and pieces[0] in "nNbB")
 
 
 def opening_of(index, referee, rng):
@@ -117,7 +48,7 @@ def play(index, args):
     rng = random.Random(args.seed * 1000 + index)
     referee = Referee(args.referee)
     logs = [open(os.path.join(args.logs, "game%03d_%s.stderr" % (index, side)), "w") for side in ("white", "black")]
-    players = [Process([args.engine], log) for log in logs]
+    players = [Engine([args.engine], "vela", log) for log in logs]
     failure, result, reason, lowest = None, "*", "", args.base
     moves = []
     try:
@@ -168,7 +99,7 @@ def play(index, args):
                 break
             moves.append(move)
     finally:
-        statuses = [p.close() for p in players]
+        statuses = [p.close(timeout=10) for p in players]
         referee.engine.close()
         for log in logs:
             log.close()

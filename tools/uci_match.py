@@ -10,105 +10,16 @@ out before its "bestmove" arrives, on an illegal or missing move, and when the e
 """
 
 import argparse
-import queue
-import subprocess
 import sys
-import threading
 import time
+
+from uci_tools import Engine, Referee, bare_material
 
 OPENINGS = [
     "e2e4 e7e5", "d2d4 d7d5", "c2c4 e7e5", "e2e4 c7c5", "g1f3 d7d5", "e2e4 e7e6", "d2d4 g8f6",
     "e2e4 c7c6", "c2c4 c7c5", "b1c3 d7d5", "e2e4 d7d6", "f2f4 d7d5", "d2d4 f7f5", "g2g3 e7e5",
 ]
 MAX_PLIES = 400  # a game this long is scored as a draw
-
-
-class Engine:
-    """One UCI process; its standard output is read by a thread into a queue of lines."""
-
-    def __init__(self, argv, name):
-        self.name = name
-        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\r\n"))
-        self.lines.put(None)
-
-    def send(self, line):
-        try:
-            self.proc.stdin.write(line + "\n")
-            self.proc.stdin.flush()
-        except (BrokenPipeError, OSError):
-            pass
-
-    def wait_for(self, word, timeout):
-        """The lines up to the first that begins with the word, or None when it does not come in time."""
-        seen = []
-        deadline = time.monotonic() + timeout
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return None
-            try:
-                line = self.lines.get(timeout=left)
-            except queue.Empty:
-                return None
-            if line is None:
-                return None
-            seen.append(line)
-            if line == word or line.startswith(word + " "):
-                return seen
-
-    def handshake(self, options):
-        self.send("uci")
-        if self.wait_for("uciok", 10) is None:
-            raise RuntimeError(self.name + ": no uciok")
-        for name, value in options:
-            self.send("setoption name %s value %s" % (name, value))
-        self.ready()
-
-    def ready(self):
-        self.send("isready")
-        if self.wait_for("readyok", 10) is None:
-            raise RuntimeError(self.name + ": no readyok")
-
-    def alive(self):
-        return self.proc.poll() is None
-
-    def close(self):
-        self.send("quit")
-        try:
-            return self.proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            return self.proc.wait()
-
-
-class Referee:
-    def __init__(self, program):
-        self.engine = Engine([program], "referee")
-        self.engine.handshake([])
-
-    def judge(self, moves):
-        """(legal moves, FEN, side to move in check) of the position after the moves."""
-        self.engine.send("position startpos moves " + " ".join(moves) if moves else "position startpos")
-        self.engine.send("go perft 1")
-        lines = self.engine.wait_for("Nodes searched:", 10)
-        legal = {line.split(":")[0] for line in lines if ": " in line and not line.startswith("Nodes")}
-        self.engine.send("d")
-        lines = self.engine.wait_for("Checkers:", 10)
-        fen = next(line[5:] for line in lines if line.startswith("Fen: "))
-        in_check = lines[-1].strip() != "Checkers:"
-        return legal, fen, in_check
-
-
-def bare_material(fen):
-    pieces = [c for c in fen.split()[0] if c.isalpha() and c not in "kK"]
-    return not pieces or (len(pieces) == 1 and pieces[0] in "nNbB")
 
 
 def play_game(vela, other, referee, opening, vela_white, base_ms, inc_ms):

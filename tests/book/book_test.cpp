@@ -15,22 +15,12 @@
 #include "book/polyglot_key.h"
 #include "formats/fen.h"
 #include "game/game.h"
+#include "support.h"
 
 namespace {
 
 constexpr uint64_t START_KEY = 0x463b96181691fc9cULL;
 
-struct GameDeleter {
-    void operator()(Game* g) const { game_free(g); }
-};
-using GamePtr = std::unique_ptr<Game, GameDeleter>;
-
-GamePtr game_at(const char* fen) {
-    const char* reason = "";
-    Game* game = load_position_text(fen, &reason);
-    EXPECT_NE(game, nullptr) << fen << ": " << reason;
-    return GamePtr(game);
-}
 
 // The Game after the moves in coordinate form, played from the initial position; none when one is refused.
 GamePtr game_after(const std::vector<const char*>& moves) {
@@ -75,7 +65,7 @@ const KeyCase published_keys[] = {
 TEST(PolyglotKey, PublishedTestKeys) {
     for (const KeyCase& c : published_keys) {
         GamePtr played = game_after(c.moves);
-        GamePtr loaded = game_at(c.fen);
+        GamePtr loaded = owned_game_at(c.fen);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(polyglot_key(played->board, played->side), c.key) << "played: " << c.fen;
         EXPECT_EQ(polyglot_key(loaded->board, loaded->side), c.key) << "loaded: " << c.fen;
@@ -84,13 +74,13 @@ TEST(PolyglotKey, PublishedTestKeys) {
 
 // A loaded Board keeps an en-passant square that no pawn of the side to move can use; the key leaves it out.
 TEST(PolyglotKey, EnPassantOnlyWithACapturingPawn) {
-    GamePtr loaded = game_at("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    GamePtr loaded = owned_game_at("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     ASSERT_EQ(loaded->board->ep_square, 20);
     EXPECT_EQ(polyglot_key(loaded->board, loaded->side), 0x823c9b50fd114196ULL);
 
-    GamePtr usable = game_at("4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1");
-    GamePtr unusable = game_at("4k3/8/8/8/4P3/3p4/8/4K3 b - e3 0 1");
-    GamePtr none = game_at("4k3/8/8/8/4P3/3p4/8/4K3 b - - 0 1");
+    GamePtr usable = owned_game_at("4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1");
+    GamePtr unusable = owned_game_at("4k3/8/8/8/4P3/3p4/8/4K3 b - e3 0 1");
+    GamePtr none = owned_game_at("4k3/8/8/8/4P3/3p4/8/4K3 b - - 0 1");
     EXPECT_EQ(polyglot_key(unusable->board, unusable->side), polyglot_key(none->board, none->side));
     // The Black pawn stands on d4 or d3; with its piece terms taken out, the difference is the e-file term.
     const uint64_t moved_pawn = polyglot_random64[64 * 0 + 27] ^ polyglot_random64[64 * 0 + 19];
@@ -106,7 +96,7 @@ TEST(PolyglotKey, CastlingRightsLostByPlay) {
     };
     for (const KeyCase& c : cases) {
         GamePtr played = game_after(c.moves);
-        GamePtr loaded = game_at(c.fen);
+        GamePtr loaded = owned_game_at(c.fen);
         EXPECT_EQ(polyglot_key(played->board, played->side), polyglot_key(loaded->board, loaded->side)) << c.fen;
     }
 }
@@ -259,7 +249,7 @@ TEST(BookMoveToMove, CastlingAndPromotions) {
         {"6k1/3P4/8/8/8/8/8/4K3 w - - 0 1", "d7d8", ""},
     };
     for (const Case& c : cases) {
-        GamePtr game = game_at(c.fen);
+        GamePtr game = owned_game_at(c.fen);
         MoveList list;
         generate_moves(&list, game->board, game->side);
         const Move m = book_move_to_move(&list, book_move(c.book));

@@ -7,6 +7,7 @@
 #include "board/uci_text.h"
 #include "formats/fen.h"
 #include "game/game.h"
+#include "support.h"
 
 namespace {
 
@@ -24,17 +25,6 @@ constexpr const char* BLACK_CASTLES = "r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1";
 constexpr const char* ROOK_ON_E1 = "7k/8/8/8/8/8/8/K3R3 w - - 0 1";
 constexpr const char* THREE_QUEENS = "8/8/8/7k/Q3Q3/8/8/Q3K3 w - - 0 1";
 
-struct GameDeleter {
-    void operator()(Game* g) const { game_free(g); }
-};
-using GamePtr = std::unique_ptr<Game, GameDeleter>;
-
-GamePtr game_at(const char* fen) {
-    const char* reason = "";
-    Game* game = load_position_text(fen, &reason);
-    EXPECT_NE(game, nullptr) << fen << ": " << reason;
-    return GamePtr(game);
-}
 
 std::string coord_or_none(Move m) { return m == NULL_MOVE ? "" : move_to_coord(m); }
 
@@ -116,7 +106,7 @@ const ParseCase parse_cases[] = {
 
 TEST(ParseMove, EachFormFindsItsMove) {
     for (const ParseCase& c : parse_cases) {
-        GamePtr game = game_at(c.fen);
+        GamePtr game = owned_game_at(c.fen);
         ASSERT_TRUE(game);
         EXPECT_EQ(coord_or_none(parse_move(game.get(), c.text)), c.expected) << c.fen << " text \"" << c.text << '"';
     }
@@ -151,7 +141,7 @@ const TextCase text_cases[] = {
 
 TEST(MoveText, ShortAndLongForms) {
     for (const TextCase& c : text_cases) {
-        GamePtr game = game_at(c.fen);
+        GamePtr game = owned_game_at(c.fen);
         ASSERT_TRUE(game);
         MoveList list;
         generate_moves(&list, game->board, game->side);
@@ -170,14 +160,14 @@ TEST(MoveText, ShortAndLongForms) {
 TEST(MoveText, NullMoveAndNoList) {
     EXPECT_STREQ(move_to_san(NULL_MOVE, nullptr), "...");
     EXPECT_STREQ(move_to_coord(NULL_MOVE), "...");
-    GamePtr game = game_at(THREE_QUEENS);
+    GamePtr game = owned_game_at(THREE_QUEENS);
     MoveList list;
     generate_moves(&list, game->board, game->side);
     EXPECT_STREQ(move_to_san(find_uci_move(&list, "a4d4"), nullptr), "Qd4");
 }
 
 TEST(FindMove, FirstMoveWithTheSquares) {
-    GamePtr game = game_at(PROMO);
+    GamePtr game = owned_game_at(PROMO);
     MoveList list;
     generate_moves(&list, game->board, game->side);
     const int index = find_move(&list, 51, 59);  // d7-d8

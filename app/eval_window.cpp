@@ -1,4 +1,4 @@
-#include "app/inspector.h"
+#include "app/eval_window.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>

@@ -1,5 +1,5 @@
-#ifndef VELA_APP_INSPECTOR_H
-#define VELA_APP_INSPECTOR_H
+#ifndef VELA_APP_EVAL_WINDOW_H
+#define VELA_APP_EVAL_WINDOW_H
 
 // The evaluation inspector: the cached piece-square table of one piece kind and the pawn-structure marks of the
 // shown position. It only reads the caches; it never builds an entry.
