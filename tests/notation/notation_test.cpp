@@ -57,7 +57,7 @@ const ParseCase parse_cases[] = {
     {PROMO, "Kd2", "Ke1-d2"},
     {PROMO, "Kf1", "Ke1-f1"},
     {PROMO, "Rf1", "Rh1-f1"},
-    {PROMO, "R1e2", ""},  // shaped like coordinates
+    {PROMO, "R1e2", ""},  // a rook from the first rank: none reaches e2
     // Promotions, with and without the piece.
     {PROMO, "d8=Q", "d7-d8Q"},
     {PROMO, "d8=R", "d7-d8R"},
@@ -133,8 +133,8 @@ const TextCase text_cases[] = {
     {"4k2r/8/8/8/8/8/8/4K2R b - - 0 1", "h8h1", "Rxh1", "Rh8xh1"},
     {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "b1d2", "Nbd2", "Nb1-d2"},
     {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "f3d2", "Nfd2", "Nf3-d2"},
-    {THREE_QUEENS, "a4d4", "Q4d4", "Qa4-d4", false},  // shaped like coordinates
-    {THREE_QUEENS, "a1d4", "Q1d4", "Qa1-d4", false},
+    {THREE_QUEENS, "a4d4", "Q4d4", "Qa4-d4", false},  // the e4 queen shares the rank
+    {THREE_QUEENS, "a1d4", "Q1d4", "Qa1-d4"},
     {THREE_QUEENS, "e4e8", "Qee8", "Qe4-e8"},
     {KNIGHTS, "b1d2", "N1xd2", "Nb1xd2"},
 };
