@@ -137,6 +137,13 @@ TEST(RandomGenerator, MersenneTwisterSequence) {
     const uint32_t expected[5] = {3510405877u, 4290933890u, 2191955339u, 564929546u, 152112058u};
     random_seed(4357);
     for (uint32_t v : expected) EXPECT_EQ(random_next(), v);
+    // Numbers 624, 625 and 1000: the last word of the first regeneration reads words already renewed, and the
+    // second regeneration starts from the renewed state.
+    for (int i = 5; i < 623; ++i) random_next();
+    EXPECT_EQ(random_next(), 730882493u);
+    EXPECT_EQ(random_next(), 2222118351u);
+    for (int i = 625; i < 999; ++i) random_next();
+    EXPECT_EQ(random_next(), 1309179303u);
     random_seed(1);
     EXPECT_NE(random_next(), expected[0]);
 }
