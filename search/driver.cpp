@@ -174,6 +174,7 @@ int root_search(Game* game, int max_depth) {
 
     int legal = 0;
     const int root_side_byte = game->side;
+    const bool early_game = game->ply <= 9;  // the root's ply: while a move is made, game->ply is its child's
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
         make_move(game, m);
@@ -193,7 +194,7 @@ int root_search(Game* game, int max_depth) {
             } else if (move_is_castle(m)) {
                 root_score[i] = e + 500;
             } else {
-                root_score[i] = e + (game->ply <= 9 ? int(random_next() & 127) : 0);
+                root_score[i] = e + (early_game ? int(random_next() & 127) : 0);
             }
         }
         unmake_move(game);

@@ -166,6 +166,23 @@ TEST(Driver, FindsTheMateInTwoAndStops) {
     game_free(game);
 }
 
+TEST(Driver, RandomOrderingBonusOnlyInTheFirstTenPlies) {
+    struct Row {
+        const char* moves;
+        bool draws;  // quiet root moves draw from the generator
+    };
+    const Row rows[] = {
+        {"e2e3 e7e6 d2d3 d7d6 c2c3 c7c6 b2b3 b7b6 a2a3", true},         // ply 9
+        {"e2e3 e7e6 d2d3 d7d6 c2c3 c7c6 b2b3 b7b6 a2a3 a7a6", false},  // ply 10
+    };
+    for (const Row& r : rows) {
+        Game* game = watched(START, r.moves);  // seeds 4357, whose first number is 3510405877
+        EXPECT_EQ(start_search(game, 1), 1) << r.moves;
+        EXPECT_EQ(random_next() != 3510405877u, r.draws) << r.moves;
+        game_free(game);
+    }
+}
+
 int polls;
 int abort_at;
 bool counting_poll(Game*) { return ++polls >= abort_at; }
