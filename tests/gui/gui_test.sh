@@ -142,7 +142,10 @@ expect_exit_zero() {  # after ESC or a closed window
     [ $status -eq 0 ] || fail "vela ended with status $status"
 }
 output_has() { grep -qE -- "$1" "$work/out.txt"; }
+book_lines() { grep -c '^Book moves: ' "$work/out.txt"; }
+initial_listed_twice() { [ "$(grep '^Book moves: ' "$work/out.txt" | grep -c 'e2-e4 (')" -eq 2 ]; }
 report_lines() { grep -cE '^\[ *[0-9]+\] ' "$work/out.txt"; }
+has_report_line() { [ "$(report_lines)" -gt 0 ]; }
 
 # ---- Dialogs ----
 
@@ -182,7 +185,18 @@ t_startup() {
         [ "$(sed -n "$((i + 1))p" "$work/out.txt")" = "${expected[i]}" ] ||
             fail "start-up line $((i + 1)) is \"$(sed -n "$((i + 1))p" "$work/out.txt")\", not \"${expected[i]}\""
     done
-    [ -f "$BOOK" ] && { wait_until "the book moves" output_has '^Book moves: (.*e2-e4 \([0-9]+\))'; }
+    if [ -f "$BOOK" ]; then
+        wait_until "the book moves" output_has '^Book moves: (.*e2-e4 \([0-9]+\))'
+        # A selected square redraws the board 40 times a second; the listing still comes once per position,
+        # and again when the position comes back.
+        keys Return
+        sleep 0.5
+        keys Return
+        [ "$(book_lines)" -eq 1 ] || fail "$(book_lines) book listings of the initial position"
+        move e2 e4 Black
+        keys BackSpace
+        wait_until "the initial position listed again" initial_listed_twice
+    fi
     title_matches "$B" '^Vela \[ White to play -?[0-9]+\.[0-9]{2}\]$' || fail "board title \"$(title "$B")\""
     expect_board "$INITIAL" "the initial position"
 
@@ -262,7 +276,7 @@ t_engine() {
     local lines_before
     lines_before=$(wc -l < "$work/out.txt")
     keys space
-    wait_until "a report line" test "$(report_lines)" -gt 0
+    wait_until "a report line" has_report_line  # counted afresh at every try
     shot "$I" iterations-searching
     WAIT_SECONDS=8 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
     [ "$("$PROBE" board "$B")" != "$(placement_shape rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR)" ] ||
