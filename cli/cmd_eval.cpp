@@ -55,7 +55,7 @@ void walk(Game* game, int depth, std::vector<BenchPosition>& out) {
     out.push_back({*game->board, game->side});
     if (depth == 0) return;
     MoveList list;
-    generate_moves(&list, game->board, game->side >> 7);
+    generate_moves(&list, game->board, game->side);
     for (int i = 0; i < list.count; ++i) {
         if (!game_play_move(game, list.moves[i])) continue;
         walk(game, depth - 1, out);

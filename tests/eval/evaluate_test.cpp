@@ -16,7 +16,7 @@ void walk(Game* g, int depth, std::vector<std::string>& out) {
     out.push_back(position_text(g, nullptr));
     if (depth == 0) return;
     MoveList list;
-    generate_moves(&list, g->board, g->side >> 7);
+    generate_moves(&list, g->board, g->side);
     for (int i = 0; i < list.count; ++i) {
         if (!game_play_move(g, list.moves[i])) continue;
         walk(g, depth - 1, out);
