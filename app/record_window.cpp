@@ -26,9 +26,7 @@ void draw_record_window(Game* g) {
     }
     if (game_no_legal_moves(g)) {
         const float y = float(record_mark_y(g->ply, first, b));
-        const int colour = side_colour(g);
-        const SquareSet kings = pieces_of(g->board, colour, KING);
-        if (kings && square_attacked(g->board, lowest_square(kings), colour ^ 1)) {
+        if (king_attacked(g->board, side_colour(g))) {
             al_draw_text(figurine_font, black, 24, y, 0, "#");
             al_set_window_title(record_display, "Vela - checkmate");
         } else {

@@ -141,6 +141,11 @@ inline SquareSet pawn_attack_set(int colour, SquareSet pawns) {
 // Does a piece of colour `by` attack s? Rooks and queens first, then bishops and queens, king and knights,
 // pawns; the first hit answers.
 bool square_attacked(const Board* board, Square s, int by);
+// Is the king of `colour` attacked? A Board without that king answers no.
+inline bool king_attacked(const Board* board, int colour) {
+    const SquareSet kings = pieces_of(board, colour, KING);
+    return kings && square_attacked(board, lowest_square(kings), colour ^ 1);
+}
 SquareSet attackers_of_colour(const Board* board, int colour, Square s);
 SquareSet attackers_of(const Board* board, Square s);
 // Pieces of `colour` pinned against the king square. May contain the king square itself; callers remove it.

@@ -55,7 +55,7 @@ const char* board_check(const Board* b, int side, const Board* origin) {
         return "pawn key differs";
 
     const int mover = side >> 7;
-    const bool check = square_attacked(b, lowest_square(pieces_of(b, mover, KING)), mover ^ 1);
+    const bool check = king_attacked(b, mover);
     if (check != (b->in_check != 0)) return "in-check flag differs";
     return nullptr;
 }

@@ -30,9 +30,8 @@ int cmd_perft(int argc, char** argv) {
     const int mover = side_colour(game);
     for (int i = 0; i < list.count; ++i) {
         make_move(game, list.moves[i]);
-        const Board* b = game->board;
         // A move stands when the mover's king is not attacked afterwards, as in play.
-        if (!square_attacked(b, lowest_square(pieces_of(b, mover, KING)), mover ^ 1)) {
+        if (!king_attacked(game->board, mover)) {
             const uint64_t n = perft(game, int(depth) - 1);
             total += n;
             std::printf("%s: %llu\n", move_to_uci(list.moves[i]), static_cast<unsigned long long>(n));

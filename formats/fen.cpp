@@ -42,7 +42,7 @@ const char* position_problem(const Board* b, int side) {
         return pieces_of(b, BLACK, KING) ? "Black has more than one king" : "Black has no king";
     if (b->by_kind[PAWN] & (rank_mask[0] | rank_mask[7])) return "a pawn stands on the first or last rank";
     const int waiting = (side >> 7) ^ 1;
-    if (square_attacked(b, lowest_square(pieces_of(b, waiting, KING)), waiting ^ 1))
+    if (king_attacked(b, waiting))
         return "the side not to move is in check";
     return nullptr;
 }
@@ -118,7 +118,7 @@ bool load_position(Game* game, const char* text, const char** reason) {
     b.key ^= zobrist_ep[b.ep_square];
     board_recount_material(&b);
     const int mover = side >> 7;
-    b.in_check = square_attacked(&b, lowest_square(pieces_of(&b, mover, KING)), mover ^ 1) ? 1 : 0;
+    b.in_check = king_attacked(&b, mover) ? 1 : 0;
 
     game->ply = game->length = 0;
     game->board = game->board_stack;

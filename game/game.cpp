@@ -31,11 +31,8 @@ void free_line_and_tables(Game* game) {
     game->pawn_hash = nullptr;
 }
 
-bool mover_king_attacked(const Game* game) {
-    const int mover = side_colour(game) ^ 1;
-    const SquareSet kings = pieces_of(game->board, mover, KING);
-    return kings && square_attacked(game->board, lowest_square(kings), mover ^ 1);
-}
+// After a move: is the king of the side that made it attacked?
+bool mover_king_attacked(const Game* game) { return king_attacked(game->board, side_colour(game) ^ 1); }
 
 }  // namespace
 

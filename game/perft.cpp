@@ -19,7 +19,7 @@ bool king_safe_after(const Board* b, Move move, int colour) {
     const SquareSet m = bit(move_from(move)) | bit(move_to(move));
     after.by_colour[colour] ^= m;
     after.by_kind[move_kind(move)] ^= m;
-    return !square_attacked(&after, lowest_square(pieces_of(&after, colour, KING)), them);
+    return !king_attacked(&after, colour);
 }
 
 }  // namespace

@@ -45,11 +45,7 @@ double ratio(double a, double b) { return b != 0 ? a / b : 0.0; }
 
 double seconds_since(int64_t start_us, int64_t now) { return double(now - start_us) / 1000000.0; }
 
-bool mover_king_safe(const Game* game) {
-    const int mover = side_colour(game) ^ 1;
-    const SquareSet kings = pieces_of(game->board, mover, KING);
-    return kings && !square_attacked(game->board, lowest_square(kings), mover ^ 1);
-}
+bool mover_king_safe(const Game* game) { return !king_attacked(game->board, side_colour(game) ^ 1); }
 
 void print_root_pv(Game* game) {
     const int ply = game->ply;
