@@ -82,9 +82,22 @@ Move parse_coordinates(const MoveList& list, const Text& t) {
     return first;
 }
 
+// Only check, mate and annotation signs may follow a castling: "O-O!?" is no queen-side castling by its
+// length, and "O-O-" or "O-Ox" no castling at all.
+bool only_signs(const Text& t, size_t from) {
+    for (size_t i = from; i < t.n; ++i)
+        if (!std::strchr("+#!?", t[i])) return false;  // i < n: never the terminator
+    return true;
+}
+
+// "O-O" or "O-O-O", written with the letter O or with zeros (one of them throughout).
 Move parse_castle(const MoveList& list, const Text& t, int side) {
+    const char o = t[0];
+    if (t[1] != '-' || t[2] != o) return NULL_MOVE;
+    const bool queen_side = t[3] == '-' && t[4] == o;
+    if (!only_signs(t, queen_side ? 5 : 3)) return NULL_MOVE;
     const Square from = side == SIDE_BLACK ? 60 : 4;
-    const Square to = t.n < 5 ? from + 2 : from - 2;
+    const Square to = queen_side ? from - 2 : from + 2;
     // Only the castling move itself: a rook on e1 may also reach g1.
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
@@ -235,7 +248,7 @@ Move parse_move(const Game* game, const char* text) {
     if (t.n >= 4 && std::islower(static_cast<unsigned char>(t[0])) && is_digit(t[1]) && is_letter(t[2]) &&
         is_digit(t[3]))
         return parse_coordinates(list, t);
-    if (t[0] == 'O') return parse_castle(list, t, game->side);
+    if (t[0] == 'O' || t[0] == '0') return parse_castle(list, t, game->side);
     if (std::isupper(static_cast<unsigned char>(t[0]))) return parse_piece(game, list, t);
     return parse_pawn(list, t);
 }
