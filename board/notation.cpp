@@ -60,10 +60,15 @@ int piece_of_letter(char c) {
     }
 }
 
-// N, B, R or Q as a promotion kind; 0 for anything else.
+// N, B, R or Q, in either case, as a promotion kind; 0 for anything else.
 int promotion_of_letter(char c) {
-    const int kind = piece_of_letter(c);
-    return kind == KING ? 0 : (kind < 0 ? 0 : kind);
+    switch (c) {
+        case 'N': case 'n': return KNIGHT;
+        case 'B': case 'b': return BISHOP;
+        case 'R': case 'r': return ROOK;
+        case 'Q': case 'q': return QUEEN;
+        default: return 0;
+    }
 }
 
 Move parse_coordinates(const MoveList& list, const Text& t) {
@@ -72,9 +77,8 @@ Move parse_coordinates(const MoveList& list, const Text& t) {
     if (index < 0) return NULL_MOVE;
     const Move first = list.moves[index];
     if (!move_promotion(first)) return first;
-    const char* chosen = std::strchr("nbrq", t[4]);
-    if (!t[4] || !chosen) return first;
-    const int kind = KNIGHT + int(chosen - "nbrq");
+    const int kind = promotion_of_letter(t[4]);
+    if (!kind) return first;
     for (int i = index; i < list.count; ++i) {
         const Move m = list.moves[i];
         if (move_from(m) == from && move_to(m) == to && move_promotion(m) == kind) return m;
@@ -152,26 +156,30 @@ Move parse_piece(const Game* game, const MoveList& list, const Text& t) {
 }
 
 Move parse_pawn(const MoveList& list, const Text& t) {
-    int from = -1, to = -1, file = -1, promotion = 0;
+    int from = -1, to = -1, file = -1;
+    size_t after = 0;  // the first character past the destination
     bool pawns_only = false, by_file = false;
     if (t[2] == 'x' || t[2] == '-') {
         from = square_at(t, 0);
         to = square_at(t, 3);
+        after = 5;
         if (from < 0) return NULL_MOVE;
-        if (t[5] == '=') promotion = promotion_of_letter(t[6]);
     } else {
-        const char* equals = static_cast<const char*>(std::memchr(t.t, '=', t.n));
-        if (equals) promotion = promotion_of_letter(t[size_t(equals - t.t) + 1]);
         pawns_only = true;
         if (is_digit(t[1])) {
             to = square_at(t, 0);
+            after = 2;
         } else {
             to = square_at(t, 2);
+            after = 4;
             by_file = true;
             file = t[0] - 'a';
         }
     }
     if (to < 0) return NULL_MOVE;
+    // The piece follows the destination, after "=" or straight away (e8=Q, e8Q, e8q, as the long form writes
+    // d7-d8Q); the "e" of "ep" or "e.p." names none.
+    const int promotion = promotion_of_letter(t[after] == '=' ? t[after + 1] : t[after]);
     // A promotion written without its piece takes the last one listed, the knight.
     Move remembered = NULL_MOVE;
     for (int i = 0; i < list.count; ++i) {

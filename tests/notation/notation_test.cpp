@@ -20,6 +20,7 @@ constexpr const char* QUEENS = "4k3/8/8/8/8/8/8/3QK2Q w - - 0 1";
 constexpr const char* KNIGHTS = "4k3/8/8/8/8/1N6/3p4/1N5K w - - 0 1";
 constexpr const char* EN_PASSANT = "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3";
 constexpr const char* CAPTURE_PROMO = "1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1";
+constexpr const char* BLACK_PROMO = "4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1";
 constexpr const char* BLACK_CASTLES = "r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1";
 // A rook on e1 can reach g1, but that is no castling.
 constexpr const char* ROOK_ON_E1 = "7k/8/8/8/8/8/8/K3R3 w - - 0 1";
@@ -64,7 +65,6 @@ const ParseCase parse_cases[] = {
     {PROMO, "d8=B", "d7-d8B"},
     {PROMO, "d8=N", "d7-d8N"},
     {PROMO, "d8", "d7-d8N"},
-    {PROMO, "d8Q", "d7-d8N"},
     {PROMO, "d7d8", "d7-d8Q"},
     {PROMO, "d7d8b", "d7-d8B"},
     {PROMO, "d7-d8=R", "d7-d8R"},
@@ -73,6 +73,26 @@ const ParseCase parse_cases[] = {
     {CAPTURE_PROMO, "axb8", "a7xb8N"},
     {CAPTURE_PROMO, "a7b8r", "a7xb8R"},
     {CAPTURE_PROMO, "a8=B+", "a7-a8B"},
+    // The piece straight after the destination, in either case, as the long form writes it.
+    {PROMO, "d8Q", "d7-d8Q"},
+    {PROMO, "d8q", "d7-d8Q"},
+    {PROMO, "d8R", "d7-d8R"},
+    {PROMO, "d8b", "d7-d8B"},
+    {PROMO, "d8Q+", "d7-d8Q"},
+    {PROMO, "d8=Q!", "d7-d8Q"},
+    {PROMO, "d7-d8Q", "d7-d8Q"},
+    {PROMO, "d7-d8n", "d7-d8N"},
+    {PROMO, "d7d8N", "d7-d8N"},
+    {PROMO, "d8=", "d7-d8N"},
+    {CAPTURE_PROMO, "axb8Q", "a7xb8Q"},
+    {CAPTURE_PROMO, "axb8=Q+", "a7xb8Q"},
+    {CAPTURE_PROMO, "axb8r", "a7xb8R"},
+    {CAPTURE_PROMO, "a7xb8B", "a7xb8B"},
+    {BLACK_PROMO, "bxa1N", "b2xa1N"},
+    {BLACK_PROMO, "bxa1=Q#", "b2xa1Q"},
+    {BLACK_PROMO, "b1Q", "b2-b1Q"},
+    {BLACK_PROMO, "b2xa1q", "b2xa1Q"},
+    {BLACK_PROMO, "b1", "b2-b1N"},
     // Castling.
     {PROMO, "O-O", "O-O"},
     {PROMO, "O-O+", "O-O"},
@@ -119,6 +139,9 @@ const ParseCase parse_cases[] = {
     {EN_PASSANT, "exd6", ""},  // d6 is no en-passant square
     {EN_PASSANT, "exf6#", "e5xf6ep"},
     {EN_PASSANT, "gxf6", ""},
+    {EN_PASSANT, "exf6ep", "e5xf6ep"},
+    {EN_PASSANT, "exf6e.p.", "e5xf6ep"},
+    {EN_PASSANT, "e5xf6e.p.+", "e5xf6ep"},
 };
 
 TEST(ParseMove, EachFormFindsItsMove) {
@@ -142,7 +165,8 @@ const TextCase text_cases[] = {
     {START, "e2e4", "e4", "e2-e4"},
     {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "e4d5", "exd5", "e4xd5"},
     {EN_PASSANT, "e5f6", "exf6ep", "e5xf6ep"},
-    {PROMO, "d7d8q", "d8Q", "d7-d8Q", false},  // read back as the knight
+    {PROMO, "d7d8q", "d8Q", "d7-d8Q"},
+    {BLACK_PROMO, "b2a1r", "bxa1R", "b2xa1R"},
     {CAPTURE_PROMO, "a7b8n", "axb8N", "a7xb8N"},
     {PROMO, "e1g1", "O-O", "O-O"},
     {ROOKS, "e1c1", "O-O-O", "O-O-O"},
