@@ -206,14 +206,18 @@ char* move_to_san(Move move, const MoveList* list, char* buffer) {
     char* p = out;
     if (kind != PAWN) {
         *p++ = PIECE_LETTERS[kind];
-        int rivals = 0, on_file = 0;
+        // Counts include the move itself: the file when it alone starts there, else the rank when it alone
+        // starts there, else both (three or more like pieces, Qa4d4).
+        int rivals = 0, on_file = 0, on_rank = 0;
         for (int i = 0; list && i < list->count; ++i) {
             const Move m = list->moves[i];
             if (move_colour(m) != move_colour(move) || move_kind(m) != kind || move_to(m) != to) continue;
             rivals += 1;
             on_file += file_of(move_from(m)) == file_of(from);
+            on_rank += rank_of(move_from(m)) == rank_of(from);
         }
-        if (rivals >= 2) *p++ = on_file == 1 ? char('a' + file_of(from)) : char('1' + rank_of(from));
+        if (rivals >= 2 && (on_file == 1 || on_rank > 1)) *p++ = char('a' + file_of(from));
+        if (rivals >= 2 && on_file > 1) *p++ = char('1' + rank_of(from));
     } else if (move_is_capture(move)) {
         *p++ = char('a' + file_of(from));
     }

@@ -14,8 +14,9 @@ struct MoveList;
 // buffer that the next call overwrites.
 constexpr int MOVE_TEXT_SIZE = 16;
 
-// `list` is the move list of the move's position and decides disambiguation (none: no disambiguation). Every
-// listed move counts, legal or not, and when file and rank would both be needed only the rank is written.
+// `list` is the move list of the move's position and decides disambiguation (none: no disambiguation): the
+// origin file, else the rank, else both, whichever alone tells the move from the others to its square. Every
+// listed move counts, legal or not, so a pinned rival still brings a disambiguation.
 char* move_to_san(Move move, const MoveList* list, char* buffer = nullptr);
 char* move_to_coord(Move move, char* buffer = nullptr);
 
