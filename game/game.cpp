@@ -56,6 +56,7 @@ void game_new_game(Game* game) {
     game->output = default_output;
     game->side = SIDE_WHITE;
     game->ply = game->length = 0;
+    game->first_move_number = 1;
     std::free(game->white_name);
     std::free(game->black_name);
     game->white_name = game->black_name = nullptr;
@@ -70,6 +71,12 @@ void game_free(Game* game) {
     std::free(game->black_name);
     free_line_and_tables(game);
     std::free(game);
+}
+
+int game_move_number(const Game& game, int ply) {
+    const int first = game.first_move_number > 0 ? game.first_move_number : 1;
+    const int first_black = (game.side >> 7) ^ (game.ply & 1);
+    return first + (ply + first_black) / 2;
 }
 
 bool game_play_move(Game* game, Move move) {

@@ -82,6 +82,10 @@ struct Game {
 
     OutputFn output;
     PollFn poll;
+
+    // The full-move number of Board 0 as a position text gave it; 1 for a new game. The Game counts plies,
+    // so every later number is derived from this one (game_move_number).
+    int32_t first_move_number;
 };
 
 // ---- Life cycle ----
@@ -98,5 +102,10 @@ void game_replay_move(Game* game);  // caller ensures ply < length
 bool game_no_legal_moves(Game* game);
 
 inline int side_colour(const Game* game) { return game->side >> 7; }
+
+// The full-move number of the position at `ply` of the line: first_move_number at ply 0, one more after each
+// move of Black. The side to move at ply 0 follows from the current side and ply. A Game whose
+// first_move_number was never set (0) counts from 1.
+int game_move_number(const Game& game, int ply);
 
 #endif
