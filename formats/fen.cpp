@@ -161,9 +161,11 @@ bool load_position(Game* game, const char* text, const char** reason) {
 }
 
 Game* load_position_text(const char* text, const char** reason) {
-    Game* game = game_alloc();
-    if (!game) return nullptr;
-    game_new_game(game);
+    Game* game = game_create();
+    if (!game) {
+        if (reason) *reason = "out of memory";
+        return nullptr;
+    }
     if (load_position(game, text, reason)) return game;
     game_free(game);
     return nullptr;

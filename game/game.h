@@ -89,8 +89,15 @@ struct Game {
 };
 
 // ---- Life cycle ----
+// A record with every field zero or none; none when it cannot be allocated.
 Game* game_alloc();
-void game_new_game(Game* game);
+// Starts a new game from the initial position with fresh per-ply arrays and tables (tt_size slots, 0 meaning
+// DEFAULT_TT_SLOTS). They are all made before the old ones are freed: false when any of them cannot be
+// allocated, and then the Game is exactly as it was (still empty when it was new).
+bool game_new_game(Game* game);
+// game_alloc and game_new_game: a Game at the initial position, or none.
+Game* game_create();
+// Frees the Game and everything it owns; none is ignored.
 void game_free(Game* game);
 
 // ---- Game moves ----
