@@ -18,9 +18,11 @@ uint32_t tt_hits;
 uint32_t cutoff_count;
 uint32_t first_move_cutoffs;
 int max_height_reached;
+uint32_t next_poll_mark;
 
 void clear_search_statistics() {
     node_count = move_count = tt_hits = cutoff_count = first_move_cutoffs = 0;
+    next_poll_mark = 0;
     max_height_reached = 0;
 }
 
@@ -111,7 +113,11 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
     if (alpha >= beta) return alpha;
     if (h > MAX_SEARCH_HEIGHT) return evaluate(game, game->side, alpha, beta);
 
-    if (game->poll && (node_count & 0x7FFF) == 0 && game->poll(game)) abort_flag = 1;
+    if (game->poll && node_count >= next_poll_mark) {
+        // Wraps to 0 past the top of the count: every node then polls until node_count wraps too.
+        next_poll_mark = (node_count / POLL_INTERVAL + 1) * POLL_INTERVAL;
+        if (game->poll(game)) abort_flag = 1;
+    }
     if (abort_flag) return 0;
 
     const int null_plies = depth > 47 ? 4 : depth > 23 ? 3 : depth / ONE_PLY;

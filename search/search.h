@@ -27,6 +27,13 @@ static_assert(is_mate_score(15001) && is_mate_score(-15001) && !is_mate_score(15
 // starts.
 extern uint8_t abort_flag;
 
+// The poll is asked on entry to an alpha_beta node once node_count has reached next_poll_mark; the mark then
+// moves to the next multiple of POLL_INTERVAL above the count. Quiescence nodes count too, so the count can pass
+// a multiple between two alpha_beta nodes: a mark passed that way is still seen at the next one. Cleared with
+// the statistics, so the first node of a search polls.
+constexpr uint32_t POLL_INTERVAL = 32768;
+extern uint32_t next_poll_mark;
+
 // ---- Statistics of the current search, cleared at its start ----
 extern uint32_t node_count;  // full-width nodes past the horizon, quiescence nodes that generate
 extern uint32_t move_count;  // moves made by either search, null moves included

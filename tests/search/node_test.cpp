@@ -187,6 +187,28 @@ TEST(AlphaBeta, TheGameIsGivenBackOnEveryPath) {
     }
 }
 
+// Quiescence nodes count as well, so the count steps over multiples of the interval between two alpha_beta
+// nodes; each interval the count has crossed must still bring one look at the clock, and no more than one.
+TEST(AlphaBeta, PollsOncePerIntervalCrossed) {
+    const char* const fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "2br2k1/ppp2p1p/4p1p1/4P2q/2P1Bn2/2Q5/PP3P1P/4R1RK b - - 0 1",
+    };
+    for (const char* fen : fens) {
+        Game* game = searchable(fen);
+        polls = 0;
+        abort_at = 1 << 30;
+        game->poll = counting_poll;
+        for (int depth = ONE_PLY; node_count < 6 * POLL_INTERVAL; depth += ONE_PLY)
+            alpha_beta(game, 0, depth, -MATE, MATE);
+        const uint32_t crossed = node_count / POLL_INTERVAL;
+        // The first node polls at a count of 0; the last interval may end inside quiescence with no node after.
+        EXPECT_GE(uint32_t(polls), crossed) << fen << ": " << node_count << " nodes";
+        EXPECT_LE(uint32_t(polls), crossed + 1) << fen << ": " << node_count << " nodes";
+        game_free(game);
+    }
+}
+
 TEST(NullMove, PassesTheTurnAndCarriesTheFiftyMoveCount) {
     Game* game = searchable("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2");
     game->fifty_counter[game->ply] = 37;
