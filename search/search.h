@@ -31,7 +31,10 @@ extern uint8_t abort_flag;
 // moves to the next multiple of POLL_INTERVAL above the count. Quiescence nodes count too, so the count can pass
 // a multiple between two alpha_beta nodes: a mark passed that way is still seen at the next one. Cleared with
 // the statistics, so the first node of a search polls.
-constexpr uint32_t POLL_INTERVAL = 32768;
+// The interval is short enough that a stop comes a few milliseconds after the limit (the slowest positions
+// count 200,000 to 300,000 nodes a second; 32768 nodes took 100 ms or more there), and long enough that the poll,
+// a clock reading or a look at the input, costs nothing measurable.
+constexpr uint32_t POLL_INTERVAL = 2048;
 extern uint32_t next_poll_mark;
 
 // ---- Statistics of the current search, cleared at its start ----

@@ -199,7 +199,7 @@ TEST(AlphaBeta, PollsOncePerIntervalCrossed) {
         polls = 0;
         abort_at = 1 << 30;
         game->poll = counting_poll;
-        for (int depth = ONE_PLY; node_count < 6 * POLL_INTERVAL; depth += ONE_PLY)
+        for (int depth = ONE_PLY; node_count < 32 * POLL_INTERVAL; depth += ONE_PLY)
             alpha_beta(game, 0, depth, -MATE, MATE);
         const uint32_t crossed = node_count / POLL_INTERVAL;
         // The first node polls at a count of 0; the last interval may end inside quiescence with no node after.
