@@ -37,6 +37,12 @@ extern uint8_t abort_flag;
 constexpr uint32_t POLL_INTERVAL = 2048;
 extern uint32_t next_poll_mark;
 
+// A node limit for the front ends ("go nodes N"): once move_count, the node figure every report shows, reaches
+// node_limit, the node that sees it sets abort_flag and the search ends as at a stop request (the driver keeps
+// the last completed iteration's move). Checked on entry to every alpha_beta and quiescence node, so a
+// search that would go on ends with move_count equal to the limit, never above it; 0 means no limit. The search never changes it: a front end sets it before a search and clears it for the next one.
+extern uint32_t node_limit;
+
 // ---- Statistics of the current search, cleared at its start ----
 extern uint32_t node_count;  // full-width nodes past the horizon, quiescence nodes that generate
 extern uint32_t move_count;  // moves made by either search, null moves included
