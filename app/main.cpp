@@ -83,7 +83,7 @@ void redraw_all() {
     draw_board_window(game);
     if (inspector_display) draw_inspector(game);
     draw_record_window(game);
-    if (iterations_have_lines()) draw_iterations_window();
+    draw_iterations_window();
 }
 
 namespace {
@@ -165,7 +165,8 @@ void start_up(int argc, char** argv) {
 
     al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
     al_set_new_display_option(ALLEGRO_SAMPLES, 4, ALLEGRO_SUGGEST);
-    al_set_new_display_flags(al_get_new_display_flags() | ALLEGRO_RESIZABLE);
+    // Without expose events a window uncovered by a dialog or another program stays as the cover left it.
+    al_set_new_display_flags(al_get_new_display_flags() | ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS);
 
     record_display = create_white_display(RECORD_W, RECORD_H, "Vela");
     if (!record_display) fail("Can't open display\n", 1);

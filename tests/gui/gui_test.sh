@@ -44,14 +44,22 @@ wait_until() {
     done
 }
 
-start_display() {
+start_display() {  # start_display WIDTHxHEIGHT
     local dfile="$work/display"
     : > "$dfile"
-    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9> "$dfile" > /dev/null 2>&1 &
+    Xvfb -displayfd 9 -screen 0 "$1x24" -nolisten tcp -noreset 9> "$dfile" > /dev/null 2>&1 &
     pids+=($!)
     wait_until "the virtual display" test -s "$dfile"
     export DISPLAY=":$(head -1 "$dfile")" GSETTINGS_BACKEND=memory LP_NUM_THREADS=2 NO_AT_BRIDGE=1
 }
+
+# A window manager for the scenarios that need one: frames, focus given to new windows, real close requests.
+start_window_manager() {
+    openbox --sm-disable > /dev/null 2>&1 &
+    pids+=($!)
+    wait_until "the window manager" wm_runs
+}
+wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; }
 
 # ---- Windows ----
 
@@ -63,10 +71,10 @@ no_window() { [ -z "$(window "$1")" ]; }
 title() { xdotool getwindowname "$1" 2> /dev/null; }
 title_is() { [ "$(title "$1")" = "$2" ]; }
 title_matches() { [[ "$(title "$1")" =~ $2 ]]; }
-geometry() {  # x y width height
-    local X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    echo "$X $Y $WIDTH $HEIGHT"
+geometry() {  # x y width height of the window's inside, on the screen
+    # xwininfo rather than xdotool: under a window manager, xdotool adds the frame's offset twice.
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+                             /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
 }
 focus() { xdotool windowfocus --sync "$1" 2> /dev/null; }
 keys() { focus "$B"; xdotool key --delay 20 "$@"; }
@@ -110,6 +118,29 @@ record_row_ink() {  # record_row_ink ROW: pixels of that 16-pixel row of the gam
 }
 row_has_ink() { [ "$(record_row_ink "$1")" -gt 20 ]; }
 row_is_blank() { [ "$(record_row_ink "$1")" -eq 0 ]; }
+
+# Whole windows drawn as the program draws them, with nothing left of a window that covered them: the board's
+# margin and pieces, the record's ROWS rows of moves with white below them, and white below the Iterations
+# window's lines (one per line printed after start-up, ten at most).
+board_drawn() { [ "$("$PROBE" pixel "$B" 4 4)" = 532D1D ] && board_shows "$1"; }
+record_drawn() {
+    local row
+    for ((row = 0; row < $1; row++)); do row_has_ink $row || return 1; done
+    [ "$("$PROBE" ink "$R" 0 $((16 * $1)) 200 432)" -eq 0 ]
+}
+iterations_drawn() {
+    local lines
+    lines=$(sed '1,/^Initialising new game$/d' "$work/out.txt" | wc -l)
+    [ $lines -le 10 ] || lines=10
+    [ "$("$PROBE" ink "$I" 0 $((14 * lines + 2)) 636 140)" -eq 0 ]  # + 2: the descenders of the last line
+}
+expect_drawn() {  # expect_drawn PLACEMENT ROWS DESCRIPTION
+    local want
+    want=$(placement_shape "$1")
+    wait_until "the board drawn again $3" board_drawn "$want"
+    wait_until "the game record drawn again $3" record_drawn "$2"
+    wait_until "the Iterations window drawn again $3" iterations_drawn
+}
 
 shot() {  # shot WINDOW NAME: a photograph of one window, kept when VELA_GUI_SHOTS names a folder
     [ -n "${VELA_GUI_SHOTS:-}" ] || return 0
@@ -174,6 +205,8 @@ dismiss_error_box() {
 }
 
 # ---- Scenarios ----
+
+declare -A SCREEN_SIZE=()
 
 t_startup() {
     start_vela
@@ -388,6 +421,7 @@ t_dialogs() {
     keys F6
     choose_in_dialog "Save EPD file" "$work/saved.epd"
     wait_until "the EPD file" test -s "$work/saved.epd"
+    expect_drawn rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R 2 "after a save"
     grep -q '^rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -' "$work/saved.epd" ||
         fail "saved EPD: $(head -1 "$work/saved.epd")"
     keys F6
@@ -414,11 +448,31 @@ t_dialogs() {
     expect_exit_zero
 }
 
+# The dialogs open over the windows; what they covered is drawn again when they close, without a key.
+t_expose() {
+    start_vela
+    move e2 e4 Black
+    local key title
+    for key in F5 F6; do
+        [ $key = F5 ] && title="Open EPD/FEN/PGN file" || title="Save EPD file"
+        keys $key
+        wait_until "the dialog \"$title\"" has_window "^$title\$"
+        focus "$(window "^$title\$")"
+        xdotool key Escape
+        wait_until "the cancelled dialog to close" no_window "^$title\$"
+        shot "$B" "board-$key-closed"; shot "$R" "record-$key-closed"; shot "$I" "iterations-$key-closed"
+        expect_drawn rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR 1 "after the cancelled \"$title\""
+        shot "$B" "board-$key-drawn"; shot "$R" "record-$key-drawn"; shot "$I" "iterations-$key-drawn"
+    done
+    keys Escape
+    expect_exit_zero
+}
+
 for tool in Xvfb xdotool; do
     command -v "$tool" > /dev/null || fail "$tool is not installed (scripts/packages-app.txt lists it)"
 done
 [ -d "$GFX_DIR" ] || fail "no gfx folder next to $VELA"
 declare -F "t_$SCENARIO" > /dev/null || fail "no scenario $SCENARIO"
-start_display
+start_display "${SCREEN_SIZE[$SCENARIO]:-1280x1024}"
 "t_$SCENARIO"
 echo "PASS [$SCENARIO]"
