@@ -70,6 +70,8 @@ has_window() { [ -n "$(window "$1")" ]; }
 no_window() { [ -z "$(window "$1")" ]; }
 title() { xdotool getwindowname "$1" 2> /dev/null; }
 title_is() { [ "$(title "$1")" = "$2" ]; }
+is_at() { [ "$(geometry "$1" | cut -d' ' -f1,2)" = "$2 $3" ]; }
+has_height() { [ "$(geometry "$1" | cut -d' ' -f4)" -eq "$2" ]; }
 title_matches() { [[ "$(title "$1")" =~ $2 ]]; }
 geometry() {  # x y width height of the window's inside, on the screen
     # xwininfo rather than xdotool: under a window manager, xdotool adds the frame's offset twice.
@@ -126,7 +128,7 @@ board_drawn() { [ "$("$PROBE" pixel "$B" 4 4)" = 532D1D ] && board_shows "$1"; }
 record_drawn() {
     local row
     for ((row = 0; row < $1; row++)); do row_has_ink $row || return 1; done
-    [ "$("$PROBE" ink "$R" 0 $((16 * $1)) 200 432)" -eq 0 ]
+    [ "$("$PROBE" ink "$R" 0 $((16 * $1)) 10000 10000)" -eq 0 ]
 }
 iterations_drawn() {
     local lines
@@ -463,6 +465,25 @@ t_expose() {
         shot "$B" "board-$key-closed"; shot "$R" "record-$key-closed"; shot "$I" "iterations-$key-closed"
         expect_drawn rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR 1 "after the cancelled \"$title\""
         shot "$B" "board-$key-drawn"; shot "$R" "record-$key-drawn"; shot "$I" "iterations-$key-drawn"
+    done
+    keys Escape
+    expect_exit_zero
+}
+
+# The game record resized in one step, as a window manager may do it, shows its rows at every height.
+t_resize() {
+    start_vela
+    move e2 e4 Black; move e7 e5 White; move g1 f3 Black
+    # Moved clear of the Iterations window, which the taller record would slide under.
+    xdotool windowmove "$R" 700 0
+    wait_until "the record moved" is_at "$R" 700 0
+    wait_until "the record's two rows" record_drawn 2
+    local height
+    for height in 600 250 100 48 432 900; do
+        xdotool windowsize "$R" 200 $height
+        wait_until "the record $height pixels high" has_height "$R" $height
+        wait_until "the record's rows at $height pixels" record_drawn 2
+        shot "$R" "record-$height"
     done
     keys Escape
     expect_exit_zero
