@@ -70,6 +70,7 @@ bool replace_game(Game* next) {
     game_free(game);
     game = next;
     regenerate_legal_moves();
+    reset_record_title();
     return true;
 }
 
@@ -311,6 +312,7 @@ bool handle_key(int keycode) {
         case ALLEGRO_KEY_DELETE:
             game_new_game(game);
             regenerate_legal_moves();
+            reset_record_title();
             return true;
         case ALLEGRO_KEY_TAB:
             if (game->ply < game->length) game_replay_move(game);

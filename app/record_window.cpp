@@ -48,3 +48,5 @@ void draw_record_window(Game* g) {
     draw_rows_and_mark(g);
     al_restore_state(&state);
 }
+
+void reset_record_title() { al_set_window_title(record_display, "Vela"); }

@@ -50,7 +50,8 @@ extern FileDialogRequest* active_dialog;
 
 // ---- Shared steps of the event loop ----
 void regenerate_legal_moves();
-// Makes `next` the shown Game and frees the old one; the old one is kept when there is no new one.
+// Makes `next` the shown Game, frees the old one and gives the record window its plain title back; the old one
+// is kept, title and all, when there is no new one.
 bool replace_game(Game* next);
 void set_side_icon();
 void redraw_all();

@@ -301,6 +301,8 @@ t_moves() {
     keys BackSpace
     wait_until "BACKSPACE after mate" title_matches "$B" '^Vela \[ Black to play '
     title_is "$R" "Vela - checkmate" || fail "the checkmate title went with the taken-back move"
+    keys Delete
+    wait_until "the plain title after DELETE" title_is "$R" "Vela"
     "$PROBE" close "$R"
     expect_exit_zero
 }
@@ -328,6 +330,7 @@ t_engine() {
     expect_exit_zero
 }
 
+FOOLS_MATE="rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -"
 MIDDLE_GAME="r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ -"
 
 t_inspector() {
@@ -371,6 +374,21 @@ t_files() {
     keys Escape
     expect_exit_zero
 
+    # N and P give the record window its plain title back with the next position, and the result of a
+    # finished one again.
+    printf '%s\n' "$FOOLS_MATE" "${records[0]}" > "$work/mate.epd"
+    start_vela "$work/mate.epd"
+    expect_board "${FOOLS_MATE%% *}" "the mate of record 0"
+    keys Left  # the record window is first drawn at the first redraw
+    wait_until "the checkmate title of record 0" title_is "$R" "Vela - checkmate"
+    keys n
+    expect_board "${records[0]%% *}" "the two kings of record 1"
+    wait_until "the plain title of record 1" title_is "$R" "Vela"
+    keys p
+    wait_until "the checkmate title of record 0 again" title_is "$R" "Vela - checkmate"
+    keys Escape
+    expect_exit_zero
+
     # A PGN file from the command line, relative to the folder vela runs in, with the players' names.
     cat > "$work/run.pgn" << 'EOF'
 [Event "Test"]
@@ -396,8 +414,19 @@ EOF
 t_dialogs() {
     echo "8/8/8/8/8/8/8/K6k b - -" > "$work/kings.epd"
     echo "this is no position" > "$work/broken.epd"
+    echo "$FOOLS_MATE" > "$work/mate.epd"
     start_vela
     move e2 e4 Black
+
+    # A loaded position gets the record window's plain title back, a file that cannot be read does not.
+    keys F5
+    choose_in_dialog "Open EPD/FEN/PGN file" "$work/mate.epd"
+    wait_until "the checkmate title of the loaded position" title_is "$R" "Vela - checkmate"
+    keys F5
+    choose_in_dialog "Open EPD/FEN/PGN file" "$work/broken.epd"
+    dismiss_error_box
+    expect_board "${FOOLS_MATE%% *}" "the mate kept after a failed load"
+    title_is "$R" "Vela - checkmate" || fail "a failed load changed the title to \"$(title "$R")\""
 
     # A cancelled dialog changes nothing; a second F5 opens a new one.
     keys F5
@@ -410,6 +439,7 @@ t_dialogs() {
     choose_in_dialog "Open EPD/FEN/PGN file" "$work/kings.epd"
     expect_board 8/8/8/8/8/8/8/K6k "the loaded position"
     wait_until "Black to move in the loaded position" title_matches "$B" '^Vela \[ Black to play '
+    wait_until "the plain title of the loaded position" title_is "$R" "Vela"
 
     # An unreadable file: the error box, and the game stays.
     keys F5
