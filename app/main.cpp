@@ -173,7 +173,8 @@ void start_up(int argc, char** argv) {
     if (!record_display) fail("Can't open display\n", 1);
     Point record;
     al_get_window_position(record_display, &record.x, &record.y);
-    const Point fitted = fit_record_position(record, monitor_around(record));
+    const Area monitor = monitor_around(record);
+    const Point fitted = fit_record_position(record, monitor);
     if (fitted.x != record.x || fitted.y != record.y) {
         al_set_window_position(record_display, fitted.x, fitted.y);
         record = fitted;
@@ -187,7 +188,7 @@ void start_up(int argc, char** argv) {
     const Point board = board_position(record);
     al_set_new_window_position(board.x, board.y);
     board_display = al_create_display(BOARD_W, BOARD_H);
-    const Point inspector = inspector_position(record);
+    const Point inspector = fit_inspector_position(record, monitor);
     al_set_new_window_position(inspector.x, inspector.y);
     if (!board_display) fail("Can't open display\n", 1);
     al_set_window_title(board_display, "Vela");

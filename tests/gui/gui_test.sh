@@ -150,6 +150,18 @@ shot() {  # shot WINDOW NAME: a photograph of one window, kept when VELA_GUI_SHO
     xwd -silent -id "$1" | convert xwd:- "$VELA_GUI_SHOTS/$SCENARIO-$2.png"
 }
 
+shot_screen() {  # shot_screen NAME: the whole screen
+    [ -n "${VELA_GUI_SHOTS:-}" ] || return 0
+    mkdir -p "$VELA_GUI_SHOTS"
+    xwd -silent -root | convert xwd:- "$VELA_GUI_SHOTS/$SCENARIO-$1.png"
+}
+# on_screen WINDOW WIDTH HEIGHT: the whole window lies on a screen of that size
+on_screen() {
+    local x y w h
+    read -r x y w h <<< "$(geometry "$1")"
+    [ $x -ge 0 ] && [ $y -ge 0 ] && [ $((x + w)) -le $2 ] && [ $((y + h)) -le $3 ]
+}
+
 # ---- The program ----
 
 INITIAL=rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR
@@ -515,6 +527,23 @@ t_resize() {
         wait_until "the record's rows at $height pixels" record_drawn 2
         shot "$R" "record-$height"
     done
+    keys Escape
+    expect_exit_zero
+}
+
+# A 1024 x 768 screen holds the three windows in their layout, and the inspector whole beside or over them.
+SCREEN_SIZE[small_screen]=1024x768
+t_small_screen() {
+    start_vela
+    local w
+    for w in "$R" "$B" "$I"; do on_screen "$w" 1024 768 || fail "window $(title "$w") at $(geometry "$w")"; done
+    keys F1
+    wait_until "the inspector" has_window '^Vela Piece square table - knight$'
+    local n
+    n=$(window '^Vela Piece square table - knight$')
+    wait_until "the inspector drawn" test "$("$PROBE" pixel "$n" 30 200)" != 000000
+    shot_screen screen-inspector
+    on_screen "$n" 1024 768 || fail "the inspector at $(geometry "$n") on a screen of 1024 x 768"
     keys Escape
     expect_exit_zero
 }
