@@ -70,6 +70,7 @@ has_window() { [ -n "$(window "$1")" ]; }
 no_window() { [ -z "$(window "$1")" ]; }
 title() { xdotool getwindowname "$1" 2> /dev/null; }
 title_is() { [ "$(title "$1")" = "$2" ]; }
+inspector_drawn() { [ "$("$PROBE" pixel "$1" 5 150)" = 8080FF ]; }  # the light blue of the empty a6
 is_at() { [ "$(geometry "$1" | cut -d' ' -f1,2)" = "$2 $3" ]; }
 has_height() { [ "$(geometry "$1" | cut -d' ' -f4)" -eq "$2" ]; }
 title_matches() { [[ "$(title "$1")" =~ $2 ]]; }
@@ -541,9 +542,31 @@ t_small_screen() {
     wait_until "the inspector" has_window '^Vela Piece square table - knight$'
     local n
     n=$(window '^Vela Piece square table - knight$')
-    wait_until "the inspector drawn" test "$("$PROBE" pixel "$n" 30 200)" != 000000
+    wait_until "the inspector drawn" inspector_drawn "$n"
     shot_screen screen-inspector
     on_screen "$n" 1024 768 || fail "the inspector at $(geometry "$n") on a screen of 1024 x 768"
+    keys Escape
+    expect_exit_zero
+}
+
+# Under a window manager, which frames the windows, they keep their layout relative to the game record.
+t_window_manager() {
+    start_window_manager
+    start_vela
+    keys F1
+    wait_until "the inspector" has_window '^Vela Piece square table - knight$'
+    local n
+    n=$(window '^Vela Piece square table - knight$')
+    wait_until "the inspector drawn" inspector_drawn "$n"
+    shot_screen screen
+    local rx ry bx by ix iy nx ny _
+    read -r rx ry _ <<< "$(geometry "$R")"
+    read -r bx by _ <<< "$(geometry "$B")"
+    read -r ix iy _ <<< "$(geometry "$I")"
+    read -r nx ny _ <<< "$(geometry "$n")"
+    [ $bx -eq $((rx - 436)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
+    [ $ix -eq $((rx - 436)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
+    [ $nx -eq $((rx + 204)) ] && [ $ny -eq $ry ] || fail "inspector at $nx,$ny with the record at $rx,$ry"
     keys Escape
     expect_exit_zero
 }
