@@ -41,6 +41,8 @@ elif [ "${CI:-}" = true ]; then werror=ON
 else werror=OFF
 fi
 started=$SECONDS
+counts=$(mktemp)  # every ctest summary line of this run, for the closing count
+trap 'rm -f "$counts"' EXIT
 
 lists=()
 for list in scripts/packages-*.txt; do
@@ -67,13 +69,18 @@ configure_then_build() {  # SOURCE FOLDER COUNT, COUNT cmake arguments, the targ
     cmake -S "$source" -B "$dir" "${configure[@]}" && cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
 
-# run_tests FOLDER [ctest arguments...]: ctest's closing lines stay on the screen.
+# run_tests FOLDER [ctest arguments...]: ctest's summary line stays on the screen; when a test fails, its
+# output and ctest's list of failures.
 run_tests() {
     local dir=$1 status=0
     shift
-    run_step "$dir/ctest.log" "$dir: tests" \
+    STEP_TAIL_LINES=0 run_step "$dir/ctest.log" "$dir: tests" \
         ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" "$@" || status=$?
-    grep -E '^[0-9]+% tests passed' "$dir/ctest.log" || true
+    if [ "$status" -ne 0 ]; then
+        awk '/^ *[0-9]+\/[0-9]+ Test +#/ { show = /\*\*\*|Not Run/ } show && !/^ +Start +[0-9]+:/' "$dir/ctest.log" | head -n 150 >&2
+        sed -n '/^The following tests FAILED/,$p' "$dir/ctest.log" >&2
+    fi
+    grep -E '^[0-9]+% tests passed' "$dir/ctest.log" | tee -a "$counts" || true
     return "$status"
 }
 
@@ -226,4 +233,7 @@ if [ "$status" -eq 0 ]; then
 else
     echo "test.sh: FAILED after $((SECONDS - started)) s (the failing steps are shown above)" >&2
 fi
+# The tests of every build together: "N passed, N failed".
+sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\1 \2/p' "$counts" |
+    awk '{ failed += $1; total += $2 } END { printf "Tests: %d passed, %d failed\n", total - failed, failed }'
 exit "$status"

@@ -25,9 +25,11 @@ run_step() {
             echo "--- the first errors in $log:"
             grep -m 10 -E ': (fatal )?error:' "$log"
         fi
-        echo "--- the last $STEP_TAIL_LINES lines of $log:"
-        tail -n "$STEP_TAIL_LINES" "$log"
-        echo "---"
+        if [ "$STEP_TAIL_LINES" -gt 0 ]; then
+            echo "--- the last $STEP_TAIL_LINES lines of $log:"
+            tail -n "$STEP_TAIL_LINES" "$log"
+            echo "---"
+        fi
     } >&2
     return "$status"
 }
