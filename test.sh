@@ -216,12 +216,12 @@ lane_one() {
     local status=0
     if [ "$release" -eq 1 ]; then release_build || status=1; fi
     if [ "$clang" -eq 1 ]; then clang_build || status=1; fi
-    if [ "$check" -eq 1 ]; then check_build || status=1; fi
     return $status
 }
-lane_two() {  # the sanitizer build takes the longest
+lane_two() {
     local status=0
     if [ "$sanitize" -eq 1 ]; then sanitize_build || status=1; fi
+    if [ "$check" -eq 1 ]; then check_build || status=1; fi
     if [ "$fuzz_seconds" -gt 0 ]; then run_fuzz "$fuzz_seconds" || status=1; fi
     return $status
 }
