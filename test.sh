@@ -8,8 +8,8 @@
 #   ./test.sh --clang        clang build in build-clang/ for the generic processor, its tests and the signature
 #   ./test.sh --fuzz SECONDS every fuzz target (build-fuzz/, clang) for that many seconds each
 #   ./test.sh --all          all of them, the fuzz targets for a short run on their seeds; the default when CI=true
-# Warnings are errors when CI=true (VELA_WERROR=ON|OFF overrides that); VELA_JOBS sets the compile jobs of each
-# build (default: the number of processors). Independent builds run two at a time.
+# Warnings are errors in every build here (VELA_WERROR=OFF ./test.sh lets them pass); VELA_JOBS sets the compile
+# jobs of each build (default: the number of processors). Independent builds run two at a time.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/steps.sh
@@ -36,10 +36,7 @@ while [ $# -gt 0 ]; do
 done
 
 jobs=${VELA_JOBS:-$(nproc)}
-if [ -n "${VELA_WERROR:-}" ]; then werror=$VELA_WERROR
-elif [ "${CI:-}" = true ]; then werror=ON
-else werror=OFF
-fi
+werror=${VELA_WERROR:-ON}
 started=$SECONDS
 counts=$(mktemp)  # every ctest summary line of this run, for the closing count
 trap 'rm -f "$counts"' EXIT
