@@ -145,10 +145,8 @@ void first_game(int argc, char** argv) {
         has_position_file = true;
         position_file_path = arg;
     }
-    if (!loaded) {
-        loaded = game_alloc();
-        game_new_game(loaded);
-    }
+    if (!loaded) loaded = game_create();
+    if (!loaded) fail("Can't allocate the game\n", 1);
     game = loaded;
 }
 
@@ -308,7 +306,8 @@ bool handle_key(int keycode) {
             regenerate_legal_moves();
             return true;
         case ALLEGRO_KEY_DELETE:
-            game_new_game(game);
+            // Refused only for want of memory; the game on the board then stays as it is.
+            if (!game_new_game(game)) std::fputs("Can't allocate a new game\n", stderr);
             regenerate_legal_moves();
             return true;
         case ALLEGRO_KEY_TAB:

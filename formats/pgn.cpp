@@ -124,12 +124,8 @@ Game* import_pgn(const char* path, const char** reason) {
     }
     char* line = static_cast<char*>(std::malloc(LINE_SIZE));
     char* next = static_cast<char*>(std::malloc(LINE_SIZE));
-    Game* game = line && next ? game_alloc() : nullptr;
-    if (game) {
-        game_new_game(game);
-    } else if (reason) {
-        *reason = "out of memory";
-    }
+    Game* game = line && next ? game_create() : nullptr;
+    if (!game && reason) *reason = "out of memory";
 
     bool in_move_text = false, playing = true, any_tag = false;
     int depth = 0;

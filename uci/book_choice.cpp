@@ -1,6 +1,9 @@
 #include "uci/book_choice.h"
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <string>
 
 #include "book/book.h"
 #include "game/game.h"
@@ -13,13 +16,32 @@ namespace {
 
 constexpr int BOOK_CAPACITY = 64;
 
+// A relative name is looked for beside the executable first, as the book is installed there, then in the
+// working folder.
+OpeningBook* open_book(const std::string& name) {
+    if (!name.empty() && name[0] != '/') {
+        char exe[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n > 0) {
+            std::string path(exe, size_t(n));
+            const size_t slash = path.rfind('/');
+            if (slash != std::string::npos) {
+                path = path.substr(0, slash + 1) + name;
+                if (OpeningBook* book = book_open(path.c_str())) return book;
+            }
+        }
+    }
+    return book_open(name.c_str());
+}
+
 }  // namespace
 
 Move book_choice(Session* s, Game* game) {
     if (!s->book && !s->book_tried) {
         s->book_tried = true;
-        s->book = book_open(s->options.book_file.c_str());
-        if (!s->book) send_info_string("cannot open the book \"" + s->options.book_file + "\"; searching instead");
+        s->book = open_book(s->options.book_file);
+        if (!s->book)
+            send_info_string("cannot open the book \"" + s->options.book_file + "\"; playing on without it");
     }
     if (!s->book) return NULL_MOVE;
     BookMove entries[BOOK_CAPACITY];

@@ -1,10 +1,10 @@
 #include "uci/session.h"
 
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
 #include "game/game.h"
-#include "game/output.h"
 #include "search/random.h"
 #include "uci/book_choice.h"
 #include "uci/go.h"
@@ -43,8 +43,9 @@ void handle_line(Session* s, const std::string& line) {
         cmd_position(s, words);
     } else if (command == "go") {
         cmd_go(s, words);
-    } else if (command == "stop" || command == "debug") {
-        // Nothing runs between searches, so a late "stop" has nothing to end; debug output is not offered.
+    } else if (command == "stop" || command == "ponderhit" || command == "debug") {
+        // Nothing runs between searches, so a late "stop" or "ponderhit" has nothing to change; debug output is
+        // not offered.
     } else if (command == "quit") {
         s->quit_requested = true;
     } else {
@@ -65,6 +66,8 @@ void watch_input(Session* s) {
             s->stop_requested = true;
         else if (word == "quit")
             s->quit_requested = true;
+        else if (word == "ponderhit")
+            s->ponderhit = true;
         else if (!word.empty())
             s->queued.push_back(line);
     }
@@ -74,19 +77,21 @@ void watch_input(Session* s) {
 int uci_session() {
     Session s;
     random_seed(uint32_t(std::time(nullptr)));
-    set_default_output(engine_text_to_stderr);
     s.game = game_alloc();
-    s.game->tt_size = uci_hash_slots(UCI_HASH_DEFAULT_MB);
+    if (s.game) s.game->tt_size = uci_hash_slots(UCI_HASH_DEFAULT_MB);
     s.line = game_alloc_line();
     s.spare = game_alloc_line();
-    new_game(&s);
+    s.scratch = game_alloc_line();
+    const bool ready = s.game && s.line && s.spare && s.scratch && new_game(&s);
+    if (!ready) std::fputs("cannot allocate the engine's game\n", stderr);
 
     std::string line;
-    while (!s.quit_requested && next_line(&s, &line)) handle_line(&s, line);
+    while (ready && !s.quit_requested && next_line(&s, &line)) handle_line(&s, line);
 
     close_book(&s);
     game_free(s.game);
     game_free(s.line);
     game_free(s.spare);
-    return 0;
+    game_free(s.scratch);
+    return ready ? 0 : 1;
 }
