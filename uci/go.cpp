@@ -186,6 +186,9 @@ int score_from_below(int score, int k) {
 // search is to stop now. Adds the nodes it searched to *nodes.
 Iteration score_played_move(Session* s, Move played, uint32_t* nodes) {
     Game* game = s->game;
+    // The searches below are plain ones of their own positions.
+    root_choice.only_count = 0;
+    root_choice.lines = 1;
     Iteration it;
     it.pv.assign(1, played);
     for (int k = 1;; ++k) {
@@ -198,11 +201,11 @@ Iteration score_played_move(Session* s, Move played, uint32_t* nodes) {
             game_play_move(game, replies.moves[0]);
             it.pv.push_back(replies.moves[0]);
             continue;
-        } else if (stopping(s, game)) {
+        } else if (stopping(s, game) || (s->limits.nodes && *nodes >= s->limits.nodes)) {
             score = evaluate(game, game->side, -MATE, MATE);
         } else {
-            const uint32_t nodes_left = s->limits.nodes > *nodes ? s->limits.nodes - *nodes : 0;
-            node_limit = s->limits.nodes && nodes_left < SCORE_NODES ? std::max<uint32_t>(nodes_left, 1) : SCORE_NODES;
+            const uint32_t nodes_left = s->limits.nodes ? s->limits.nodes - *nodes : SCORE_NODES;
+            node_limit = std::min(nodes_left, SCORE_NODES);
             OutputFn saved_output = game->output;
             game->output = nullptr;
             game->poll = uci_poll;
@@ -325,10 +328,10 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     iteration_hook = nullptr;
     uint32_t nodes = move_count;
     // The driver can only play a move of the root list; the test guards the reply all the same.
-    const Move* allowed = root_choice.only_count ? root_choice.only : legal.moves;
-    const int allowed_count = root_choice.only_count ? root_choice.only_count : legal.count;
-    const bool listed = std::find(allowed, allowed + allowed_count, best) != allowed + allowed_count;
-
+    const std::vector<Move> allowed =
+        root_choice.only_count ? std::vector<Move>(root_choice.only, root_choice.only + root_choice.only_count)
+                               : std::vector<Move>(legal.moves, legal.moves + legal.count);
+    const bool listed = std::find(allowed.begin(), allowed.end(), best) != allowed.end();
     Iteration final_line;
     if (listed && (s->last.empty() || s->last[0].pv.empty() || s->last[0].pv[0] != best)) {
         final_line = score_played_move(s, best, &nodes);
