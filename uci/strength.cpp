@@ -1,19 +1,27 @@
 #include "uci/strength.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "search/search.h"
 #include "uci/options.h"
 
 namespace {
 
-// Calibrated against a peer engine's own rating scale with short matches at a fast clock (tools/uci_match.py):
-// the moves per move at UCI_ELO_MIN, doubling every ELO_PER_DOUBLING points.
-constexpr double NODES_AT_MIN = 300;
-constexpr double ELO_PER_DOUBLING = 130;
-// Below this rating the bonus grows by one centipawn for every BONUS_ELO_PER_CP points.
-constexpr int BONUS_FROM_ELO = 1600;
-constexpr int BONUS_ELO_PER_CP = 2;
+// Calibrated against a peer engine's own rating scale with short matches at a fast clock (tools/uci_match.py),
+// by rating asked: the moves per move and the largest bonus. Between two rows the moves go geometrically and
+// the bonus linearly. Above about 1750 on that scale more moves add little at such a clock: the top rows are
+// what the engine has.
+struct Row {
+    int elo;
+    double nodes;
+    int bonus_cp;
+};
+constexpr Row ROWS[] = {
+    {1000, 1000, 150}, {1200, 1800, 100}, {1400, 2900, 60}, {1600, 4000, 0},
+    {1800, 9000, 0},   {2000, 25000, 0},  {2200, 80000, 0},
+};
+static_assert(ROWS[0].elo == UCI_ELO_MIN && ROWS[std::size(ROWS) - 1].elo == UCI_ELO_MAX);
 constexpr int BONUS_LINES = 4;
 
 // A fixed mix of the bits (the finaliser of splitmix64).
@@ -29,9 +37,14 @@ uint64_t mix(uint64_t x) {
 StrengthLevel strength_level(int elo) {
     if (elo < UCI_ELO_MIN) elo = UCI_ELO_MIN;
     if (elo > UCI_ELO_MAX) elo = UCI_ELO_MAX;
+    size_t i = 0;
+    while (i + 2 < std::size(ROWS) && elo > ROWS[i + 1].elo) ++i;
+    const Row& low = ROWS[i];
+    const Row& high = ROWS[i + 1];
+    const double t = double(elo - low.elo) / double(high.elo - low.elo);
     StrengthLevel level;
-    level.nodes = uint32_t(NODES_AT_MIN * std::exp2(double(elo - UCI_ELO_MIN) / ELO_PER_DOUBLING));
-    level.bonus_cp = elo < BONUS_FROM_ELO ? (BONUS_FROM_ELO - elo) / BONUS_ELO_PER_CP : 0;
+    level.nodes = uint32_t(low.nodes * std::pow(high.nodes / low.nodes, t));
+    level.bonus_cp = int(low.bonus_cp + (high.bonus_cp - low.bonus_cp) * t);
     level.lines = level.bonus_cp > 0 ? BONUS_LINES : 1;
     return level;
 }
