@@ -19,7 +19,7 @@ struct Row {
 };
 constexpr Row ROWS[] = {
     {1000, 1000, 150}, {1200, 1800, 100}, {1400, 2900, 60}, {1600, 4000, 0},
-    {1800, 9000, 0},   {2000, 25000, 0},  {2200, 80000, 0},
+    {1800, 9000, 0},   {2000, 80000, 0},  {2200, 400000, 0},
 };
 static_assert(ROWS[0].elo == UCI_ELO_MIN && ROWS[std::size(ROWS) - 1].elo == UCI_ELO_MAX);
 constexpr int BONUS_LINES = 4;
