@@ -212,7 +212,18 @@ void read_tag(GameRead& g) {
             return;
         }
         get(r);
-        if (c == '"') break;
+        if (c == '"') {
+            // The value ends at a quote followed by "]" or the line end. Some programs write quotes inside
+            // values without the backslash: a quote followed by more text is taken as part of the value.
+            std::string gap;
+            while (peek(r) == ' ' || peek(r) == '\t') gap += char(get(r));
+            const int after = peek(r);
+            if (after == ']' || after == '\n' || after == '\r' || after == END) break;
+            value += '"';
+            value += gap;
+            if (value.size() > VALUE_LIMIT) value.resize(VALUE_LIMIT);
+            continue;
+        }
         if (c == '\\' && (peek(r) == '"' || peek(r) == '\\')) c = get(r);
         if (value.size() < VALUE_LIMIT) value += char(c);
     }

@@ -74,12 +74,23 @@ TEST_F(PgnCommand, GamesByNumber) {
         EXPECT_EQ(run_cli(bad).status, 2) << bad;
 }
 
-TEST_F(PgnCommand, List) {
+TEST_F(PgnCommand, ListAndExport) {
     const CliRun list = run_cli("pgn --list " + path);
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.out, "1\tAlice\tBob\t1-0\t2024.05.01\t7\n2\tCarol\tDan\t?\t?\t2\n");
     EXPECT_EQ(list.err, "vela-cli: game 2 stops early: line 12: 2. Nxe9 is not a legal move\n");
 
+    const CliRun exported = run_cli("pgn --export " + path);
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_EQ(exported.out,
+              "[Event \"Club\"]\n[Site \"?\"]\n[Date \"2024.05.01\"]\n[Round \"?\"]\n[White \"Alice\"]\n[Black \"Bob\"]\n"
+              "[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n");
+
+    // The export is read back to the same game.
+    const std::string again = path + ".again.pgn";
+    std::ofstream(again) << exported.out;
+    EXPECT_EQ(run_cli("pgn " + again).out, run_cli("pgn " + path).out);
+    std::remove(again.c_str());
 }
 
 }  // namespace
