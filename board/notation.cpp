@@ -60,10 +60,15 @@ int piece_of_letter(char c) {
     }
 }
 
-// N, B, R or Q as a promotion kind; 0 for anything else.
+// N, B, R or Q, in either case, as a promotion kind; 0 for anything else.
 int promotion_of_letter(char c) {
-    const int kind = piece_of_letter(c);
-    return kind == KING ? 0 : (kind < 0 ? 0 : kind);
+    switch (c) {
+        case 'N': case 'n': return KNIGHT;
+        case 'B': case 'b': return BISHOP;
+        case 'R': case 'r': return ROOK;
+        case 'Q': case 'q': return QUEEN;
+        default: return 0;
+    }
 }
 
 Move parse_coordinates(const MoveList& list, const Text& t) {
@@ -72,9 +77,8 @@ Move parse_coordinates(const MoveList& list, const Text& t) {
     if (index < 0) return NULL_MOVE;
     const Move first = list.moves[index];
     if (!move_promotion(first)) return first;
-    const char* chosen = std::strchr("nbrq", t[4]);
-    if (!t[4] || !chosen) return first;
-    const int kind = KNIGHT + int(chosen - "nbrq");
+    const int kind = promotion_of_letter(t[4]);
+    if (!kind) return first;
     for (int i = index; i < list.count; ++i) {
         const Move m = list.moves[i];
         if (move_from(m) == from && move_to(m) == to && move_promotion(m) == kind) return m;
@@ -82,9 +86,22 @@ Move parse_coordinates(const MoveList& list, const Text& t) {
     return first;
 }
 
+// Only check, mate and annotation signs may follow a castling: "O-O!?" is no queen-side castling by its
+// length, and "O-O-" or "O-Ox" no castling at all.
+bool only_signs(const Text& t, size_t from) {
+    for (size_t i = from; i < t.n; ++i)
+        if (!std::strchr("+#!?", t[i])) return false;  // i < n: never the terminator
+    return true;
+}
+
+// "O-O" or "O-O-O", written with the letter O or with zeros (one of them throughout).
 Move parse_castle(const MoveList& list, const Text& t, int side) {
+    const char o = t[0];
+    if (t[1] != '-' || t[2] != o) return NULL_MOVE;
+    const bool queen_side = t[3] == '-' && t[4] == o;
+    if (!only_signs(t, queen_side ? 5 : 3)) return NULL_MOVE;
     const Square from = side == SIDE_BLACK ? 60 : 4;
-    const Square to = t.n < 5 ? from + 2 : from - 2;
+    const Square to = queen_side ? from - 2 : from + 2;
     // Only the castling move itself: a rook on e1 may also reach g1.
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
@@ -139,26 +156,30 @@ Move parse_piece(const Game* game, const MoveList& list, const Text& t) {
 }
 
 Move parse_pawn(const MoveList& list, const Text& t) {
-    int from = -1, to = -1, file = -1, promotion = 0;
+    int from = -1, to = -1, file = -1;
+    size_t after = 0;  // the first character past the destination
     bool pawns_only = false, by_file = false;
     if (t[2] == 'x' || t[2] == '-') {
         from = square_at(t, 0);
         to = square_at(t, 3);
+        after = 5;
         if (from < 0) return NULL_MOVE;
-        if (t[5] == '=') promotion = promotion_of_letter(t[6]);
     } else {
-        const char* equals = static_cast<const char*>(std::memchr(t.t, '=', t.n));
-        if (equals) promotion = promotion_of_letter(t[size_t(equals - t.t) + 1]);
         pawns_only = true;
         if (is_digit(t[1])) {
             to = square_at(t, 0);
+            after = 2;
         } else {
             to = square_at(t, 2);
+            after = 4;
             by_file = true;
             file = t[0] - 'a';
         }
     }
     if (to < 0) return NULL_MOVE;
+    // The piece follows the destination, after "=" or straight away (e8=Q, e8Q, e8q, as the long form writes
+    // d7-d8Q); the "e" of "ep" or "e.p." names none.
+    const int promotion = promotion_of_letter(t[after] == '=' ? t[after + 1] : t[after]);
     // A promotion written without its piece takes the last one listed, the knight.
     Move remembered = NULL_MOVE;
     for (int i = 0; i < list.count; ++i) {
@@ -185,14 +206,18 @@ char* move_to_san(Move move, const MoveList* list, char* buffer) {
     char* p = out;
     if (kind != PAWN) {
         *p++ = PIECE_LETTERS[kind];
-        int rivals = 0, on_file = 0;
+        // Counts include the move itself: the file when it alone starts there, else the rank when it alone
+        // starts there, else both (three or more like pieces, Qa4d4).
+        int rivals = 0, on_file = 0, on_rank = 0;
         for (int i = 0; list && i < list->count; ++i) {
             const Move m = list->moves[i];
             if (move_colour(m) != move_colour(move) || move_kind(m) != kind || move_to(m) != to) continue;
             rivals += 1;
             on_file += file_of(move_from(m)) == file_of(from);
+            on_rank += rank_of(move_from(m)) == rank_of(from);
         }
-        if (rivals >= 2) *p++ = on_file == 1 ? char('a' + file_of(from)) : char('1' + rank_of(from));
+        if (rivals >= 2 && (on_file == 1 || on_rank > 1)) *p++ = char('a' + file_of(from));
+        if (rivals >= 2 && on_file > 1) *p++ = char('1' + rank_of(from));
     } else if (move_is_capture(move)) {
         *p++ = char('a' + file_of(from));
     }
@@ -235,7 +260,7 @@ Move parse_move(const Game* game, const char* text) {
     if (t.n >= 4 && std::islower(static_cast<unsigned char>(t[0])) && is_digit(t[1]) && is_letter(t[2]) &&
         is_digit(t[3]))
         return parse_coordinates(list, t);
-    if (t[0] == 'O') return parse_castle(list, t, game->side);
+    if (t[0] == 'O' || t[0] == '0') return parse_castle(list, t, game->side);
     if (std::isupper(static_cast<unsigned char>(t[0]))) return parse_piece(game, list, t);
     return parse_pawn(list, t);
 }

@@ -14,8 +14,9 @@ struct MoveList;
 // buffer that the next call overwrites.
 constexpr int MOVE_TEXT_SIZE = 16;
 
-// `list` is the move list of the move's position and decides disambiguation (none: no disambiguation). Every
-// listed move counts, legal or not, and when file and rank would both be needed only the rank is written.
+// `list` is the move list of the move's position and decides disambiguation (none: no disambiguation): the
+// origin file, else the rank, else both, whichever alone tells the move from the others to its square. Every
+// listed move counts, legal or not, so a pinned rival still brings a disambiguation.
 char* move_to_san(Move move, const MoveList* list, char* buffer = nullptr);
 char* move_to_coord(Move move, char* buffer = nullptr);
 
@@ -23,9 +24,11 @@ char* move_to_coord(Move move, char* buffer = nullptr);
 int find_move(const MoveList* list, Square from, Square to);
 
 // The generated move of the Game's current position that the text names, or 0. The forms are tried in a
-// fixed order: coordinates (e2e4, e7e8n), castling with the letter O, piece moves (Nf3, Nbd7, N1xd2, Ng1-f3),
-// pawn moves (e4, exd5, e8=Q, e7-e8=Q). Characters after the parts read (+, #, !) are ignored. The move is
-// not tested for leaving the own king attacked.
+// fixed order: coordinates (e2e4, e7e8n), castling (O-O, O-O-O, or with zeros, followed by nothing but
+// + # ! ?), piece moves (Nf3, Nbd7, N1xd2, Qa4d4, Ng1-f3), pawn moves (e4, exd5, e8=Q, e8Q, e7-e8=Q, d7-d8Q;
+// a promotion without its piece is the knight). Characters after the parts read (+, #, !, ep) are ignored.
+// The move is not tested for leaving the own king attacked. Whatever the two writers above give for a move
+// reads back as that move.
 Move parse_move(const Game* game, const char* text);
 
 #endif

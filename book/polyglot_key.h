@@ -16,7 +16,8 @@ constexpr int POLYGLOT_TURN = 780;        // White to move
 
 extern const std::array<uint64_t, POLYGLOT_RANDOM_COUNT> polyglot_random64;
 
-// The key of the Board with `side` (0 White, 128 Black) to move. Castling rights are read from `unmoved`; the
+// The key of the Board with `side` (0 White, 128 Black) to move. A castling right counts when that king and
+// that rook stand on their home squares and both are in `unmoved`, as the FEN writer shows rights; the
 // en-passant file counts only when a pawn of the side to move stands beside the pawn that has just advanced
 // two squares, whatever the Board's ep_square says.
 uint64_t polyglot_key(const Board* board, int side);

@@ -105,8 +105,11 @@ int cmd_evalbench(int argc, char** argv) {
         game_free(g);
     }
 
-    Game* game = game_alloc();
-    game_new_game(game);
+    Game* game = game_create();
+    if (!game) {
+        std::fprintf(stderr, "vela-cli: cannot allocate a game\n");
+        return 1;
+    }
     auto run_once = [&](long long& checksum) {
         for (const BenchPosition& p : positions) {
             *game->board = p.board;

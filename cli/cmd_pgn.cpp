@@ -29,13 +29,13 @@ int list_games(const char* path) {
     const char* reason = "the file cannot be opened";
     PgnReader* reader = pgn_open_file(path, &reason);
     Game* game = reader ? game_alloc() : nullptr;
-    if (!game) {
-        std::fprintf(stderr, "vela-cli: cannot import \"%s\": %s\n", path, reason);
+    if (game) game->tt_size = 1;  // never searched
+    if (!game || !game_new_game(game)) {
+        std::fprintf(stderr, "vela-cli: cannot import \"%s\": %s\n", path, game ? "out of memory" : reason);
+        game_free(game);
         pgn_close(reader);
         return 1;
     }
-    game->tt_size = 1;  // never searched
-    game_new_game(game);
     PgnGame info;
     int n = 0;
     while (pgn_next_game(reader, game, &info)) {

@@ -16,8 +16,8 @@ std::string join_words(int argc, char** argv) {
 
 Game* load_cli_position(int argc, char** argv) {
     if (argc == 0) {
-        Game* game = game_alloc();
-        game_new_game(game);
+        Game* game = game_create();
+        if (!game) std::fprintf(stderr, "vela-cli: cannot allocate a game\n");
         return game;
     }
     const std::string text = join_words(argc, argv);

@@ -141,21 +141,26 @@ bool parse_int(const std::string& text, int* value) {
 // A "position" command is built in a spare line and replaces the current one only when all of it is valid,
 // so a refused command leaves the last valid position as it was.
 
+void line_free(Game* line) {
+    if (!line) return;
+    std::free(line->fifty_counter);
+    std::free(line->move_history);
+    std::free(line->board_stack);
+    std::free(line);
+}
+
+// None when any part cannot be allocated.
 Game* line_alloc() {
     Game* line = game_alloc();
+    if (!line) return nullptr;
     line->capacity = GAME_CAPACITY;
     line->fifty_counter = static_cast<uint8_t*>(std::calloc(GAME_CAPACITY, sizeof(uint8_t)));
     line->move_history = static_cast<Move*>(std::calloc(GAME_CAPACITY, sizeof(Move)));
     line->board_stack = static_cast<Board*>(std::calloc(GAME_CAPACITY, sizeof(Board)));
     line->board = line->board_stack;
-    return line;
-}
-
-void line_free(Game* line) {
-    std::free(line->fifty_counter);
-    std::free(line->move_history);
-    std::free(line->board_stack);
-    std::free(line);
+    if (line->fifty_counter && line->move_history && line->board_stack) return line;
+    line_free(line);
+    return nullptr;
 }
 
 void line_set_initial(Game* line) {
@@ -457,17 +462,29 @@ void cmd_position(Session* s, const std::vector<std::string>& words) {
     s->line = trial;
 }
 
-void new_game(Session* s) {
-    game_new_game(s->game);  // keeps tt_size, so the Hash option stays
-    if (!s->game->tt) {
-        send_info_string("cannot allocate the hash table again; it falls back to " +
-                         std::to_string(UCI_HASH_DEFAULT_MB) + " MB");
-        s->game->tt_size = uci_hash_slots(UCI_HASH_DEFAULT_MB);
-        s->hash_mb = UCI_HASH_DEFAULT_MB;
-        s->game->tt = tt_create(s->game->tt_size);
+// False only when the engine's Game has never been set up and cannot be. A Game that already held a game
+// keeps it, tables and all, when no new one can be made.
+bool new_game(Session* s) {
+    bool made = game_new_game(s->game);  // keeps tt_size, so the Hash option stays
+    const uint32_t wanted = s->game->tt_size, fallback = uci_hash_slots(UCI_HASH_DEFAULT_MB);
+    if (!made && wanted != fallback) {
+        s->game->tt_size = fallback;
+        made = game_new_game(s->game);
+        if (made) {
+            send_info_string("cannot allocate the hash table again; it falls back to " +
+                             std::to_string(UCI_HASH_DEFAULT_MB) + " MB");
+            s->hash_mb = UCI_HASH_DEFAULT_MB;
+        } else {
+            s->game->tt_size = wanted;
+        }
+    }
+    if (!made) {
+        if (!s->game->board_stack) return false;
+        send_info_string("cannot allocate a new game; the last one's tables stay");
     }
     s->game->output = engine_text_to_stderr;
     line_set_initial(s->line);
+    return true;
 }
 
 // ---- Searching ----
@@ -696,18 +713,19 @@ int uci_session() {
     random_seed(uint32_t(std::time(nullptr)));
     set_default_output(engine_text_to_stderr);
     s.game = game_alloc();
-    s.game->tt_size = uci_hash_slots(UCI_HASH_DEFAULT_MB);
+    if (s.game) s.game->tt_size = uci_hash_slots(UCI_HASH_DEFAULT_MB);
     s.line = line_alloc();
     s.spare = line_alloc();
-    new_game(&s);
+    const bool ready = s.game && s.line && s.spare && new_game(&s);
+    if (!ready) std::fputs("cannot allocate the engine's game\n", stderr);
 
     std::string line;
-    while (!s.quit_requested && next_line(&s, &line)) handle_line(&s, line);
+    while (ready && !s.quit_requested && next_line(&s, &line)) handle_line(&s, line);
 
     close_book(&s);
     game_free(s.game);
     line_free(s.line);
     line_free(s.spare);
     session = nullptr;
-    return 0;
+    return ready ? 0 : 1;
 }

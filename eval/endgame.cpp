@@ -43,8 +43,12 @@ std::optional<int> lone_king_rules(const Board* board, const EvalCounts& c, int 
         if (!board->by_kind[KNIGHT] || !board->by_kind[BISHOP]) {
             v = board->material[s] - board->material[w] + 2 * std::abs(12 * rank_of(wk) - 42);
         } else {
-            // Bishop and knight mate only in a corner of the bishop's colour.
-            const Square t = (board->by_kind[BISHOP] & ~LIGHT) ? wk : mirror_file(wk);
+            // Bishop and knight mate only in a corner of the bishop's colour. The test is made as the strong
+            // side sees the board (Black's ranks reversed, so its dark squares are the light ones): with
+            // bishops of both colours the corners chosen are then the same in a position and its mirror image.
+            const bool dark = board->by_kind[BISHOP] & (s == WHITE ? ~LIGHT : LIGHT);
+            const Square k = s == WHITE ? wk : wk ^ 56;
+            const Square t = dark ? k : mirror_file(k);
             v = 10 * corner_drive(t);
         }
         v -= 8 * king_distance(wk, sk);

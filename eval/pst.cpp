@@ -341,9 +341,12 @@ int rook_term(const Board* board, PstCache* cache, const PawnEntry* pawns, const
         int sum = 0, taken = 0;
         Square last = -1, before_last = -1;
         bool connected = false;
-        // Highest square first, so that "not yet taken" is every rook below.
+        // Highest square first as each side sees the board: White from h8 down, Black from h1 up (the lowest
+        // rank, its highest file first). "Not yet taken" is every rook still to come, and the last two taken
+        // are the same pair in a position and in its mirror image.
         while (left) {
-            const Square s = highest_square(left);
+            const SquareSet first_rank = c == WHITE ? left : left & (RANK_1 << (lowest_square(left) & 56));
+            const Square s = highest_square(first_rank);
             left &= ~bit(s);
             const int ri = rank_line_index(s, occ), fi = file_line_index(s, occ);
             const SquareSet as = (rank_attacks[s][ri] | file_attacks[s][fi]) & ~bit(s);

@@ -2,12 +2,22 @@
 
 #include <cstdlib>
 
+#include "game/alloc.h"
+
 EvalCacheStats eval_cache_stats;
 
+namespace {
+
+// Slots are found by masking the key, so a table has a power of two of them.
+bool usable_count(int count) { return count > 0 && (count & (count - 1)) == 0; }
+
+}  // namespace
+
 PawnHashTable* pawn_table_create(int count) {
-    auto* t = static_cast<PawnHashTable*>(std::calloc(1, sizeof(PawnHashTable)));
+    if (!usable_count(count)) return nullptr;
+    auto* t = static_cast<PawnHashTable*>(game_calloc(1, sizeof(PawnHashTable)));
     if (!t) return nullptr;
-    t->entries = static_cast<PawnEntry*>(std::calloc(size_t(count), sizeof(PawnEntry)));
+    t->entries = static_cast<PawnEntry*>(game_calloc(size_t(count), sizeof(PawnEntry)));
     if (!t->entries) {
         std::free(t);
         return nullptr;
@@ -29,9 +39,10 @@ PawnEntry* pawn_probe(const PawnHashTable* table, uint64_t key) {
 }
 
 PstCache* pst_cache_create(int count) {
-    auto* c = static_cast<PstCache*>(std::calloc(1, sizeof(PstCache)));
+    if (!usable_count(count)) return nullptr;
+    auto* c = static_cast<PstCache*>(game_calloc(1, sizeof(PstCache)));
     if (!c) return nullptr;
-    c->entries = static_cast<PstEntry*>(std::calloc(size_t(count), sizeof(PstEntry)));
+    c->entries = static_cast<PstEntry*>(game_calloc(size_t(count), sizeof(PstEntry)));
     if (!c->entries) {
         std::free(c);
         return nullptr;

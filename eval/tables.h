@@ -46,6 +46,8 @@ struct PstCache {
     PstEntry* entries;
 };
 
+// The create functions give a zero-filled table of `count` entries, or none when count is not a power of two
+// or the memory cannot be had.
 PawnHashTable* pawn_table_create(int count);
 void pawn_table_free(PawnHashTable* table);
 // The entry of the key's slot when its whole key matches, else none; none for no table.

@@ -11,8 +11,27 @@ namespace {
 
 constexpr char PIECE_LETTERS[] = "PNBRQK";
 
+// The clock is kept in a byte; a longer count says no more than "past any draw limit".
+constexpr unsigned CLOCK_MAX = 255;
+// Nine digits: far beyond any game, and the line's last number still fits a signed 32-bit value.
+constexpr unsigned MOVE_NUMBER_MAX = 999999999;
+static_assert(MOVE_NUMBER_MAX + GAME_CAPACITY / 2 <= 0x7FFFFFFF);
+
 const char* skip_spaces(const char* p) {
     while (*p == ' ') ++p;
+    return p;
+}
+
+const char* skip_white(const char* p) {
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
+// The decimal digits at p, clamped to `limit` (0 when none); returns the character after them.
+const char* read_number(const char* p, unsigned limit, unsigned* value) {
+    uint64_t n = 0;  // stops growing once past the limit, so it never overflows
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) n = n > limit ? n : n * 10 + unsigned(*p - '0');
+    *value = n > limit ? limit : unsigned(n);
     return p;
 }
 
@@ -101,12 +120,22 @@ bool load_position(Game* game, const char* text, const char** reason) {
 
     // Half-move clock: after the rest of the en-passant field. An EPD operation in its place reads as 0.
     while (*p && !std::isspace(static_cast<unsigned char>(*p))) ++p;
-    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    p = skip_white(p);
     bool have_clock = false;
     unsigned clock = 0;
     if (*p) {
         have_clock = true;
-        for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) clock = (clock * 10 + unsigned(*p - '0')) & 0xFFFF;
+        p = read_number(p, CLOCK_MAX, &clock);
+    }
+
+    // Full-move number: only after a clock that was a number, so the operations of an EPD record are never
+    // taken for one. Missing, zero or not a number: 1.
+    unsigned move_number = 1;
+    if (have_clock && (*p == '\0' || std::isspace(static_cast<unsigned char>(*p)))) {
+        p = skip_white(p);
+        unsigned n = 0;
+        if (std::isdigit(static_cast<unsigned char>(*p))) read_number(p, MOVE_NUMBER_MAX, &n);
+        if (n > 0) move_number = n;
     }
 
     if (const char* problem = position_problem(&b, side)) {
@@ -125,15 +154,18 @@ bool load_position(Game* game, const char* text, const char** reason) {
     *game->board = b;
     game->side = uint8_t(side);
     if (have_clock) game->fifty_counter[0] = uint8_t(clock);
+    game->first_move_number = int32_t(move_number);
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);
     game->repetition_count[b.key & 0xFFFF] = 1;
     return true;
 }
 
 Game* load_position_text(const char* text, const char** reason) {
-    Game* game = game_alloc();
-    if (!game) return nullptr;
-    game_new_game(game);
+    Game* game = game_create();
+    if (!game) {
+        if (reason) *reason = "out of memory";
+        return nullptr;
+    }
     if (load_position(game, text, reason)) return game;
     game_free(game);
     return nullptr;
@@ -203,8 +235,7 @@ char* position_text(const Game* game, char* buffer) {
         *p++ = '-';
     }
     const int ply = game->ply;
-    const int move_number = ((ply & 1) && game->side == SIDE_WHITE ? ply + 1 : ply) / 2 + 1;
-    std::snprintf(p, 32, " %u %d\n", unsigned(game->fifty_counter[ply]), move_number);
+    std::snprintf(p, 32, " %u %d\n", unsigned(game->fifty_counter[ply]), game_move_number(*game, ply));
     return out;
 }
 

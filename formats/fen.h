@@ -4,9 +4,13 @@
 // FEN and EPD position text: reading into a Game, writing the current position.
 //
 // The reader is forgiving: characters of no meaning are skipped and missing fields take their defaults
-// (White to move, no castling, no en passant, half-move clock 0). It refuses only positions the engine cannot
-// play: not exactly one king of each colour, a pawn on the first or last rank, or the side not to move in
-// check. An en-passant square is kept only when a pawn can just have advanced two squares past it.
+// (White to move, no castling, no en passant, half-move clock 0, full-move number 1). It refuses only positions
+// the engine cannot play: not exactly one king of each colour, a pawn on the first or last rank, or the side
+// not to move in check. An en-passant square is kept only when a pawn can just have advanced two squares past
+// it. A half-move clock above 255 reads as 255. The full-move number becomes the Game's first_move_number: a
+// missing one, or one that is not a positive number (0, "-3", "x"), reads as 1, and one above 999,999,999 as
+// 999,999,999. An EPD record has no clock fields: an operation where the clock would stand reads as clock 0
+// and move 1.
 
 #include "board/board.h"
 
@@ -23,7 +27,8 @@ Game* read_position_file(const char* path, int index, const char** reason = null
 // Why a Board cannot be played with `side` (0 or 128) to move, or none when it can.
 const char* position_problem(const Board* board, int side);
 
-// The FEN of the current position and a line break, into a buffer of at least 128 characters or, when none
+// The FEN of the current position, all six fields, the full-move number counted on from first_move_number,
+// and a line break, into a buffer of at least 128 characters or, when none
 // is given, a static 4,096-character buffer that the next call overwrites.
 char* position_text(const Game* game, char* buffer = nullptr);
 // Writes the position as a one-record EPD file; false when the file cannot be written.

@@ -101,20 +101,6 @@ std::string quoted(const std::string& token) {
 
 std::string line_prefix(int line) { return "line " + std::to_string(line) + ": "; }
 
-// The first Board's full-move number from the sixth field of a FEN text, 1 when it has none.
-int fen_move_number(const char* fen) {
-    const char* p = fen;
-    for (int field = 0; field < 5; ++field) {
-        while (*p && is_space(*p)) ++p;
-        if (!*p) return 1;
-        while (*p && !is_space(*p)) ++p;
-    }
-    while (*p && is_space(*p)) ++p;
-    int number = 0;
-    for (; is_digit(*p) && number < 100000; ++p) number = number * 10 + (*p - '0');
-    return number > 0 ? number : 1;
-}
-
 bool is_result(const std::string& token) {
     return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*";
 }
@@ -162,7 +148,6 @@ struct GameRead {
     bool any_tag = false;
     bool in_moves = false;  // a token of move text was met: the next tag begins another game
     bool stopped = false;   // nothing more is played
-    int first_number = 1;   // full-move number of the first Board
 };
 
 void stop(GameRead& g, const std::string& note) {
@@ -180,9 +165,7 @@ void refuse(GameRead& g, const std::string& note) {
 // "23. " or "23... " for the move about to be played.
 std::string move_number(const GameRead& g) {
     const Game* game = g.game;
-    const bool black_first = (game->side >> 7) != (game->ply & 1);
-    const int number = g.first_number + (game->ply + (black_first ? 1 : 0)) / 2;
-    return std::to_string(number) + (game->side ? "... " : ". ");
+    return std::to_string(game_move_number(*game, game->ply)) + (game->side ? "... " : ". ");
 }
 
 void read_tag(GameRead& g) {
@@ -238,9 +221,7 @@ void read_tag(GameRead& g) {
         const char* problem = "the position cannot be played";
         if (!load_position(g.game, value.c_str(), &problem)) {
             refuse(g, problem);
-            return;
         }
-        g.first_number = fen_move_number(value.c_str());
     }
 }
 
@@ -400,18 +381,17 @@ PgnImport import_from(PgnReader* r, int number, bool count_games) {
     PgnImport result;
     if (!r->scratch) {
         r->scratch = game_alloc();
-        if (r->scratch) {
-            r->scratch->tt_size = 1;  // never searched
-            game_new_game(r->scratch);
+        if (r->scratch) r->scratch->tt_size = 1;  // never searched
+        if (r->scratch && !game_new_game(r->scratch)) {
+            game_free(r->scratch);
+            r->scratch = nullptr;
         }
     }
-    Game* game = game_alloc();
-    if (!game || !r->scratch) {
-        game_free(game);
+    Game* game = r->scratch ? game_create() : nullptr;
+    if (!game) {
         result.reason = "out of memory";
         return result;
     }
-    game_new_game(game);
     PgnGame info;
     int n = 0;
     bool have = false;

@@ -67,7 +67,8 @@ bool starts_from_initial_position(const Game* game) {
     board_set_initial(&initial);
     const Board& first = game->board_stack[0];
     const int first_side = game->side ^ (game->ply % 2 ? 128 : 0);
-    return first_side == 0 && game->fifty_counter[0] == 0 && first.ep_square == 0 && first.unmoved == initial.unmoved &&
+    return first_side == 0 && game->fifty_counter[0] == 0 && game_move_number(*game, 0) == 1 &&
+           first.ep_square == 0 && first.unmoved == initial.unmoved &&
            first.by_colour[WHITE] == initial.by_colour[WHITE] && first.by_colour[BLACK] == initial.by_colour[BLACK] &&
            std::memcmp(first.by_kind, initial.by_kind, sizeof initial.by_kind) == 0;
 }
@@ -162,9 +163,9 @@ std::string pgn_text(Game* game) {
         if (!line.empty()) line += ' ';
         line += token;
     };
-    const int first_black = game->side ? 1 : 0;
+    // Numbered on from the full-move number of the first Board, as its FEN tag says.
     for (int i = 0; i < game->length; ++i) {
-        const int number = (i + first_black) / 2 + 1;
+        const int number = game_move_number(*game, i);
         if (!game->side) add_token(std::to_string(number) + ".");
         else if (i == 0) add_token(std::to_string(number) + "...");
         add_token(pgn_move_text(game, game->move_history[i]));

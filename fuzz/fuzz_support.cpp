@@ -31,8 +31,9 @@ Game* fuzz_game() {
     if (!game) {
         fuzz_init();
         game = game_alloc();
+        if (!game) std::abort();
         game->tt_size = 1024;  // the fuzz targets never search deeply; a small table keeps runs fast
-        game_new_game(game);
+        if (!game_new_game(game)) std::abort();  // a target cannot run without its Game
     }
     return game;
 }

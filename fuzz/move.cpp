@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < list.count; ++i) listed |= list.moves[i] == move;
     if (!listed) fuzz_fail("parse_move returned a move that was not generated", text);
 
-    // The long form names the move's squares (a promotion written without "=" reads as the knight).
+    // Both texts written for the move read back as that very move.
     char written[MOVE_TEXT_SIZE];
-    const Move back = parse_move(game, move_to_coord(move, written));
-    if (move_from(back) != move_from(move) || move_to(back) != move_to(move)) fuzz_fail("long form not read back", written);
+    if (parse_move(game, move_to_coord(move, written)) != move) fuzz_fail("long form not read back", written);
+    if (parse_move(game, move_to_san(move, &list, written)) != move) fuzz_fail("short form not read back", written);
     return 0;
 }

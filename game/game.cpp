@@ -7,6 +7,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/tables.h"
+#include "game/alloc.h"
 #include "search/tt.h"
 
 namespace {
@@ -14,21 +15,55 @@ namespace {
 constexpr int PAWN_HASH_ENTRIES = 32768;
 constexpr int PST_CACHE_ENTRIES = 65536;
 
-void free_line_and_tables(Game* game) {
-    std::free(game->fifty_counter);
-    std::free(game->move_history);
-    std::free(game->board_stack);
-    tt_free(game->tt);
-    pawn_table_free(game->pawn_hash);
-    for (PstCache*& cache : game->pst_caches) {
-        pst_cache_free(cache);
-        cache = nullptr;
-    }
-    game->fifty_counter = nullptr;
-    game->move_history = nullptr;
-    game->board_stack = nullptr;
-    game->tt = nullptr;
-    game->pawn_hash = nullptr;
+// What a Game owns besides its names: made as a whole or not at all.
+struct LineAndTables {
+    uint8_t* fifty_counter;
+    Move* move_history;
+    Board* board_stack;
+    TranspositionTable* tt;
+    PawnHashTable* pawn_hash;
+    PstCache* pst_caches[4];
+};
+
+LineAndTables make_line_and_tables(uint32_t tt_size) {
+    LineAndTables m{};
+    m.fifty_counter = static_cast<uint8_t*>(game_calloc(GAME_CAPACITY, sizeof(uint8_t)));
+    m.move_history = static_cast<Move*>(game_calloc(GAME_CAPACITY, sizeof(Move)));
+    m.board_stack = static_cast<Board*>(game_calloc(GAME_CAPACITY, sizeof(Board)));
+    m.tt = tt_create(tt_size);
+    m.pawn_hash = pawn_table_create(PAWN_HASH_ENTRIES);
+    for (PstCache*& cache : m.pst_caches) cache = pst_cache_create(PST_CACHE_ENTRIES);
+    return m;
+}
+
+bool complete(const LineAndTables& m) {
+    bool all = m.fifty_counter && m.move_history && m.board_stack && m.tt && m.pawn_hash;
+    for (const PstCache* cache : m.pst_caches) all = all && cache;
+    return all;
+}
+
+void free_line_and_tables(const LineAndTables& m) {
+    std::free(m.fifty_counter);
+    std::free(m.move_history);
+    std::free(m.board_stack);
+    tt_free(m.tt);
+    pawn_table_free(m.pawn_hash);
+    for (PstCache* cache : m.pst_caches) pst_cache_free(cache);
+}
+
+LineAndTables held_by(const Game* game) {
+    LineAndTables m{game->fifty_counter, game->move_history, game->board_stack, game->tt, game->pawn_hash, {}};
+    for (int i = 0; i < 4; ++i) m.pst_caches[i] = game->pst_caches[i];
+    return m;
+}
+
+void hand_over(Game* game, const LineAndTables& m) {
+    game->fifty_counter = m.fifty_counter;
+    game->move_history = m.move_history;
+    game->board_stack = m.board_stack;
+    game->tt = m.tt;
+    game->pawn_hash = m.pawn_hash;
+    for (int i = 0; i < 4; ++i) game->pst_caches[i] = m.pst_caches[i];
 }
 
 char* copy_text(const char* text) {
@@ -50,19 +85,21 @@ bool mover_king_attacked(const Game* game) { return king_attacked(game->board, s
 
 }  // namespace
 
-Game* game_alloc() { return static_cast<Game*>(std::calloc(1, sizeof(Game))); }
+Game* game_alloc() { return static_cast<Game*>(game_calloc(1, sizeof(Game))); }
 
-void game_new_game(Game* game) {
+bool game_new_game(Game* game) {
     if (game->tt_size == 0) game->tt_size = DEFAULT_TT_SLOTS;
-    free_line_and_tables(game);
+    // The new line and tables are made while the old ones still stand, so a Game that cannot have all of them
+    // keeps the game it held (or stays empty) rather than going on half-built.
+    const LineAndTables fresh = make_line_and_tables(game->tt_size);
+    if (!complete(fresh)) {
+        free_line_and_tables(fresh);
+        return false;
+    }
+    free_line_and_tables(held_by(game));
+    hand_over(game, fresh);
     game->capacity = GAME_CAPACITY;
-    game->fifty_counter = static_cast<uint8_t*>(std::calloc(GAME_CAPACITY, sizeof(uint8_t)));
-    game->move_history = static_cast<Move*>(std::calloc(GAME_CAPACITY, sizeof(Move)));
-    game->board_stack = static_cast<Board*>(std::calloc(GAME_CAPACITY, sizeof(Board)));
     game->board = game->board_stack;
-    game->tt = tt_create(game->tt_size);
-    game->pawn_hash = pawn_table_create(PAWN_HASH_ENTRIES);
-    for (PstCache*& cache : game->pst_caches) cache = pst_cache_create(PST_CACHE_ENTRIES);
 
     board_clear(game->board);
     board_set_initial(game->board);
@@ -70,17 +107,32 @@ void game_new_game(Game* game) {
     game->output = default_output;
     game->side = SIDE_WHITE;
     game->ply = game->length = 0;
+    game->first_move_number = 1;
     game_clear_tags(game);
 
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);
     game->repetition_count[game->board->key & 0xFFFF] = 1;
+    return true;
+}
+
+Game* game_create() {
+    Game* game = game_alloc();
+    if (game && game_new_game(game)) return game;
+    game_free(game);
+    return nullptr;
 }
 
 void game_free(Game* game) {
     if (!game) return;
     game_clear_tags(game);
-    free_line_and_tables(game);
+    free_line_and_tables(held_by(game));
     std::free(game);
+}
+
+int game_move_number(const Game& game, int ply) {
+    const int first = game.first_move_number > 0 ? game.first_move_number : 1;
+    const int first_black = (game.side >> 7) ^ (game.ply & 1);
+    return first + (ply + first_black) / 2;
 }
 
 bool game_play_move(Game* game, Move move) {

@@ -94,11 +94,22 @@ struct Game {
 
     OutputFn output;
     PollFn poll;
+
+    // The full-move number of Board 0 as a position text gave it; 1 for a new game. The Game counts plies,
+    // so every later number is derived from this one (game_move_number).
+    int32_t first_move_number;
 };
 
 // ---- Life cycle ----
+// A record with every field zero or none; none when it cannot be allocated.
 Game* game_alloc();
-void game_new_game(Game* game);
+// Starts a new game from the initial position with fresh per-ply arrays and tables (tt_size slots, 0 meaning
+// DEFAULT_TT_SLOTS). They are all made before the old ones are freed: false when any of them cannot be
+// allocated, and then the Game is exactly as it was (still empty when it was new).
+bool game_new_game(Game* game);
+// game_alloc and game_new_game: a Game at the initial position, or none.
+Game* game_create();
+// Frees the Game and everything it owns; none is ignored.
 void game_free(Game* game);
 
 // ---- Game moves ----
@@ -123,5 +134,10 @@ void game_mark_tagged_line(Game* game);
 bool game_line_is_tagged(const Game* game);
 
 inline int side_colour(const Game* game) { return game->side >> 7; }
+
+// The full-move number of the position at `ply` of the line: first_move_number at ply 0, one more after each
+// move of Black. The side to move at ply 0 follows from the current side and ply. A Game whose
+// first_move_number was never set (0) counts from 1.
+int game_move_number(const Game& game, int ply);
 
 #endif

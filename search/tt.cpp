@@ -3,12 +3,14 @@
 #include <bit>
 #include <cstdlib>
 
+#include "game/alloc.h"
+
 TranspositionTable* tt_create(uint32_t slots) {
     if (slots == 0) return nullptr;
     slots = std::bit_floor(slots);
-    auto* tt = static_cast<TranspositionTable*>(std::calloc(1, sizeof(TranspositionTable)));
+    auto* tt = static_cast<TranspositionTable*>(game_calloc(1, sizeof(TranspositionTable)));
     if (!tt) return nullptr;
-    tt->entries = static_cast<TTEntry*>(std::calloc(size_t(slots) + 3, sizeof(TTEntry)));
+    tt->entries = static_cast<TTEntry*>(game_calloc(size_t(slots) + 3, sizeof(TTEntry)));
     if (!tt->entries) {
         std::free(tt);
         return nullptr;

@@ -38,7 +38,8 @@ GamePtr game_after(const std::vector<const char*>& moves) {
     return GamePtr(game);
 }
 
-// The published test positions of the format, reached by play and loaded from their FEN.
+// The published test positions of the format and two of captured corner rooks, reached by play and loaded
+// from their FEN.
 struct KeyCase {
     std::vector<const char*> moves;
     const char* fen;
@@ -60,6 +61,11 @@ const KeyCase published_keys[] = {
      0x3c8123ea7b067637ULL},
     {{"a2a4", "b7b5", "h2h4", "b5b4", "c2c4", "b4c3", "a1a3"},
      "rnbqkbnr/p1pppppp/8/8/P6P/R1p5/1P1PPPP1/1NBQKBNR b Kkq - 0 4", 0x5c3f9b829b279560ULL},
+    // A corner rook taken by a piece other than a rook: the right goes with the rook.
+    {{"g2g3", "b7b5", "f1g2", "c8b7", "g2b7", "b8c6", "b7a8"},
+     "B2qkbnr/p1pppppp/2n5/1p6/8/6P1/PPPPPP1P/RNBQK1NR b KQk - 0 4", 0xb2b26cde796c5c98ULL},
+    {{"a2a3", "h7h5", "b1c3", "h5h4", "c3e4", "h4h3", "e4c5", "h3g2", "c5d3", "g2h1n"},
+     "rnbqkbnr/ppppppp1/8/8/8/P2N4/1PPPPP1P/R1BQKBNn w Qkq - 0 6", 0xf1080e2183d41558ULL},
 };
 
 TEST(PolyglotKey, PublishedTestKeys) {

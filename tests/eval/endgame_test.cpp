@@ -35,6 +35,9 @@ TEST(EndgameRules, LoneKing) {
         {"two knights", "k7/8/8/8/8/8/8/4NNK1 w - - 0 1", 0},
         {"bishop and knight, right corner", "k7/8/8/8/8/8/8/2K2BN1 w - - 0 1", 294},
         {"bishop and knight, wrong corner", "8/8/8/8/8/8/8/k1K2BN1 w - - 0 1", -16},
+        // With bishops of both colours the corner goes by the dark squares as the stronger side sees them.
+        {"two bishops and a knight", "k7/8/8/8/8/8/8/2K1BBN1 w - - 0 1", -56},
+        {"two bishops and a knight, mirrored", "2k1bbn1/8/8/8/8/8/8/K7 b - - 0 1", -56},
         {"rook pawn fortress", "1k6/8/8/P7/8/8/8/4K3 w - - 0 1", 0},
         {"rook pawn, wrong bishop", "k7/8/8/P7/8/8/8/4B1K1 w - - 0 1", 0},
         {"king in front of the pawn, White to move", "8/8/4k3/8/4P3/4K3/8/8 w - - 0 1", 0},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "board/movegen.h"
@@ -22,6 +23,58 @@ void walk(Game* g, int depth, std::vector<std::string>& out) {
         walk(g, depth - 1, out);
         game_take_back(g);
     }
+}
+
+// Positions of random games: from each start, `games` games of up to `plies` random legal moves each, every
+// position along the way kept. The generator is seeded, so the set is the same at every run.
+std::vector<std::string> random_games(const std::vector<const char*>& starts, int games, int plies) {
+    std::mt19937 rng(20240611);
+    std::vector<std::string> out;
+    for (const char* start : starts) {
+        GamePtr g = load(start);
+        for (int n = 0; g && n < games; ++n) {
+            load_position(g.get(), start);
+            for (int ply = 0; ply < plies; ++ply) {
+                MoveList list;
+                generate_moves(&list, g->board, g->side);
+                bool played = false;
+                // Try the moves from a random one onwards, so that an illegal pick falls back on the next.
+                const int first = list.count ? int(rng() % unsigned(list.count)) : 0;
+                for (int i = 0; i < list.count && !played; ++i)
+                    played = game_play_move(g.get(), list.moves[(first + i) % list.count]);
+                if (!played) break;
+                out.push_back(position_text(g.get(), nullptr));
+            }
+        }
+    }
+    return out;
+}
+
+// Evaluates each position and its mirror image; both must score the same for the side to move, and the pawn
+// structure's scores must be negated. Reports the first few that differ and returns how many did.
+int mirror_failures(const std::vector<std::string>& fens) {
+    GamePtr a = load(fens.front()), b = load(fens.front());
+    int failures = 0;
+    for (const std::string& fen : fens) {
+        const std::string mirrored = mirror_fen(fen);
+        EXPECT_TRUE(load_position(a.get(), fen.c_str())) << fen;
+        EXPECT_TRUE(load_position(b.get(), mirrored.c_str())) << mirrored;
+        a->root_board = a->board;
+        b->root_board = b->board;
+        int va = evaluate(a.get(), a->side, -16000, 16000), vb = evaluate(b.get(), b->side, -16000, 16000);
+        if (va != vb) {
+            // The rook tables are cached under a 32-bit key, so after thousands of positions an entry can be
+            // found under another position's key. Only Games with empty caches tell an asymmetry apart.
+            GamePtr fa = load(fen), fb = load(mirrored);
+            va = evaluate(fa.get(), fa->side, -16000, 16000);
+            vb = evaluate(fb.get(), fb->side, -16000, 16000);
+        }
+        const PawnEntry pa = *pawn_analysis(a.get()), pb = *pawn_analysis(b.get());
+        const bool same = va == vb && pa.pawn_score == -pb.pawn_score && pa.passer_score == -pb.passer_score &&
+                          pa.passer_race_score == -pb.passer_race_score;
+        if (!same && ++failures <= 5) ADD_FAILURE() << fen << " gives " << va << ", mirrored " << vb;
+    }
+    return failures;
 }
 
 }  // namespace
@@ -46,21 +99,33 @@ TEST(Evaluate, MirroredPositionsScoreTheSame) {
         walk(g.get(), 2, fens);
     }
     ASSERT_GT(fens.size(), 2000u);
-    GamePtr a = load(starts[0]), b = load(starts[0]);
-    int failures = 0;
-    for (const std::string& fen : fens) {
-        const std::string mirrored = mirror_fen(fen);
-        ASSERT_TRUE(load_position(a.get(), fen.c_str())) << fen;
-        ASSERT_TRUE(load_position(b.get(), mirrored.c_str())) << mirrored;
-        a->root_board = a->board;
-        b->root_board = b->board;
-        const int va = evaluate(a.get(), a->side, -16000, 16000), vb = evaluate(b.get(), b->side, -16000, 16000);
-        const PawnEntry pa = *pawn_analysis(a.get()), pb = *pawn_analysis(b.get());
-        const bool same = va == vb && pa.pawn_score == -pb.pawn_score && pa.passer_score == -pb.passer_score &&
-                          pa.passer_race_score == -pb.passer_race_score;
-        if (!same && ++failures <= 5) ADD_FAILURE() << fen << " gives " << va << ", mirrored " << vb;
-    }
-    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(mirror_failures(fens), 0);
+}
+
+TEST(Evaluate, MirroredPositionsWithThreeOrMoreRooksScoreTheSame) {
+    // Which two rooks count as the last pair taken must not depend on the colour.
+    const std::vector<std::string> fens = {
+        "1R4kr/8/1p4B1/N6p/P6P/3Pp1p1/R1R5/4Q1K1 b - - 0 57",  // three each, paired on a file and on a rank
+        "4k3/pppp4/8/8/8/8/R1R1P3/R3K3 w - - 0 1",             // a1, a2, c2: the a-file pair comes last
+        "4k3/ppp5/8/8/8/R1R5/4PP2/R3K3 b - - 0 1",             // a1, a3, c3
+        "4k3/pp6/8/8/3R4/8/1R3PP1/1R2K1R1 w - - 0 1",          // four: b1, g1, b2, d4
+        "r3k2r/ppp2ppp/8/8/8/8/PPP2PPP/RR1RK3 w - - 0 1",      // three on one rank
+    };
+    EXPECT_EQ(mirror_failures(fens), 0);
+}
+
+TEST(Evaluate, MirroredRandomGamesScoreTheSame) {
+    // Random legal play reaches what short walks never do: promotions, bare kings, rooks doubled anywhere.
+    const std::vector<const char*> starts = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "2r1r1k1/pp3ppp/2r5/8/8/2R5/PP3PPP/2R1R1K1 w - - 0 25",
+        "8/3k4/8/2PpP3/8/4K3/8/8 w - d6 0 50",
+        "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 b - - 0 1",
+    };
+    const std::vector<std::string> fens = random_games(starts, 4, 150);
+    ASSERT_GT(fens.size(), 1000u);
+    EXPECT_EQ(mirror_failures(fens), 0);
 }
 
 TEST(Evaluate, BishopPairAddsFifty) {

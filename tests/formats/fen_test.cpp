@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "board/movegen.h"
 #include "board/uci_text.h"
@@ -28,14 +30,14 @@ TEST(Fen, ReadBack) {
     struct Case { const char* in; const char* out; };
     const Case cases[] = {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"},
-        {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 12 40", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 12 1\n"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 12 40", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 12 40\n"},
         {"4k3/8/8/8/8/8/8/4K3 w - - bm Kd2;", "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
         {"4k3/8/8/8/8/8/8/4K3", "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
         // Pieces past the eighth file are dropped.
         {"4k3/8/8/8/8/8/8/4K3NNN w - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
         {"4k3/8/8/8/8/8/PPPPPPPPP/4K3 w - - 0 1", "4k3/8/8/8/8/8/PPPPPPPP/4K3 w - - 0 1\n"},
         // A right without its king or rook at home is not written.
-        {"4k3/8/8/8/8/8/8/4K3 w KQkq - 3 9", "4k3/8/8/8/8/8/8/4K3 w - - 3 1\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w KQkq - 3 9", "4k3/8/8/8/8/8/8/4K3 w - - 3 9\n"},
         // En passant kept only where a pawn has just passed.
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1\n"},
         {"4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1\n"},
@@ -89,11 +91,74 @@ TEST(Fen, EnPassantKeyMatchesPlay) {
     game_free(d6);
 }
 
+// All six fields come back as they went in; the clock and the move number take their defaults or limits.
+TEST(Fen, ClockAndMoveNumberRoundTrip) {
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 59", nullptr},
+        {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/2N2N2/PPPP1PPP/R1BQKB1R b KQkq - 3 59", nullptr},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", nullptr},
+        {"4k3/8/8/8/8/8/8/4K3 b - - 0 1", nullptr},
+        {"4k3/8/8/8/8/8/8/4K3 b - - 99 123456", nullptr},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 999999999", nullptr},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 255 7", nullptr},
+        // Beyond the limits: the largest number kept, the clock's byte full.
+        {"4k3/8/8/8/8/8/8/4K3 b - - 0 1000000000", "4k3/8/8/8/8/8/8/4K3 b - - 0 999999999\n"},
+        {"4k3/8/8/8/8/8/8/4K3 b - - 0 99999999999999999999", "4k3/8/8/8/8/8/8/4K3 b - - 0 999999999\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 300 60", "4k3/8/8/8/8/8/8/4K3 w - - 255 60\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 99999999999 60", "4k3/8/8/8/8/8/8/4K3 w - - 255 60\n"},
+        // Missing, zero or not a number: move 1.
+        {"4k3/8/8/8/8/8/8/4K3 b - - 7", "4k3/8/8/8/8/8/8/4K3 b - - 7 1\n"},
+        {"4k3/8/8/8/8/8/8/4K3 b - -", "4k3/8/8/8/8/8/8/4K3 b - - 0 1\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 4 0", "4k3/8/8/8/8/8/8/4K3 w - - 4 1\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 4 -12", "4k3/8/8/8/8/8/8/4K3 w - - 4 1\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 4 x", "4k3/8/8/8/8/8/8/4K3 w - - 4 1\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 4  \t 31", "4k3/8/8/8/8/8/8/4K3 w - - 4 31\n"},
+        // EPD operations are never read as clock or move number.
+        {"4k3/8/8/8/8/8/8/4K3 b - - bm Kd7; id \"12 40\";", "4k3/8/8/8/8/8/8/4K3 b - - 0 1\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - hmvc 5; fmvn 20;", "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string want = c.out ? c.out : std::string(c.in) + "\n";
+        EXPECT_EQ(text_of(c.in), want) << c.in;
+    }
+}
+
 TEST(Fen, InCheckAndClock) {
     Game* game = game_at("4k3/8/8/8/8/8/8/4K2r w - - 300 1");
     EXPECT_EQ(game->board->in_check, 1);
-    EXPECT_EQ(game->fifty_counter[0], 300 & 0xFF);
+    EXPECT_EQ(game->fifty_counter[0], 255);
     game_free(game);
+}
+
+// The number of a written position counts on from the loaded one as moves are played and taken back.
+TEST(Fen, MoveNumberFollowsPlay) {
+    struct Case { const char* fen; const char* moves; const char* number_after_each; };
+    const Case cases[] = {
+        {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 59", "b1c3 g8f6 f1b5", "59 60 60"},
+        {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/2N2N2/PPPP1PPP/R1BQKB1R b KQkq - 3 59", "g8f6 f1b5 a7a6", "60 60 61"},
+    };
+    for (const auto& c : cases) {
+        Game* game = game_at(c.fen);
+        std::istringstream moves(c.moves), numbers(c.number_after_each);
+        std::string move, number;
+        std::vector<std::string> texts{position_text(game)};
+        while (moves >> move && numbers >> number) {
+            MoveList list;
+            generate_moves(&list, game->board, game->side);
+            ASSERT_TRUE(game_play_move(game, find_uci_move(&list, move.c_str()))) << move;
+            const std::string text = position_text(game);
+            EXPECT_EQ(text.substr(text.rfind(' ') + 1), number + "\n") << c.fen << " / " << move;
+            texts.push_back(text);
+        }
+        // Taking back gives each earlier text again, the first one exactly as loaded.
+        for (int i = int(texts.size()) - 1; i > 0; --i) {
+            EXPECT_EQ(position_text(game), texts[size_t(i)]);
+            game_take_back(game);
+        }
+        EXPECT_EQ(position_text(game), std::string(c.fen) + "\n");
+        game_free(game);
+    }
 }
 
 class PositionFile : public testing::Test {

@@ -107,17 +107,26 @@ TEST(PgnWrite, TagsAndLineLengths) {
     EXPECT_GT(count, 9);  // the move text took more than one line
     game_free(game);
 
-    // A line from another position: SetUp and FEN of its first Board, and the whole line also after moves were
-    // taken back. The Game keeps no move number of its own, so the line counts from move 1.
+    // A line from another position: SetUp and FEN of its first Board, the whole line also after moves were
+    // taken back, and the moves numbered on from the FEN's full-move number.
     game = game_at("4k3/8/8/8/8/8/4P3/4K3 b - - 3 40");
     play(game, "e8d7 e2e4 d7e6");
     game_take_back(game);
     game_take_back(game);
     const std::string setup = pgn_text(game);
-    EXPECT_NE(setup.find("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 3 1\"]\n"), std::string::npos) << setup;
-    EXPECT_EQ(movetext(setup), "1... Kd7 2. e4 Ke6 *");
+    EXPECT_NE(setup.find("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 3 40\"]\n"), std::string::npos) << setup;
+    EXPECT_EQ(movetext(setup), "40... Kd7 41. e4 Ke6 *");
     EXPECT_EQ(game->ply, 1);
     EXPECT_EQ(game->length, 3);
+    game_free(game);
+
+    // The initial placement at a later move number needs the FEN tag to keep its number.
+    game = game_at("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 59");
+    play(game, "b1c3 g8f6");
+    const std::string later = pgn_text(game);
+    EXPECT_NE(later.find("[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 59\"]"), std::string::npos)
+        << later;
+    EXPECT_EQ(movetext(later), "59. Nc3 Nf6 *");
     game_free(game);
 }
 

@@ -58,6 +58,35 @@ TEST(Game, NewGame) {
     game_free(nullptr);
 }
 
+// game_move_number at every ply of a line: from the loaded number, one more with each move of Black, whoever
+// moved first and wherever the line stands now; a new game counts from 1 again.
+TEST(Game, MoveNumberOfEachPly) {
+    struct Case { const char* fen; const char* moves; std::vector<int> numbers; };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 59", "e1d1 e8d8 d1c1 d8c8", {59, 59, 60, 60, 61}},
+        {"4k3/8/8/8/8/8/8/4K3 b - - 0 59", "e8d8 e1d1 d8c8 d1c1", {59, 60, 60, 61, 61}},
+        {"4k3/8/8/8/8/8/8/4K3 b - - 0 1", "e8d8", {1, 2}},
+    };
+    for (const auto& c : cases) {
+        Game* game = game_at(c.fen);
+        std::istringstream in(c.moves);
+        std::string m;
+        while (in >> m) ASSERT_TRUE(play(game, m.c_str())) << m;
+        game->length = game->ply;
+        // The same numbers from the end of the line, from its middle and from its start.
+        for (int at : {game->length, 1, 0}) {
+            while (game->ply > at) game_take_back(game);
+            for (int i = 0; i <= game->length; ++i)
+                EXPECT_EQ(game_move_number(*game, i), c.numbers[size_t(i)]) << c.fen << " at " << at << " ply " << i;
+        }
+        game_new_game(game);
+        EXPECT_EQ(game_move_number(*game, 0), 1);
+        EXPECT_EQ(game_move_number(*game, 1), 1);
+        EXPECT_EQ(game_move_number(*game, 2), 2);
+        game_free(game);
+    }
+}
+
 TEST(Game, RefusedMoveLeavesNoTrace) {
     // The e2 knight is pinned by the rook on e7; the king may not step next to the other king.
     struct Case { const char* fen; const char* move; };

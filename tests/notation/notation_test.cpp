@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -20,10 +22,17 @@ constexpr const char* QUEENS = "4k3/8/8/8/8/8/8/3QK2Q w - - 0 1";
 constexpr const char* KNIGHTS = "4k3/8/8/8/8/1N6/3p4/1N5K w - - 0 1";
 constexpr const char* EN_PASSANT = "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3";
 constexpr const char* CAPTURE_PROMO = "1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1";
+constexpr const char* BLACK_PROMO = "4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1";
 constexpr const char* BLACK_CASTLES = "r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1";
 // A rook on e1 can reach g1, but that is no castling.
 constexpr const char* ROOK_ON_E1 = "7k/8/8/8/8/8/8/K3R3 w - - 0 1";
 constexpr const char* THREE_QUEENS = "8/8/8/7k/Q3Q3/8/8/Q3K3 w - - 0 1";
+// Knights c3, g3, c5 and g5 all reach e4; each shares its file with one and its rank with another.
+constexpr const char* FOUR_KNIGHTS = "4k3/8/8/2N3N1/8/2N3N1/8/4K3 w - - 0 1";
+// Black queens a8, e8 and e4 all reach c6.
+constexpr const char* BLACK_QUEENS = "q3q3/8/8/8/4q3/8/7k/2K5 b - - 0 1";
+// Black rooks a8, h8 and a1 (the a-file and the eighth rank shared), the king out of their way.
+constexpr const char* BLACK_ROOKS = "r6r/8/8/8/8/3k2K1/8/r7 b - - 0 1";
 
 
 std::string coord_or_none(Move m) { return m == NULL_MOVE ? "" : move_to_coord(m); }
@@ -64,7 +73,6 @@ const ParseCase parse_cases[] = {
     {PROMO, "d8=B", "d7-d8B"},
     {PROMO, "d8=N", "d7-d8N"},
     {PROMO, "d8", "d7-d8N"},
-    {PROMO, "d8Q", "d7-d8N"},
     {PROMO, "d7d8", "d7-d8Q"},
     {PROMO, "d7d8b", "d7-d8B"},
     {PROMO, "d7-d8=R", "d7-d8R"},
@@ -73,15 +81,52 @@ const ParseCase parse_cases[] = {
     {CAPTURE_PROMO, "axb8", "a7xb8N"},
     {CAPTURE_PROMO, "a7b8r", "a7xb8R"},
     {CAPTURE_PROMO, "a8=B+", "a7-a8B"},
+    // The piece straight after the destination, in either case, as the long form writes it.
+    {PROMO, "d8Q", "d7-d8Q"},
+    {PROMO, "d8q", "d7-d8Q"},
+    {PROMO, "d8R", "d7-d8R"},
+    {PROMO, "d8b", "d7-d8B"},
+    {PROMO, "d8Q+", "d7-d8Q"},
+    {PROMO, "d8=Q!", "d7-d8Q"},
+    {PROMO, "d7-d8Q", "d7-d8Q"},
+    {PROMO, "d7-d8n", "d7-d8N"},
+    {PROMO, "d7d8N", "d7-d8N"},
+    {PROMO, "d8=", "d7-d8N"},
+    {CAPTURE_PROMO, "axb8Q", "a7xb8Q"},
+    {CAPTURE_PROMO, "axb8=Q+", "a7xb8Q"},
+    {CAPTURE_PROMO, "axb8r", "a7xb8R"},
+    {CAPTURE_PROMO, "a7xb8B", "a7xb8B"},
+    {BLACK_PROMO, "bxa1N", "b2xa1N"},
+    {BLACK_PROMO, "bxa1=Q#", "b2xa1Q"},
+    {BLACK_PROMO, "b1Q", "b2-b1Q"},
+    {BLACK_PROMO, "b2xa1q", "b2xa1Q"},
+    {BLACK_PROMO, "b1", "b2-b1N"},
     // Castling.
     {PROMO, "O-O", "O-O"},
     {PROMO, "O-O+", "O-O"},
     {PROMO, "O-O-O", ""},  // the knight on d1 is in the way
-    {PROMO, "0-0", ""},
+    {PROMO, "0-0", "O-O"},
     {ROOKS, "O-O-O", "O-O-O"},
     {BLACK_CASTLES, "O-O", "O-O"},
     {BLACK_CASTLES, "O-O-O+", "O-O-O"},
     {ROOK_ON_E1, "O-O", ""},
+    // Annotated castling is still told by its O's, not by its length; zeros stand for the letter O.
+    {ROOKS, "O-O!?", "O-O"},
+    {ROOKS, "O-O?!", "O-O"},
+    {ROOKS, "O-O!!", "O-O"},
+    {ROOKS, "O-O??", "O-O"},
+    {ROOKS, "O-O#", "O-O"},
+    {ROOKS, "0-0", "O-O"},
+    {ROOKS, "0-0!", "O-O"},
+    {ROOKS, "O-O-O!?", "O-O-O"},
+    {ROOKS, "O-O-O#", "O-O-O"},
+    {ROOKS, "0-0-0", "O-O-O"},
+    {BLACK_CASTLES, "0-0-0+?", "O-O-O"},
+    {ROOKS, "O-0", ""},
+    {ROOKS, "O-O-", ""},
+    {ROOKS, "O-Ox", ""},
+    {ROOKS, "O-O-O-O", ""},
+    {ROOKS, "0-1", ""},
     {ROOK_ON_E1, "Rg1", "Re1-g1"},
     // Origin file or rank.
     {ROOKS, "Rhd1", ""},
@@ -102,6 +147,9 @@ const ParseCase parse_cases[] = {
     {EN_PASSANT, "exd6", ""},  // d6 is no en-passant square
     {EN_PASSANT, "exf6#", "e5xf6ep"},
     {EN_PASSANT, "gxf6", ""},
+    {EN_PASSANT, "exf6ep", "e5xf6ep"},
+    {EN_PASSANT, "exf6e.p.", "e5xf6ep"},
+    {EN_PASSANT, "e5xf6e.p.+", "e5xf6ep"},
 };
 
 TEST(ParseMove, EachFormFindsItsMove) {
@@ -117,7 +165,6 @@ struct TextCase {
     const char* uci;
     const char* san;
     const char* coord;
-    bool reads_back = true;  // parse_move finds the move again from both texts
 };
 
 const TextCase text_cases[] = {
@@ -125,7 +172,8 @@ const TextCase text_cases[] = {
     {START, "e2e4", "e4", "e2-e4"},
     {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "e4d5", "exd5", "e4xd5"},
     {EN_PASSANT, "e5f6", "exf6ep", "e5xf6ep"},
-    {PROMO, "d7d8q", "d8Q", "d7-d8Q", false},  // read back as the knight
+    {PROMO, "d7d8q", "d8Q", "d7-d8Q"},
+    {BLACK_PROMO, "b2a1r", "bxa1R", "b2xa1R"},
     {CAPTURE_PROMO, "a7b8n", "axb8N", "a7xb8N"},
     {PROMO, "e1g1", "O-O", "O-O"},
     {ROOKS, "e1c1", "O-O-O", "O-O-O"},
@@ -133,10 +181,19 @@ const TextCase text_cases[] = {
     {"4k2r/8/8/8/8/8/8/4K2R b - - 0 1", "h8h1", "Rxh1", "Rh8xh1"},
     {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "b1d2", "Nbd2", "Nb1-d2"},
     {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "f3d2", "Nfd2", "Nf3-d2"},
-    {THREE_QUEENS, "a4d4", "Q4d4", "Qa4-d4", false},  // the e4 queen shares the rank
+    {THREE_QUEENS, "a4d4", "Qa4d4", "Qa4-d4"},  // the a1 queen shares the file, the e4 queen the rank
     {THREE_QUEENS, "a1d4", "Q1d4", "Qa1-d4"},
     {THREE_QUEENS, "e4e8", "Qee8", "Qe4-e8"},
     {KNIGHTS, "b1d2", "N1xd2", "Nb1xd2"},
+    {FOUR_KNIGHTS, "c3e4", "Nc3e4", "Nc3-e4"},
+    {FOUR_KNIGHTS, "g5e6", "Nge6", "Ng5-e6"},
+    {FOUR_KNIGHTS, "g5h7", "Nh7", "Ng5-h7"},
+    {BLACK_QUEENS, "a8c6", "Qac6", "Qa8-c6"},
+    {BLACK_QUEENS, "e8c6", "Qe8c6", "Qe8-c6"},
+    {BLACK_QUEENS, "e4c6", "Q4c6", "Qe4-c6"},
+    {BLACK_ROOKS, "a8a5", "R8a5", "Ra8-a5"},
+    {BLACK_ROOKS, "a8d8", "Rad8", "Ra8-d8"},
+    {BLACK_ROOKS, "a1a5", "R1a5", "Ra1-a5"},
 };
 
 TEST(MoveText, ShortAndLongForms) {
@@ -150,9 +207,42 @@ TEST(MoveText, ShortAndLongForms) {
         char buffer[MOVE_TEXT_SIZE];
         EXPECT_STREQ(move_to_san(m, &list, buffer), c.san) << c.fen << " " << c.uci;
         EXPECT_STREQ(move_to_coord(m, buffer), c.coord) << c.fen << " " << c.uci;
-        if (c.reads_back) {
-            EXPECT_EQ(parse_move(game.get(), c.san), m) << c.san;
-            EXPECT_EQ(parse_move(game.get(), c.coord), m) << c.coord;
+        EXPECT_EQ(parse_move(game.get(), c.san), m) << c.san;
+        EXPECT_EQ(parse_move(game.get(), c.coord), m) << c.coord;
+    }
+}
+
+// Positions with like pieces on shared lines, for both sides, with promotions, captures onto the back rank,
+// en passant and castling.
+constexpr const char* CROWDED[] = {
+    "4k3/8/8/8/1Q1Q1Q2/8/1Q1Q1Q2/4K3 w - - 0 1",
+    "R6R/8/8/8/3k4/8/8/R3K3 w Q - 0 1",
+    "4k3/8/8/2n3n1/8/2n3n1/8/4K3 b - - 0 1",
+    "r1r1r2k/1P1P1P2/8/8/8/8/8/K7 w - - 0 1",
+    "k7/8/8/8/8/8/1p1p1p2/R1R1R2K b - - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r3k2r/1P4P1/8/2N1N3/3pP3/8/6p1/R3K2R b KQkq e3 0 1",
+};
+
+// Whatever the two writers give for a legal move, parse_move reads back as that move.
+TEST(MoveText, EveryLegalMoveReadsBack) {
+    std::vector<const char*> fens(std::begin(CROWDED), std::end(CROWDED));
+    for (const ParseCase& c : parse_cases) fens.push_back(c.fen);
+    for (const TextCase& c : text_cases) fens.push_back(c.fen);
+    for (const char* fen : fens) {
+        GamePtr game = owned_game_at(fen);
+        ASSERT_TRUE(game);
+        MoveList list;
+        generate_moves(&list, game->board, game->side);
+        for (int i = 0; i < list.count; ++i) {
+            const Move m = list.moves[i];
+            if (!game_play_move(game.get(), m)) continue;
+            game_take_back(game.get());
+            char san[MOVE_TEXT_SIZE], coord[MOVE_TEXT_SIZE];
+            const Move from_san = parse_move(game.get(), move_to_san(m, &list, san));
+            const Move from_coord = parse_move(game.get(), move_to_coord(m, coord));
+            EXPECT_EQ(from_san, m) << fen << " " << san << " read as " << coord_or_none(from_san);
+            EXPECT_EQ(from_coord, m) << fen << " " << coord << " read as " << coord_or_none(from_coord);
         }
     }
 }

@@ -1,0 +1,5 @@
+#include "game/alloc.h"
+
+#include <cstdlib>
+
+ZeroAllocFn game_calloc = std::calloc;
