@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -274,6 +277,44 @@ TEST(ReadPgn, Texts) {
     const PgnImport none = import_pgn_text("hello", 5);
     EXPECT_EQ(none.game, nullptr);
     EXPECT_EQ(none.reason, "the text holds no game");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> split_tabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    return fields;
+}
+
+// Files another program wrote (chess.js: its headers, comments, results, FEN games with Black to move, CRLF),
+// with what that program says each game holds: plies, names, result and the final position.
+TEST(ReadPgn, FilesWrittenByChessJs) {
+    std::ifstream table(std::string(VELA_TEST_DATA) + "/pgn/chessjs_expected.tsv");
+    ASSERT_TRUE(table) << "missing fixture table";
+    int rows = 0;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> f = split_tabs(line);
+        ASSERT_EQ(f.size(), 7u) << line;
+        const std::string path = std::string(VELA_TEST_DATA) + "/pgn/" + f[0];
+        const PgnImport r = import_pgn_file(path.c_str(), std::stoi(f[1]), true);
+        ASSERT_TRUE(r.game) << line << ": " << r.reason;
+        EXPECT_EQ(r.reason, "") << line;
+        EXPECT_EQ(r.game->length, std::stoi(f[2])) << line;
+        EXPECT_EQ(text_or_none(r.game->white_name), f[3]) << line;
+        EXPECT_EQ(text_or_none(r.game->black_name), f[4]) << line;
+        EXPECT_EQ(text_or_none(game_tag(r.game, "Result")), f[5]) << line;
+        EXPECT_EQ(position_text(r.game), f[6] + "\n") << line;
+        // chess.js writes quotes in values as they are.
+        EXPECT_STREQ(game_tag(r.game, "Site"), f[0] == "chessjs_crlf.pgn" ? "?" : "Random \"moves\" \\ play");
+        game_free(r.game);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 14);
 }
 
 }  // namespace
