@@ -17,6 +17,8 @@ constexpr size_t CHUNK_SIZE = 65536;
 constexpr size_t VALUE_LIMIT = 65535;
 constexpr size_t NAME_LIMIT = 255;
 constexpr size_t TOKEN_LIMIT = 255;
+// A tag name is a symbol: letters, digits and these signs.
+const char* const TAG_NAME_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_+#=:-";
 // A token quoted in a note is cut to this many characters.
 constexpr size_t QUOTE_LIMIT = 24;
 constexpr int END = -1;
@@ -179,8 +181,10 @@ void read_tag(GameRead& g) {
         get(r);
     }
     while (peek(r) == ' ' || peek(r) == '\t') get(r);
-    if (name.empty() || peek(r) != '"') {
-        refuse(g, line_prefix(line) + (name.empty() ? "a tag has no name"
+    const bool bad_name = name.find_first_not_of(TAG_NAME_CHARACTERS) != std::string::npos;
+    if (name.empty() || bad_name || peek(r) != '"') {
+        refuse(g, line_prefix(line) + (name.empty() ? std::string("a tag has no name")
+                                       : bad_name   ? "the tag name " + quoted(name) + " holds characters no name may"
                                                     : "the tag " + quoted(name) + " has no value in double quotes"));
         while (peek(r) != END && peek(r) != '\n' && get(r) != ']') {
         }

@@ -171,9 +171,13 @@ std::string pgn_text(Game* game) {
         add_token(pgn_move_text(game, game->move_history[i]));
         game_replay_move(game);
     }
-    // The Result tag read with the line holds while the line is the one it was read with.
-    const char* tagged_result = game_tag(game, "Result");
-    const std::string result = tagged_result && game_line_is_tagged(game) ? tagged_result : pgn_result(game);
+    // The Result tag read with the line holds while the line is the one it was read with, and when it is a
+    // result: the move text must end with one.
+    const char* tagged = game_tag(game, "Result");
+    const bool tag_holds = tagged && game_line_is_tagged(game) &&
+                           (!std::strcmp(tagged, "1-0") || !std::strcmp(tagged, "0-1") ||
+                            !std::strcmp(tagged, "1/2-1/2") || !std::strcmp(tagged, "*"));
+    const std::string result = tag_holds ? tagged : pgn_result(game);
     while (game->ply > ply) game_take_back(game);
     add_token(result);
     moves += line;

@@ -205,6 +205,7 @@ TEST(ReadPgn, RefusedGames) {
          "line 2: the value of the tag Event has no closing quote"},
         {"[White Alice]\n\n1. e4\n", "line 1: the tag White has no value in double quotes"},
         {"[ \"Alice\"]\n\n1. e4\n", "line 1: a tag has no name"},
+        {"[Wh\x01te \"Alice\"]\n\n1. e4\n", "line 1: the tag name Wh?te holds characters no name may"},
         {"", "the file holds no game", false},
         {"{only a comment} ; and another\n", "the file holds no game", false},
         {"1. Nxe9 e5 *\n", "the file holds no game", false},

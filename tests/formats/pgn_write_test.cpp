@@ -211,6 +211,15 @@ TEST(PgnWrite, TagOrderAndResult) {
     play(game, "b6b5 a1a8");
     EXPECT_EQ(movetext(pgn_text(game)), "1... b6 2. g3 b5 3. Ra8# 1-0");
     game_free(game);
+
+    // A Result tag that is no result is not written as one.
+    const std::string odd = "[Result \"2-0\"]\n\n1. e4 2-0\n";
+    r = import_pgn_text(odd.data(), odd.size());
+    ASSERT_TRUE(r.game);
+    const std::string written = pgn_text(r.game);
+    EXPECT_NE(written.find("[Result \"*\"]"), std::string::npos) << written;
+    EXPECT_EQ(movetext(written), "1. e4 *");
+    game_free(r.game);
 }
 
 }  // namespace
