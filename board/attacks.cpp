@@ -141,7 +141,7 @@ void build_tables() {
     }
 }
 
-bool square_attacked(const Board* b, Square s, int by) {
+bool square_attacked(const Board* b, Square s, Colour by) {
     const SquareSet occ = occupied(b), them = b->by_colour[by];
     const SquareSet queens = b->by_kind[QUEEN];
     if (rook_attacks(s, occ) & (b->by_kind[ROOK] | queens) & them) return true;
@@ -150,7 +150,7 @@ bool square_attacked(const Board* b, Square s, int by) {
     return (pawn_sources(by, s) & b->by_kind[PAWN] & them) != 0;
 }
 
-SquareSet attackers_of_colour(const Board* b, int colour, Square s) {
+SquareSet attackers_of_colour(const Board* b, Colour colour, Square s) {
     const SquareSet occ = occupied(b);
     const SquareSet queens = b->by_kind[QUEEN];
     return ((rook_attacks(s, occ) & (b->by_kind[ROOK] | queens)) |
@@ -163,8 +163,8 @@ SquareSet attackers_of(const Board* b, Square s) {
     return attackers_of_colour(b, WHITE, s) | attackers_of_colour(b, BLACK, s);
 }
 
-SquareSet pinned_pieces(const Board* b, int colour, Square king) {
-    const SquareSet occ = occupied(b), enemy = b->by_colour[colour ^ 1];
+SquareSet pinned_pieces(const Board* b, Colour colour, Square king) {
+    const SquareSet occ = occupied(b), enemy = b->by_colour[opponent(colour)];
     const SquareSet queens = b->by_kind[QUEEN];
     const SquareSet straight = rank_xray[king][rank_line_index(king, occ)] | file_xray[king][file_line_index(king, occ)];
     const SquareSet diagonal = diag_xray[king][diag_line_index(king, occ)] | anti_xray[king][anti_line_index(king, occ)];
@@ -175,20 +175,20 @@ SquareSet pinned_pieces(const Board* b, int colour, Square king) {
     return pinned;
 }
 
-bool exposes_king(const Board* b, Move move, int side) {
-    const int colour = side >> 7;
+bool exposes_king(const Board* b, Move move, Side side) {
+    const Colour colour = colour_of(side), them = opponent(colour);
     const SquareSet kings = pieces_of(b, colour, KING);
     if (!kings) return false;
     const Square king = lowest_square(kings);
-    if (move_kind(move) == KING) return square_attacked(b, king, colour ^ 1);
+    if (move_kind(move) == KING) return square_attacked(b, king, them);
     // An en-passant capture also empties the captured pawn's square, which can open a line the origin
     // square does not lie on.
-    if (move_is_en_passant(move)) return square_attacked(b, king, colour ^ 1);
+    if (move_is_en_passant(move)) return square_attacked(b, king, them);
     const int from = move_from(move);
-    const SquareSet enemy = b->by_colour[colour ^ 1], queens = b->by_kind[QUEEN];
+    const SquareSet enemy = b->by_colour[them], queens = b->by_kind[QUEEN];
     if ((rook_rays[from] & kings) && (rook_rays[from] & (b->by_kind[ROOK] | queens) & enemy))
-        return square_attacked(b, king, colour ^ 1);
+        return square_attacked(b, king, them);
     if ((bishop_rays[from] & kings) && (bishop_rays[from] & (b->by_kind[BISHOP] | queens) & enemy))
-        return square_attacked(b, king, colour ^ 1);
+        return square_attacked(b, king, them);
     return false;
 }

@@ -125,13 +125,13 @@ inline SquareSet bishop_attacks(Square s, SquareSet occ) {
 inline SquareSet queen_attacks(Square s, SquareSet occ) { return rook_attacks(s, occ) | bishop_attacks(s, occ); }
 
 // The squares holding pawns of `colour` that would attack s (all ranks, unlike pawn_attacks).
-inline SquareSet pawn_sources(int colour, Square s) {
+inline SquareSet pawn_sources(Colour colour, Square s) {
     const SquareSet m = square_bit[s];
     if (colour == WHITE) return ((m >> 7) & ~file_mask[0]) | ((m >> 9) & ~file_mask[7]);
     return ((m << 7) & ~file_mask[7]) | ((m << 9) & ~file_mask[0]);
 }
 // Every square attacked by the pawns in the set, for pawns of `colour`.
-inline SquareSet pawn_attack_set(int colour, SquareSet pawns) {
+inline SquareSet pawn_attack_set(Colour colour, SquareSet pawns) {
     if (colour == WHITE) return ((pawns & ~file_mask[0]) << 7) | ((pawns & ~file_mask[7]) << 9);
     return ((pawns & ~file_mask[7]) >> 7) | ((pawns & ~file_mask[0]) >> 9);
 }
@@ -140,17 +140,17 @@ inline SquareSet pawn_attack_set(int colour, SquareSet pawns) {
 
 // Does a piece of colour `by` attack s? Rooks and queens first, then bishops and queens, king and knights,
 // pawns; the first hit answers.
-bool square_attacked(const Board* board, Square s, int by);
+bool square_attacked(const Board* board, Square s, Colour by);
 // Is the king of `colour` attacked? A Board without that king answers no.
-inline bool king_attacked(const Board* board, int colour) {
+inline bool king_attacked(const Board* board, Colour colour) {
     const SquareSet kings = pieces_of(board, colour, KING);
-    return kings && square_attacked(board, lowest_square(kings), colour ^ 1);
+    return kings && square_attacked(board, lowest_square(kings), opponent(colour));
 }
-SquareSet attackers_of_colour(const Board* board, int colour, Square s);
+SquareSet attackers_of_colour(const Board* board, Colour colour, Square s);
 SquareSet attackers_of(const Board* board, Square s);
 // Pieces of `colour` pinned against the king square. May contain the king square itself; callers remove it.
-SquareSet pinned_pieces(const Board* board, int colour, Square king);
+SquareSet pinned_pieces(const Board* board, Colour colour, Square king);
 // After a move is made: is the mover's king attacked? Exact only for moves made out of check.
-bool exposes_king(const Board* board, Move move, int side);
+bool exposes_king(const Board* board, Move move, Side side);
 
 #endif

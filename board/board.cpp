@@ -25,7 +25,7 @@ void add_piece(Board* board, Square square, int piece) {
     board->key ^= zobrist_piece[square + 64 * kind + 384 * colour];
 }
 
-void castle_rook(Board* board, int colour, int rook_mask) {
+void castle_rook(Board* board, Colour colour, int rook_mask) {
     const SquareSet m = SquareSet(rook_mask) << (56 * colour);
     board->by_kind[ROOK] ^= m;
     board->by_colour[colour] ^= m;
@@ -47,7 +47,7 @@ void board_set_initial(Board* board) {
     board->unmoved = board->by_colour[WHITE] | board->by_colour[BLACK];
     for (int s = 0; s < 64; ++s) {
         if (!(board->unmoved & square_bit[s])) continue;
-        const int colour = (board->by_colour[BLACK] & square_bit[s]) ? BLACK : WHITE;
+        const Colour colour = (board->by_colour[BLACK] & square_bit[s]) ? BLACK : WHITE;
         board->key ^= zobrist_piece[s + 64 * kind_on(board, s) + 384 * colour];
     }
     board->pawn_key = board->key;

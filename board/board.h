@@ -14,15 +14,23 @@ using Square = int;
 using SquareSet = uint64_t;
 using Move = uint32_t;
 
+// The two players are numbered twice, and the types keep the numberings apart: the colour index picks an
+// entry of the Board's by-colour arrays and is the Move's colour bit; the side byte is how the Game keeps the
+// side to move. colour_of and side_of are the one place where one becomes the other.
 enum Colour : int { WHITE = 0, BLACK = 1 };
+enum Side : uint8_t { SIDE_WHITE = 0, SIDE_BLACK = 128 };
 enum PieceKind : int { PAWN = 0, KNIGHT = 1, BISHOP = 2, ROOK = 3, QUEEN = 4, KING = 5 };
 
-// Side bytes as the Game keeps them: colour index = side / 128.
-constexpr int SIDE_WHITE = 0;
-constexpr int SIDE_BLACK = 128;
+constexpr Colour colour_of(Side side) { return Colour(side >> 7); }
+constexpr Side side_of(Colour colour) { return Side(colour << 7); }
+constexpr Colour opponent(Colour colour) { return Colour(colour ^ 1); }
+constexpr Side opponent(Side side) { return Side(side ^ SIDE_BLACK); }
+static_assert(colour_of(SIDE_BLACK) == BLACK && colour_of(SIDE_WHITE) == WHITE);
+static_assert(side_of(BLACK) == SIDE_BLACK && side_of(WHITE) == SIDE_WHITE);
+static_assert(opponent(WHITE) == BLACK && opponent(SIDE_BLACK) == SIDE_WHITE);
 
 // A piece code: kind + 128 * colour (bit 7 = Black).
-constexpr int piece_code(int colour, int kind) { return kind + 128 * colour; }
+constexpr int piece_code(Colour colour, int kind) { return kind + 128 * colour; }
 
 constexpr int file_of(Square s) { return s & 7; }
 constexpr int rank_of(Square s) { return s >> 3; }
@@ -92,7 +100,7 @@ constexpr Move MOVE_CASTLE = 1u << 27;
 constexpr int move_from(Move m) { return int(m & 63); }
 constexpr int move_to(Move m) { return int((m >> 6) & 63); }
 constexpr int move_kind(Move m) { return int((m >> 12) & 7); }
-constexpr int move_colour(Move m) { return int((m >> 15) & 1); }
+constexpr Colour move_colour(Move m) { return Colour((m >> 15) & 1); }
 constexpr int move_capture_square(Move m) { return int((m >> 16) & 63); }
 constexpr int move_promotion(Move m) { return int((m >> 22) & 7); }
 constexpr int move_captured(Move m) { return int((m >> 28) & 7); }
@@ -101,7 +109,7 @@ constexpr bool move_is_castle(Move m) { return (m & MOVE_CASTLE) != 0; }
 constexpr bool move_is_double_push(Move m) { return (m & MOVE_DOUBLE_PUSH) != 0; }
 constexpr bool move_is_en_passant(Move m) { return move_is_capture(m) && move_capture_square(m) != move_to(m); }
 
-constexpr Move make_move_word(int from, int to, int kind, int colour, int capture_square) {
+constexpr Move make_move_word(int from, int to, int kind, Colour colour, int capture_square) {
     return Move(from) | Move(to) << 6 | Move(kind) << 12 | Move(colour) << 15 | Move(capture_square) << 16;
 }
 constexpr Move with_capture(Move m, int captured) { return m | MOVE_CAPTURE | Move(captured) << 28; }
@@ -125,7 +133,7 @@ extern const uint64_t zobrist_side;
 // Piece primitives: each keeps sets, material and keys consistent.
 void remove_piece(Board* board, int piece, Square square);
 void add_piece(Board* board, Square square, int piece);  // not for pawns: promotions only
-void castle_rook(Board* board, int colour, int rook_mask);  // mask 0xA0 king side, 0x09 queen side
+void castle_rook(Board* board, Colour colour, int rook_mask);  // mask 0xA0 king side, 0x09 queen side
 
 void board_clear(Board* board);
 void board_set_initial(Board* board);

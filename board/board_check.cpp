@@ -14,7 +14,7 @@ uint64_t piece_keys(const Board* b, bool pawns_only) {
 }
 
 // What one castling adds to the key beyond the king's two squares, compared with hashing every piece.
-uint64_t castle_term(int colour, int queen_side) {
+uint64_t castle_term(Colour colour, int queen_side) {
     const int home = (queen_side ? 0 : 7) + 56 * colour, dest = (queen_side ? 3 : 5) + 56 * colour;
     return zobrist_castle[2 * colour + queen_side] ^ zobrist_piece[home + 64 * ROOK + 384 * colour] ^
            zobrist_piece[dest + 64 * ROOK + 384 * colour];
@@ -22,7 +22,7 @@ uint64_t castle_term(int colour, int queen_side) {
 
 }  // namespace
 
-const char* board_check(const Board* b, int side, const Board* origin) {
+const char* board_check(const Board* b, Side side, const Board* origin) {
     SquareSet all = 0;
     for (int k = PAWN; k <= KING; ++k) {
         if (all & b->by_kind[k]) return "kind sets overlap";
@@ -54,8 +54,7 @@ const char* board_check(const Board* b, int side, const Board* origin) {
     if (origin && (b->pawn_key ^ piece_keys(b, true)) != (origin->pawn_key ^ piece_keys(origin, true)))
         return "pawn key differs";
 
-    const int mover = side >> 7;
-    const bool check = king_attacked(b, mover);
+    const bool check = king_attacked(b, colour_of(side));
     if (check != (b->in_check != 0)) return "in-check flag differs";
     return nullptr;
 }

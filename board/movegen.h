@@ -30,8 +30,8 @@ inline constexpr SquareSet castle_unmoved_mask[4] = {
 
 // Appends the moves of the side's pieces on `origin` to squares of `target`. A list that is full takes no
 // further moves: a typed-in position can have more pseudo-legal moves than any real game.
-void generate_masked(MoveList* list, const Board* board, SquareSet origin, SquareSet target, int side, int promotions);
-void generate_moves(MoveList* list, const Board* board, int side);
-void generate_captures(MoveList* list, const Board* board, int side);
+void generate_masked(MoveList* list, const Board* board, SquareSet origin, SquareSet target, Side side, int promotions);
+void generate_moves(MoveList* list, const Board* board, Side side);
+void generate_captures(MoveList* list, const Board* board, Side side);
 
 #endif

@@ -95,7 +95,7 @@ bool only_signs(const Text& t, size_t from) {
 }
 
 // "O-O" or "O-O-O", written with the letter O or with zeros (one of them throughout).
-Move parse_castle(const MoveList& list, const Text& t, int side) {
+Move parse_castle(const MoveList& list, const Text& t, Side side) {
     const char o = t[0];
     if (t[1] != '-' || t[2] != o) return NULL_MOVE;
     const bool queen_side = t[3] == '-' && t[4] == o;

@@ -19,7 +19,7 @@ bool append(char* buffer, size_t size, size_t* used, const char* text) {
 
 }  // namespace
 
-char* book_moves_text(OpeningBook* book, const Board* board, int side, char* buffer, size_t size) {
+char* book_moves_text(OpeningBook* book, const Board* board, Side side, char* buffer, size_t size) {
     static char static_buffer[4096];
     if (!buffer) {
         buffer = static_buffer;
@@ -49,7 +49,7 @@ char* book_moves_text(OpeningBook* book, const Board* board, int side, char* buf
     return buffer;
 }
 
-int book_entries(OpeningBook* book, const Board* board, int side, BookMove* out, int capacity) {
+int book_entries(OpeningBook* book, const Board* board, Side side, BookMove* out, int capacity) {
     if (!book) return 0;
     const uint64_t saved_key = book->last_key;
     const int32_t saved_index = book->last_index;

@@ -4,7 +4,7 @@ namespace {
 
 // Castling rights as the format orders them: the colour, and the king's and the rook's home squares.
 struct CastleRight {
-    int colour;
+    Colour colour;
     Square king, rook;
 };
 constexpr CastleRight castle_rights[4] = {{WHITE, 4, 7}, {WHITE, 4, 0}, {BLACK, 60, 63}, {BLACK, 60, 56}};
@@ -20,7 +20,7 @@ bool castle_counts(const Board* b, const CastleRight& r) {
 
 // A Board loaded from text may name an en-passant square that no pawn of the side to move can use; the
 // format leaves the term out then, and books made by play never contain it.
-bool ep_counts(const Board* b, int colour) {
+bool ep_counts(const Board* b, Colour colour) {
     const Square ep = b->ep_square;
     if (ep == 0) return false;
     const Square pushed = colour == WHITE ? ep - 8 : ep + 8;
@@ -33,7 +33,7 @@ bool ep_counts(const Board* b, int colour) {
 
 }  // namespace
 
-uint64_t polyglot_key(const Board* b, int side) {
+uint64_t polyglot_key(const Board* b, Side side) {
     uint64_t key = 0;
     for (int colour = WHITE; colour <= BLACK; ++colour)
         for (int kind = PAWN; kind <= KING; ++kind) {
@@ -43,7 +43,7 @@ uint64_t polyglot_key(const Board* b, int side) {
         }
     for (int i = 0; i < 4; ++i)
         if (castle_counts(b, castle_rights[i])) key ^= polyglot_random64[POLYGLOT_CASTLE + i];
-    const int colour = side >> 7;
+    const Colour colour = colour_of(side);
     if (ep_counts(b, colour)) key ^= polyglot_random64[POLYGLOT_EN_PASSANT + file_of(b->ep_square)];
     if (colour == WHITE) key ^= polyglot_random64[POLYGLOT_TURN];
     return key;

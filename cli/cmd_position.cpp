@@ -27,7 +27,7 @@ int cmd_perft(int argc, char** argv) {
     MoveList list;
     generate_moves(&list, game->board, game->side);
     uint64_t total = 0;
-    const int mover = side_colour(game);
+    const Colour mover = side_colour(game);
     for (int i = 0; i < list.count; ++i) {
         make_move(game, list.moves[i]);
         // A move stands when the mover's king is not attacked afterwards, as in play.

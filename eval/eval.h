@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "board/board.h"
+
 struct Game;
 struct PawnEntry;
 struct PstEntry;
@@ -23,9 +25,9 @@ void eval_init();
 extern int32_t futility_margin[6];
 
 // ---- Evaluation ----
-// side: 0 White, 128 Black (as Game::side). alpha and beta are the caller's window, used only by the two lazy
+// side: the side to move, as Game::side keeps it. alpha and beta are the caller's window, used only by the two lazy
 // exits; -16000 and 16000 disable them in practice.
-int evaluate(Game* game, int side, int alpha, int beta);
+int evaluate(Game* game, Side side, int alpha, int beta);
 
 // Once per search, before the first evaluation: fills game->search_pst with the rook, knight and bishop tables
 // of the current position (all other kinds 0).

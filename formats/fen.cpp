@@ -44,7 +44,7 @@ int piece_of_letter(char c, int* colour) {
 
 // A square named on rank 6 (White to move) or 3 (Black to move) stands only when a pawn of the other side
 // can just have passed it: the square and the one behind it are empty and the pawn stands in front.
-bool ep_square_plausible(const Board* b, int side, Square ep) {
+bool ep_square_plausible(const Board* b, Side side, Square ep) {
     const bool white = side == SIDE_WHITE;
     if (rank_of(ep) != (white ? 5 : 2)) return false;
     const Square origin = white ? ep + 8 : ep - 8, pawn = white ? ep - 8 : ep + 8;
@@ -54,14 +54,13 @@ bool ep_square_plausible(const Board* b, int side, Square ep) {
 
 }  // namespace
 
-const char* position_problem(const Board* b, int side) {
+const char* position_problem(const Board* b, Side side) {
     if (count_squares(pieces_of(b, WHITE, KING)) != 1)
         return pieces_of(b, WHITE, KING) ? "White has more than one king" : "White has no king";
     if (count_squares(pieces_of(b, BLACK, KING)) != 1)
         return pieces_of(b, BLACK, KING) ? "Black has more than one king" : "Black has no king";
     if (b->by_kind[PAWN] & (rank_mask[0] | rank_mask[7])) return "a pawn stands on the first or last rank";
-    const int waiting = (side >> 7) ^ 1;
-    if (king_attacked(b, waiting))
+    if (king_attacked(b, opponent(colour_of(side))))
         return "the side not to move is in check";
     return nullptr;
 }
@@ -98,7 +97,7 @@ bool load_position(Game* game, const char* text, const char** reason) {
     b.unmoved = occupied(&b);
 
     p = skip_spaces(p);
-    int side = SIDE_WHITE;
+    Side side = SIDE_WHITE;
     if (*p) side = *p++ == 'b' ? SIDE_BLACK : SIDE_WHITE;
 
     p = skip_spaces(p);
@@ -146,13 +145,12 @@ bool load_position(Game* game, const char* text, const char** reason) {
     if (side == SIDE_BLACK) b.key ^= zobrist_side;
     b.key ^= zobrist_ep[b.ep_square];
     board_recount_material(&b);
-    const int mover = side >> 7;
-    b.in_check = king_attacked(&b, mover) ? 1 : 0;
+    b.in_check = king_attacked(&b, colour_of(side)) ? 1 : 0;
 
     game->ply = game->length = 0;
     game->board = game->board_stack;
     *game->board = b;
-    game->side = uint8_t(side);
+    game->side = side;
     if (have_clock) game->fifty_counter[0] = uint8_t(clock);
     game->first_move_number = int32_t(move_number);
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);

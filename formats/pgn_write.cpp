@@ -16,11 +16,7 @@ namespace {
 constexpr int LINE_LIMIT = 79;
 constexpr char PIECE_LETTERS[] = "PNBRQK";
 
-bool in_check(const Game* game) {
-    const int colour = side_colour(game);
-    const SquareSet kings = pieces_of(game->board, colour, KING);
-    return kings && square_attacked(game->board, lowest_square(kings), colour ^ 1);
-}
+bool in_check(const Game* game) { return king_attacked(game->board, side_colour(game)); }
 
 // The legal moves of the current position. Trying a move writes into the slot above the current ply, which may
 // hold moves that can still be replayed, so that slot is restored.
@@ -34,9 +30,7 @@ std::vector<Move> legal_moves_of(Game* game) {
     std::vector<Move> legal;
     for (int i = 0; i < list.count; ++i) {
         make_move(game, list.moves[i]);
-        const int mover = side_colour(game) ^ 1;
-        const SquareSet kings = pieces_of(game->board, mover, KING);
-        if (!(kings && square_attacked(game->board, lowest_square(kings), mover ^ 1))) legal.push_back(list.moves[i]);
+        if (!king_attacked(game->board, opponent(side_colour(game)))) legal.push_back(list.moves[i]);
         unmake_move(game);
     }
     game->board_stack[p + 1] = saved_next;

@@ -67,7 +67,7 @@ void hand_over(Game* game, const LineAndTables& m) {
 }
 
 // After a move: is the king of the side that made it attacked?
-bool mover_king_attacked(const Game* game) { return king_attacked(game->board, side_colour(game) ^ 1); }
+bool mover_king_attacked(const Game* game) { return king_attacked(game->board, opponent(side_colour(game))); }
 
 }  // namespace
 
@@ -120,7 +120,7 @@ void game_free(Game* game) {
 
 int game_move_number(const Game& game, int ply) {
     const int first = game.first_move_number > 0 ? game.first_move_number : 1;
-    const int first_black = (game.side >> 7) ^ (game.ply & 1);
+    const int first_black = colour_of(game.side) ^ (game.ply & 1);
     return first + (ply + first_black) / 2;
 }
 
@@ -143,7 +143,7 @@ void game_take_back(Game* game) { unmake_move(game); }
 
 void game_replay_move(Game* game) {
     game->ply += 1;
-    game->side ^= 128;
+    game->side = opponent(game->side);
     game->board += 1;
     game->repetition_count[game->board->key & 0xFFFF] += 1;
 }

@@ -35,7 +35,7 @@ using PollFn = bool (*)(Game* game);
 
 struct Game {
     Board* board;
-    uint8_t side;  // 0 White, 128 Black
+    Side side;
     int32_t ply;
     int32_t length;
     int32_t capacity;
@@ -73,7 +73,7 @@ struct Game {
 
     int32_t time_limit;  // milliseconds per move
     int64_t search_start_us;
-    int32_t root_side;  // colour index
+    Colour root_side;
     int32_t root_ply;
     const Board* root_board;
 
@@ -108,7 +108,7 @@ void game_take_back(Game* game);    // caller ensures ply > 0
 void game_replay_move(Game* game);  // caller ensures ply < length
 bool game_no_legal_moves(Game* game);
 
-inline int side_colour(const Game* game) { return game->side >> 7; }
+inline Colour side_colour(const Game* game) { return colour_of(game->side); }
 
 // The full-move number of the position at `ply` of the line: first_move_number at ply 0, one more after each
 // move of Black. The side to move at ply 0 follows from the current side and ply. A Game whose

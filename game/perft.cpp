@@ -8,9 +8,9 @@
 namespace {
 
 // The mover's king after the move, on a scratch copy of the occupancy (en passant and castling).
-bool king_safe_after(const Board* b, Move move, int colour) {
+bool king_safe_after(const Board* b, Move move, Colour colour) {
     Board after = *b;
-    const int them = colour ^ 1;
+    const Colour them = opponent(colour);
     if (move_is_capture(move)) {
         const SquareSet victim = bit(move_capture_square(move));
         after.by_colour[them] ^= victim;
@@ -24,13 +24,13 @@ bool king_safe_after(const Board* b, Move move, int colour) {
 
 }  // namespace
 
-bool move_is_legal(const Board* b, Move move, int side, SquareSet pinned) {
-    const int colour = side >> 7;
+bool move_is_legal(const Board* b, Move move, Side side, SquareSet pinned) {
+    const Colour colour = colour_of(side);
     if (move_is_en_passant(move) || move_is_castle(move)) return king_safe_after(b, move, colour);
     // Evasions come out of the generator legal: king squares are tested, pinned pieces left out.
     if (b->in_check) return true;
     const int from = move_from(move), to = move_to(move);
-    if (move_kind(move) == KING) return !square_attacked(b, to, colour ^ 1);
+    if (move_kind(move) == KING) return !square_attacked(b, to, opponent(colour));
     if (!(pinned & bit(from))) return true;
     const Square king = lowest_square(pieces_of(b, colour, KING));
     return (segment[king][to] & bit(from)) || (segment[king][from] & bit(to));
@@ -40,8 +40,8 @@ namespace {
 
 // Legal moves counted from the destination sets, without listing them. Pinned pieces, en passant, castling
 // and check evasions (all rare) go through the generator and the exact legality test instead.
-uint64_t count_legal_moves(const Board* b, int side) {
-    const int colour = side >> 7;
+uint64_t count_legal_moves(const Board* b, Side side) {
+    const Colour colour = colour_of(side);
     const Square king = lowest_square(pieces_of(b, colour, KING));
     const SquareSet pinned = pinned_pieces(b, colour, king) & ~bit(king);
     MoveList list;
@@ -57,7 +57,7 @@ uint64_t count_legal_moves(const Board* b, int side) {
         return count;
     }
 
-    const SquareSet own = b->by_colour[colour], occ = occupied(b), enemy = b->by_colour[colour ^ 1];
+    const SquareSet own = b->by_colour[colour], occ = occupied(b), enemy = b->by_colour[opponent(colour)];
     const SquareSet free_pieces = own & ~pinned;
     for (SquareSet s = free_pieces & (b->by_kind[ROOK] | b->by_kind[QUEEN]); s; s &= s - 1)
         count += count_squares(rook_attacks(lowest_square(s), occ) & ~own);
@@ -78,7 +78,7 @@ uint64_t count_legal_moves(const Board* b, int side) {
     count += count_squares(doubles);
 
     for (SquareSet to = king_attacks[king] & ~own; to; to &= to - 1)
-        count += !square_attacked(b, lowest_square(to), colour ^ 1);
+        count += !square_attacked(b, lowest_square(to), opponent(colour));
 
     if (pinned) count_listed(pinned, ~0ULL);
     if (b->ep_square) count_listed(pawns, bit(b->ep_square));
@@ -101,7 +101,7 @@ uint64_t perft(Game* game, int depth) {
     MoveList list;
     const Board* b = game->board;
     generate_moves(&list, b, game->side);
-    const int colour = side_colour(game);
+    const Colour colour = side_colour(game);
     const Square king = lowest_square(pieces_of(b, colour, KING));
     const SquareSet pinned = pinned_pieces(b, colour, king) & ~bit(king);
     uint64_t nodes = 0;
