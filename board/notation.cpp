@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/legality.h"
 #include "board/movegen.h"
 #include "game/game.h"
-#include "game/perft.h"
 
 namespace {
 
@@ -141,8 +141,7 @@ Move parse_piece(const Game* game, const MoveList& list, const Text& t) {
     if (kind < 0 || to < 0) return NULL_MOVE;
     // Standard text leaves out the disambiguation against a pinned piece, so a legal match is preferred to
     // an earlier one that would leave the king attacked.
-    const Square king = lowest_square(pieces_of(game->board, side_colour(game), KING));
-    const SquareSet pinned = pinned_pieces(game->board, side_colour(game), king) & ~bit(king);
+    const SquareSet pinned = pinned_movers(game->board, game->side);
     Move first = NULL_MOVE;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];

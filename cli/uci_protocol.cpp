@@ -196,19 +196,6 @@ void keep_only_current_position(Game* game) {
     game->repetition_count[game->board->key & 0xFFFF] = 1;
 }
 
-// The legal moves of the current position, in generator order.
-int legal_moves(Game* game, MoveList* out) {
-    MoveList list;
-    generate_moves(&list, game->board, game->side);
-    out->count = 0;
-    for (int i = 0; i < list.count; ++i)
-        if (game_play_move(game, list.moves[i])) {
-            game_take_back(game);
-            out->moves[out->count++] = list.moves[i];
-        }
-    return out->count;
-}
-
 std::string uci_text(Move move) {
     char text[8];
     return move_to_uci(move, text);
@@ -552,7 +539,7 @@ Move book_choice(Session* s, Game* game) {
     BookMove entries[BOOK_CAPACITY];
     const int n = book_entries(s->book, game->board, game->side, entries, BOOK_CAPACITY);
     MoveList legal;
-    legal_moves(game, &legal);
+    game_legal_moves(game, &legal);
     Move candidates[BOOK_CAPACITY];
     uint32_t weights[BOOK_CAPACITY];
     int count = 0;
@@ -614,7 +601,7 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     MoveList legal;
     Move best = NULL_MOVE;
     const int64_t start = now_us();
-    if (legal_moves(game, &legal) == 0) {
+    if (game_legal_moves(game, &legal) == 0) {
         send(std::string("info depth 0 score ") + (game->board->in_check ? "mate 0" : "cp 0"));
     } else if (s->own_book && !go.infinite && (best = book_choice(s, game)) != NULL_MOVE) {
         send_info_string("book move " + uci_text(best));

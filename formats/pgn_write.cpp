@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "board/attacks.h"
-#include "board/makemove.h"
 #include "board/movegen.h"
 #include "formats/fen.h"
 #include "game/game.h"
@@ -18,25 +17,10 @@ constexpr char PIECE_LETTERS[] = "PNBRQK";
 
 bool in_check(const Game* game) { return king_attacked(game->board, side_colour(game)); }
 
-// The legal moves of the current position. Trying a move writes into the slot above the current ply, which may
-// hold moves that can still be replayed, so that slot is restored.
-std::vector<Move> legal_moves_of(Game* game) {
+std::vector<Move> legal_moves_of(const Game* game) {
     MoveList list;
-    generate_moves(&list, game->board, game->side);
-    const int p = game->ply;
-    const Board saved_next = game->board_stack[p + 1];
-    const Move saved_move = game->move_history[p];
-    const uint8_t saved_fifty = game->fifty_counter[p + 1];
-    std::vector<Move> legal;
-    for (int i = 0; i < list.count; ++i) {
-        make_move(game, list.moves[i]);
-        if (!king_attacked(game->board, opponent(side_colour(game)))) legal.push_back(list.moves[i]);
-        unmake_move(game);
-    }
-    game->board_stack[p + 1] = saved_next;
-    game->move_history[p] = saved_move;
-    game->fifty_counter[p + 1] = saved_fifty;
-    return legal;
+    game_legal_moves(game, &list);
+    return std::vector<Move>(list.moves, list.moves + list.count);
 }
 
 void put_square(std::string& s, int square) {
@@ -47,7 +31,7 @@ void put_square(std::string& s, int square) {
 // Check or mate sign of the position after the move, which is the Game's current one.
 const char* check_sign(Game* game) {
     if (!in_check(game)) return "";
-    return legal_moves_of(game).empty() ? "#" : "+";
+    return game_no_legal_moves(game) ? "#" : "+";
 }
 
 bool starts_from_initial_position(const Game* game) {
@@ -103,21 +87,14 @@ std::string pgn_move_text(Game* game, Move move) {
             s += PIECE_LETTERS[move_promotion(move)];
         }
     }
-    const int p = game->ply;
-    const Board saved_next = game->board_stack[p + 1];
-    const Move saved_move = game->move_history[p];
-    const uint8_t saved_fifty = game->fifty_counter[p + 1];
-    make_move(game, move);
+    const TriedMove tried = game_try_move(game, move);
     s += check_sign(game);
-    unmake_move(game);
-    game->board_stack[p + 1] = saved_next;
-    game->move_history[p] = saved_move;
-    game->fifty_counter[p + 1] = saved_fifty;
+    game_untry_move(game, tried);
     return s;
 }
 
 const char* pgn_result(Game* game) {
-    if (!legal_moves_of(game).empty()) return "*";
+    if (!game_no_legal_moves(game)) return "*";
     if (!in_check(game)) return "1/2-1/2";
     return game->side ? "1-0" : "0-1";
 }

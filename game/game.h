@@ -14,6 +14,7 @@
 #include "board/board.h"
 #include "game/output.h"
 
+struct MoveList;
 struct TranspositionTable;
 struct PawnHashTable;
 struct PstCache;
@@ -106,7 +107,24 @@ void game_free(Game* game);
 bool game_play_move(Game* game, Move move);
 void game_take_back(Game* game);    // caller ensures ply > 0
 void game_replay_move(Game* game);  // caller ensures ply < length
-bool game_no_legal_moves(Game* game);
+
+// ---- Legal moves ----
+// The legal moves of the current position, in generator order, by the exact test that perft counts with; the
+// Game is not touched. Returns their number.
+int game_legal_moves(const Game* game, MoveList* out);
+bool game_no_legal_moves(const Game* game);
+
+// ---- Looking one move ahead ----
+// Making a move overwrites the Board, move and half-move count above the current ply, which may belong to
+// moves that can still be replayed. game_try_move makes the move and keeps what it overwrote; game_untry_move
+// takes the move back and puts all of it back, so the Game ends exactly as it was.
+struct TriedMove {
+    Board next_board;
+    Move next_move;
+    uint8_t next_fifty;
+};
+TriedMove game_try_move(Game* game, Move move);
+void game_untry_move(Game* game, const TriedMove& tried);
 
 inline Colour side_colour(const Game* game) { return colour_of(game->side); }
 

@@ -8,6 +8,7 @@
 
 #include "board/attacks.h"
 #include "board/board_check.h"
+#include "board/legality.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "formats/fen.h"
@@ -59,8 +60,7 @@ void walk(Game* game, int depth, const Board* origin, int* checked) {
     MoveList list;
     generate_moves(&list, game->board, game->side);
     const Colour colour = side_colour(game);
-    const Square king = lowest_square(pieces_of(game->board, colour, KING));
-    const SquareSet pinned = pinned_pieces(game->board, colour, king) & ~bit(king);
+    const SquareSet pinned = pinned_movers(game->board, game->side);
     uint64_t legal_moves = 0;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];

@@ -156,12 +156,8 @@ std::set<std::string> legal_after(const char* fen, const std::vector<std::string
         EXPECT_TRUE(m && game_play_move(game, m)) << text;
     }
     MoveList list;
-    generate_moves(&list, game->board, game->side);
-    for (int i = 0; i < list.count; ++i)
-        if (game_play_move(game, list.moves[i])) {
-            game_take_back(game);
-            legal.insert(move_to_uci(list.moves[i]));
-        }
+    game_legal_moves(game, &list);
+    for (int i = 0; i < list.count; ++i) legal.insert(move_to_uci(list.moves[i]));
     game_free(game);
     return legal;
 }
