@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "board/castling.h"
+
 int32_t piece_value[6] = {100, 325, 325, 550, 975, 0};
 
 void remove_piece(Board* board, int piece, Square square) {
@@ -25,12 +27,12 @@ void add_piece(Board* board, Square square, int piece) {
     board->key ^= zobrist_piece[square + 64 * kind + 384 * colour];
 }
 
-void castle_rook(Board* board, Colour colour, int rook_mask) {
-    const SquareSet m = SquareSet(rook_mask) << (56 * colour);
+void castle_rook(Board* board, const CastleRight& right) {
+    const SquareSet m = bit(right.rook_from) | bit(right.rook_to);
     board->by_kind[ROOK] ^= m;
-    board->by_colour[colour] ^= m;
+    board->by_colour[right.colour] ^= m;
     board->unmoved &= ~m;
-    board->key ^= zobrist_castle[2 * colour + (rook_mask & 1)];
+    board->key ^= zobrist_castle[castle_index(right.colour, right.queen_side)];
 }
 
 void board_clear(Board* board) { std::memset(board, 0, sizeof(Board)); }

@@ -29,6 +29,20 @@ static_assert(colour_of(SIDE_BLACK) == BLACK && colour_of(SIDE_WHITE) == WHITE);
 static_assert(side_of(BLACK) == SIDE_BLACK && side_of(WHITE) == SIDE_WHITE);
 static_assert(opponent(WHITE) == BLACK && opponent(SIDE_BLACK) == SIDE_WHITE);
 
+// The piece letters by kind, as every text form writes them; position texts and coordinate moves write them
+// in lower case for Black and for promotions.
+inline constexpr char PIECE_LETTERS[] = "PNBRQK";
+// The kind that a letter names in either case, or -1.
+constexpr int kind_of_letter(char c) {
+    const char upper = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    for (int kind = PAWN; kind <= KING; ++kind)
+        if (PIECE_LETTERS[kind] == upper) return kind;
+    return -1;
+}
+constexpr char lower_letter(int kind) { return char(PIECE_LETTERS[kind] - 'A' + 'a'); }
+static_assert(kind_of_letter('n') == KNIGHT && kind_of_letter('K') == KING && kind_of_letter('P') == PAWN);
+static_assert(kind_of_letter('x') == -1 && kind_of_letter('\0') == -1 && lower_letter(QUEEN) == 'q');
+
 // A piece code: kind + 128 * colour (bit 7 = Black).
 constexpr int piece_code(Colour colour, int kind) { return kind + 128 * colour; }
 
@@ -124,16 +138,18 @@ extern int32_t piece_value[6];
 
 // The engine's own Zobrist keys (unrelated to the opening book's keys).
 // zobrist_piece index: square + 64 * kind + 384 * colour. zobrist_ep is 0 outside ranks 3 and 6.
-// zobrist_castle index: 2 * colour + (1 for queen side).
+// zobrist_castle index: the order of castle_rights (board/castling.h), 2 * colour + (1 for queen side).
 extern const std::array<uint64_t, 768> zobrist_piece;
 extern const std::array<uint64_t, 64> zobrist_ep;
 extern const std::array<uint64_t, 4> zobrist_castle;
 extern const uint64_t zobrist_side;
 
+struct CastleRight;
+
 // Piece primitives: each keeps sets, material and keys consistent.
 void remove_piece(Board* board, int piece, Square square);
 void add_piece(Board* board, Square square, int piece);  // not for pawns: promotions only
-void castle_rook(Board* board, Colour colour, int rook_mask);  // mask 0xA0 king side, 0x09 queen side
+void castle_rook(Board* board, const CastleRight& right);  // the rook's step of that castling
 
 void board_clear(Board* board);
 void board_set_initial(Board* board);

@@ -1,6 +1,7 @@
 #include "board/makemove.h"
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "game/game.h"
 
 #ifdef VELA_CHECK_BOARDS
@@ -91,7 +92,7 @@ int make_move(Game* game, Move move) {
     }
     if (move_is_castle(move)) {
         b->castled[c] = 1;
-        castle_rook(b, c, file_of(to) == 6 ? 0xA0 : 0x09);
+        castle_rook(b, castle_right_of(move));
     }
 
     game->side = opponent(game->side);

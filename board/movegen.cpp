@@ -1,6 +1,7 @@
 #include "board/movegen.h"
 
 #include "board/attacks.h"
+#include "board/castling.h"
 
 namespace {
 
@@ -100,21 +101,20 @@ void pawn_moves(MoveList* list, const Board* b, SquareSet pawns, Colour colour, 
     }
 }
 
+// King side first. The king crosses the square its rook lands on.
 void castling_moves(MoveList* list, const Board* b, SquareSet origin, SquareSet target, Colour colour) {
-    const Square king = colour == WHITE ? 4 : 60;
+    const Square king = castle_rights[castle_index(colour, false)].king_from;
     const SquareSet own_kings = pieces_of(b, colour, KING) & origin;
     if (!(own_kings & bit(king)) || !(b->unmoved & bit(king))) return;
     const SquareSet occ = occupied(b), rooks = pieces_of(b, colour, ROOK) & origin;
     const Colour them = opponent(colour);
-    if ((rooks & bit(king + 3)) && !(occ & (bit(king + 1) | bit(king + 2))) && (target & bit(king + 2)) &&
-        (b->unmoved & castle_unmoved_mask[colour]) == castle_unmoved_mask[colour] &&
-        !square_attacked(b, king + 1, them) && !square_attacked(b, king, them))
-        push(list, make_move_word(king, king + 2, KING, colour, king + 2) | MOVE_CASTLE);
-    if ((rooks & bit(king - 4)) && !(occ & (bit(king - 1) | bit(king - 2) | bit(king - 3))) &&
-        (target & bit(king - 2)) &&
-        (b->unmoved & castle_unmoved_mask[2 + colour]) == castle_unmoved_mask[2 + colour] &&
-        !square_attacked(b, king - 1, them) && !square_attacked(b, king, them))
-        push(list, make_move_word(king, king - 2, KING, colour, king - 2) | MOVE_CASTLE);
+    for (const bool queen_side : {false, true}) {
+        const CastleRight& r = castle_rights[castle_index(colour, queen_side)];
+        if ((rooks & bit(r.rook_from)) && !(occ & r.between) && (target & bit(r.king_to)) &&
+            (b->unmoved & r.unmoved) == r.unmoved && !square_attacked(b, r.rook_to, them) &&
+            !square_attacked(b, king, them))
+            push(list, make_move_word(king, r.king_to, KING, colour, r.king_to) | MOVE_CASTLE);
+    }
 }
 
 // The king squares a check keeps attacked once the king steps away along the checking line.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/movegen.h"
 #include "book/polyglot_key.h"
 
@@ -72,8 +73,8 @@ Move book_move_to_move(const MoveList* list, uint16_t move) {
     for (int i = 0; i < list->count; ++i) {
         const Move m = list->moves[i];
         if (move_from(m) != from) continue;
-        // Castling is written as the king taking its own rook: h-file rook for the king side.
-        const int target = move_is_castle(m) ? (file_of(move_to(m)) == 6 ? from + 3 : from - 4) : move_to(m);
+        // Castling is written as the king taking its own rook.
+        const int target = move_is_castle(m) ? castle_right_of(m).rook_from : move_to(m);
         if (target == to && move_promotion(m) == promotion) return m;
     }
     return NULL_MOVE;

@@ -1,22 +1,8 @@
 #include "book/polyglot_key.h"
 
+#include "board/castling.h"
+
 namespace {
-
-// Castling rights as the format orders them: the colour, and the king's and the rook's home squares.
-struct CastleRight {
-    Colour colour;
-    Square king, rook;
-};
-constexpr CastleRight castle_rights[4] = {{WHITE, 4, 7}, {WHITE, 4, 0}, {BLACK, 60, 63}, {BLACK, 60, 56}};
-
-// A right counts while that king and that rook stand on their home squares and both squares are unmoved. The
-// piece test matters for loaded positions: the loader keeps a corner unmoved under any piece but a rook, so
-// a White bishop that took the rook on a8 would otherwise leave Black's long castling in the key.
-bool castle_counts(const Board* b, const CastleRight& r) {
-    const SquareSet both = bit(r.king) | bit(r.rook);
-    return (b->unmoved & both) == both && (pieces_of(b, r.colour, KING) & bit(r.king)) &&
-           (pieces_of(b, r.colour, ROOK) & bit(r.rook));
-}
 
 // A Board loaded from text may name an en-passant square that no pawn of the side to move can use; the
 // format leaves the term out then, and books made by play never contain it.
@@ -41,8 +27,9 @@ uint64_t polyglot_key(const Board* b, Side side) {
             for (SquareSet s = pieces_of(b, colour, kind); s; s &= s - 1)
                 key ^= polyglot_random64[64 * p + lowest_square(s)];
         }
+    // The format orders its castling terms as castle_rights does.
     for (int i = 0; i < 4; ++i)
-        if (castle_counts(b, castle_rights[i])) key ^= polyglot_random64[POLYGLOT_CASTLE + i];
+        if (castle_right_held(b, castle_rights[i])) key ^= polyglot_random64[POLYGLOT_CASTLE + i];
     const Colour colour = colour_of(side);
     if (ep_counts(b, colour)) key ^= polyglot_random64[POLYGLOT_EN_PASSANT + file_of(b->ep_square)];
     if (colour == WHITE) key ^= polyglot_random64[POLYGLOT_TURN];

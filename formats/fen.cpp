@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "game/game.h"
 
 namespace {
-
-constexpr char PIECE_LETTERS[] = "PNBRQK";
 
 // The clock is kept in a byte; a longer count says no more than "past any draw limit".
 constexpr unsigned CLOCK_MAX = 255;
@@ -35,11 +34,11 @@ const char* read_number(const char* p, unsigned limit, unsigned* value) {
     return p;
 }
 
-int piece_of_letter(char c, int* colour) {
-    const char* l = std::strchr(PIECE_LETTERS, std::toupper(static_cast<unsigned char>(c)));
-    if (!c || !l) return -1;
+int piece_of_letter(char c, Colour* colour) {
+    const int kind = kind_of_letter(c);
+    if (kind < 0) return -1;
     *colour = std::islower(static_cast<unsigned char>(c)) ? BLACK : WHITE;
-    return int(l - PIECE_LETTERS);
+    return kind;
 }
 
 // A square named on rank 6 (White to move) or 3 (Black to move) stands only when a pawn of the other side
@@ -76,7 +75,7 @@ bool load_position(Game* game, const char* text, const char** reason) {
 
     // Placement, from a8 rank by rank; pieces beyond the eighth file or below the first rank are dropped.
     for (int rank = 7, file = 0; *p && *p != ' '; ++p) {
-        int colour;
+        Colour colour = WHITE;
         const int kind = piece_of_letter(*p, &colour);
         if (*p == '/') {
             rank -= 1;
@@ -102,12 +101,9 @@ bool load_position(Game* game, const char* text, const char** reason) {
 
     p = skip_spaces(p);
     b.unmoved &= ~(b.by_kind[ROOK] | b.by_kind[KING]);
-    for (; *p && *p != ' '; ++p) {
-        if (*p == 'K') b.unmoved |= bit(4) | bit(7);
-        if (*p == 'Q') b.unmoved |= bit(0) | bit(4);
-        if (*p == 'k') b.unmoved |= bit(60) | bit(63);
-        if (*p == 'q') b.unmoved |= bit(56) | bit(60);
-    }
+    for (; *p && *p != ' '; ++p)
+        for (const CastleRight& r : castle_rights)
+            if (*p == r.letter) b.unmoved |= r.unmoved;
     if (*p) ++p;
 
     p = skip_spaces(p);
@@ -212,18 +208,12 @@ char* position_text(const Game* game, char* buffer) {
     *p++ = game->side ? 'b' : 'w';
     *p++ = ' ';
 
-    // A right exists while the king's and the rook's home squares are unmoved and hold that king and rook.
-    struct Right { char letter; int colour; Square king, rook; };
-    static constexpr Right rights[4] = {{'K', WHITE, 4, 7}, {'Q', WHITE, 4, 0}, {'k', BLACK, 60, 63}, {'q', BLACK, 60, 56}};
     bool any = false;
-    for (const Right& r : rights) {
-        const SquareSet both = bit(r.king) | bit(r.rook);
-        if ((b->unmoved & both) == both && (pieces_of(b, r.colour, KING) & bit(r.king)) &&
-            (pieces_of(b, r.colour, ROOK) & bit(r.rook))) {
+    for (const CastleRight& r : castle_rights)
+        if (castle_right_held(b, r)) {
             *p++ = r.letter;
             any = true;
         }
-    }
     if (!any) *p++ = '-';
     *p++ = ' ';
     if (b->ep_square) {

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int LINE_LIMIT = 79;
-constexpr char PIECE_LETTERS[] = "PNBRQK";
 
 bool in_check(const Game* game) { return king_attacked(game->board, side_colour(game)); }
 

@@ -1,6 +1,7 @@
 #include "game/perft.h"
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/legality.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -52,11 +53,13 @@ uint64_t count_legal_moves(const Board* b, Side side) {
 
     if (pinned) count_listed(pinned, ~0ULL);
     if (b->ep_square) count_listed(pawns, bit(b->ep_square));
-    if (king == (white ? 4 : 60) && (b->unmoved & bit(king))) {
+    const CastleRight &short_right = castle_rights[castle_index(colour, false)],
+                      &long_right = castle_rights[castle_index(colour, true)];
+    if (king == short_right.king_from && (b->unmoved & bit(king))) {
         // Only the castling moves: the king's two-square steps, never a rook landing on those squares.
         list.count = 0;
-        generate_masked(&list, b, pieces_of(b, colour, KING) | pieces_of(b, colour, ROOK), bit(king + 2) | bit(king - 2),
-                        side, PROMOTE_ALL);
+        generate_masked(&list, b, pieces_of(b, colour, KING) | pieces_of(b, colour, ROOK),
+                        bit(short_right.king_to) | bit(long_right.king_to), side, PROMOTE_ALL);
         for (int i = 0; i < list.count; ++i)
             if (move_is_castle(list.moves[i])) count += move_is_legal(b, list.moves[i], side, pinned);
     }
