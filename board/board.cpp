@@ -4,8 +4,6 @@
 
 #include "board/castling.h"
 
-int32_t piece_value[6] = {100, 325, 325, 550, 975, 0};
-
 void remove_piece(Board* board, int piece, Square square) {
     const int kind = piece & 7, colour = piece >> 7;
     const SquareSet m = square_bit[square];

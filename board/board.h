@@ -133,8 +133,8 @@ static_assert(make_move_word(6, 21, KNIGHT, WHITE, 21) == (6u | 21u << 6 | 1u <<
 static_assert(move_to(with_capture(make_move_word(38, 45, BISHOP, WHITE, 45), KNIGHT)) == 45);
 static_assert(move_captured(with_capture(make_move_word(38, 45, BISHOP, WHITE, 45), KNIGHT)) == KNIGHT);
 
-// Piece values in centipawns by kind; the evaluation's start-up copies its parameters into this table.
-extern int32_t piece_value[6];
+// Piece values in centipawns by kind: the one source, from which the evaluation's parameters take theirs.
+inline constexpr int32_t piece_value[6] = {100, 325, 325, 550, 975, 0};
 
 // The engine's own Zobrist keys (unrelated to the opening book's keys).
 // zobrist_piece index: square + 64 * kind + 384 * colour. zobrist_ep is 0 outside ranks 3 and 6.
