@@ -8,6 +8,7 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 using Square = int;
@@ -62,8 +63,15 @@ struct SquareBits {
 inline constexpr SquareBits square_bit{};
 static_assert(square_bit[0] == 1 && square_bit[63] == 0x8000000000000000ULL);
 
-constexpr int lowest_square(SquareSet s) { return std::countr_zero(s); }
-constexpr int highest_square(SquareSet s) { return 63 - std::countl_zero(s); }
+// Both need a square in the set: an empty set has no lowest or highest square.
+constexpr int lowest_square(SquareSet s) {
+    assert(s != 0);
+    return std::countr_zero(s);
+}
+constexpr int highest_square(SquareSet s) {
+    assert(s != 0);
+    return 63 - std::countl_zero(s);
+}
 constexpr int count_squares(SquareSet s) { return std::popcount(s); }
 
 // The position. Fields in this order; it is copied whole by every move (copy-make).

@@ -1,5 +1,7 @@
 #include "board/makemove.h"
 
+#include <cassert>
+
 #include "board/attacks.h"
 #include "board/castling.h"
 #include "game/game.h"
@@ -52,6 +54,8 @@ int gives_check(const Board* b, Move move, Colour c) {
 }  // namespace
 
 int make_move(Game* game, Move move) {
+    assert(game->board == game->board_stack + game->ply && game->ply + 1 < GAME_CAPACITY);
+    assert(move != NULL_MOVE && move_colour(move) == side_colour(game));
     const Colour c = move_colour(move), o = opponent(c);
     const int kind = move_kind(move);
     const int from = move_from(move), to = move_to(move);
@@ -105,6 +109,7 @@ int make_move(Game* game, Move move) {
 }
 
 void unmake_move(Game* game) {
+    assert(game->ply > 0 && game->board == game->board_stack + game->ply);
     game->repetition_count[game->board->key & 0xFFFF] -= 1;
     game->board -= 1;
     game->side = opponent(game->side);

@@ -110,7 +110,9 @@ std::string pgn_text(Game* game) {
     add_tag(out, "Result", result);
 
     // Walk back to the first Board, then forward again, writing each move in its own position.
-    const int ply = game->ply;
+    // The walk replays up to the current ply, which may lie past a length that the player never set.
+    const int ply = game->ply, length = game->length;
+    if (length < ply) game->length = ply;
     while (game->ply > 0) game_take_back(game);
     if (!starts_from_initial_position(game)) {
         add_tag(out, "SetUp", "1");
@@ -139,6 +141,7 @@ std::string pgn_text(Game* game) {
         add_token(pgn_move_text(game, game->move_history[i]));
         game_replay_move(game);
     }
+    game->length = length;
     add_token(result);
     out += line;
     out += '\n';

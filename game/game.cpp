@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -133,9 +134,13 @@ bool game_play_move(Game* game, Move move) {
     return false;
 }
 
-void game_take_back(Game* game) { unmake_move(game); }
+void game_take_back(Game* game) {
+    assert(game->ply > 0);
+    unmake_move(game);
+}
 
 void game_replay_move(Game* game) {
+    assert(game->ply < game->length && game->length < GAME_CAPACITY);
     game->ply += 1;
     game->side = opponent(game->side);
     game->board += 1;

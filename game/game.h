@@ -105,8 +105,8 @@ void game_free(Game* game);
 // Plays the move when it leaves the mover's king safe and the line has room (ply below GAME_PLY_LIMIT);
 // a refused move leaves no trace.
 bool game_play_move(Game* game, Move move);
-void game_take_back(Game* game);    // caller ensures ply > 0
-void game_replay_move(Game* game);  // caller ensures ply < length
+void game_take_back(Game* game);    // caller ensures ply > 0 (asserted in Debug builds)
+void game_replay_move(Game* game);  // caller ensures ply < length (asserted in Debug builds)
 
 // ---- Legal moves ----
 // The legal moves of the current position, in generator order, by the exact test that perft counts with; the
