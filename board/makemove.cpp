@@ -54,7 +54,7 @@ int gives_check(const Board* b, Move move, Colour c) {
 }  // namespace
 
 int make_move(Game* game, Move move) {
-    assert(game->board == game->board_stack + game->ply && game->ply + 1 < GAME_CAPACITY);
+    assert(game->board == game->board_stack + game->ply && game->ply + 1 < game->capacity);
     assert(move != NULL_MOVE && move_colour(move) == side_colour(game));
     const Colour c = move_colour(move), o = opponent(c);
     const int kind = move_kind(move);

@@ -140,7 +140,7 @@ void game_take_back(Game* game) {
 }
 
 void game_replay_move(Game* game) {
-    assert(game->ply < game->length && game->length < GAME_CAPACITY);
+    assert(game->ply < game->length && game->length < game->capacity);
     game->ply += 1;
     game->side = opponent(game->side);
     game->board += 1;
