@@ -4,7 +4,7 @@
 
 #include "game/alloc.h"
 
-EvalCacheStats eval_cache_stats;
+thread_local constinit EvalCacheStats eval_cache_stats{};
 
 namespace {
 

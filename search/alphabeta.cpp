@@ -11,20 +11,33 @@
 #include "search/search.h"
 #include "search/tt.h"
 
-uint8_t abort_flag;
-uint32_t node_count;
-uint32_t move_count;
-uint32_t tt_hits;
-uint32_t cutoff_count;
-uint32_t first_move_cutoffs;
-int max_height_reached;
-uint32_t next_poll_mark;
-uint32_t node_limit;
+thread_local constinit uint8_t abort_flag = 0;
+thread_local constinit uint32_t node_count = 0;
+thread_local constinit uint32_t move_count = 0;
+thread_local constinit uint32_t tt_hits = 0;
+thread_local constinit uint32_t cutoff_count = 0;
+thread_local constinit uint32_t first_move_cutoffs = 0;
+thread_local constinit int max_height_reached = 0;
+thread_local constinit uint32_t next_poll_mark = 0;
+thread_local constinit uint32_t node_limit = 0;
 
 void clear_search_statistics() {
     node_count = move_count = tt_hits = cutoff_count = first_move_cutoffs = 0;
     next_poll_mark = 0;
     max_height_reached = 0;
+}
+
+SearchStatistics own_search_statistics() {
+    return {node_count, move_count, tt_hits, cutoff_count, first_move_cutoffs, max_height_reached};
+}
+
+void add_search_statistics(const SearchStatistics& other) {
+    node_count += other.node_count;
+    move_count += other.move_count;
+    tt_hits += other.tt_hits;
+    cutoff_count += other.cutoff_count;
+    first_move_cutoffs += other.first_move_cutoffs;
+    max_height_reached = std::max(max_height_reached, other.max_height_reached);
 }
 
 namespace {
