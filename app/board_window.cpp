@@ -8,12 +8,13 @@
 #include <cstdio>
 
 #include "app/output_sink.h"
+#include "app/shell.h"
 #include "board/board.h"
 #include "book/book.h"
 #include "eval/eval.h"
 #include "game/game.h"
-// Last: the shell's `game` would shadow the parameters of the engine's inline functions.
-#include "app/shell.h"
+
+using namespace shell;
 
 namespace {
 

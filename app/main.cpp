@@ -18,6 +18,7 @@
 #include "app/eval_window.h"
 #include "app/output_sink.h"
 #include "app/record_window.h"
+#include "app/shell.h"
 #include "app/window_layout.h"
 #include "board/notation.h"
 #include "book/book.h"
@@ -27,8 +28,8 @@
 #include "game/game.h"
 #include "game/output.h"
 #include "search/random.h"
-// Last: the shell's `game` would shadow the parameters of the engine's inline functions.
-#include "app/shell.h"
+
+namespace shell {
 
 Game* game = nullptr;
 MoveList legal_moves;
@@ -98,6 +99,10 @@ void redraw_all() {
     draw_record_window(game);
     draw_iterations_window();
 }
+
+}  // namespace shell
+
+using namespace shell;
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <memory>
 
 #include "app/output_lines.h"
-// Last: the shell's `game` would shadow the parameters of the engine's inline functions.
 #include "app/shell.h"
+
+using namespace shell;
 
 namespace {
 

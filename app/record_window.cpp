@@ -4,11 +4,12 @@
 #include <allegro5/allegro_font.h>
 
 #include "app/record_rows.h"
+#include "app/shell.h"
 #include "board/attacks.h"
 #include "board/notation.h"
 #include "game/game.h"
-// Last: the shell's `game` would shadow the parameters of the engine's inline functions.
-#include "app/shell.h"
+
+using namespace shell;
 
 namespace {
 
