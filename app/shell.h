@@ -59,6 +59,8 @@ void regenerate_legal_moves();
 // is kept, title and all, when there is no new one.
 bool replace_game(Game* next);
 void set_side_icon();
+// After a move or a search: the line ends at the shown ply, the legal moves, the icon, no selection.
+void after_move();
 void redraw_all();
 // A new display of w x h pixels whose inside is at p, with or without a window manager's frame.
 ALLEGRO_DISPLAY* create_display_at(Point p, int w, int h);
