@@ -26,8 +26,8 @@ ALLEGRO_COLOR dark_square() { return al_map_rgba_f(0.75f, 0.55f, 0.225f, 1); }
 ALLEGRO_COLOR white() { return al_map_rgba_f(1, 1, 1, 1); }
 ALLEGRO_COLOR grey() { return al_map_rgba_f(0.6f, 0.6f, 0.6f, 1); }
 // The analysis' best move and the hint are framed on both squares, in green and in blue.
-ALLEGRO_COLOR analysis_mark() { return al_map_rgba_f(0.1f, 0.7f, 0.2f, 1); }
-ALLEGRO_COLOR hint_mark() { return al_map_rgba_f(0.15f, 0.35f, 0.95f, 1); }
+ALLEGRO_COLOR analysis_mark() { return al_map_rgb(30, 160, 60); }
+ALLEGRO_COLOR hint_mark() { return al_map_rgb(40, 90, 240); }
 
 void frame_square(int s, int u, ALLEGRO_COLOR colour) {
     const float x = float(BOARD_MARGIN + (s % 8) * u), y = float(BOARD_MARGIN + (7 - s / 8) * u);
