@@ -72,7 +72,9 @@ const char* colour_name(int colour) { return colour ? "Black" : "White"; }
 void print_texts() {
     std::vector<std::string> texts;
     engine_take_texts(&texts);
+    hold_iterations_drawing(true);
     for (const std::string& t : texts) output_sink("%s", t.c_str());
+    hold_iterations_drawing(false);
 }
 
 void stop_engine_side() {

@@ -827,8 +827,10 @@ t_hint() {
     expect_exit_zero
 }
 
-# Each kind of draw: the mark below the last row, the result, and the record window's title.
+# Each kind of draw: the mark below the last row, the result, and the record window's title (framed by a window
+# manager, so that a photograph of the screen shows it).
 t_draws() {
+    start_window_manager
     start_vela
     local i
     for i in 1 2; do
@@ -836,7 +838,7 @@ t_draws() {
     done
     wait_until "the repetition title" title_is "$R" "Vela - draw by repetition"
     wait_until "the mark below the fourth row" row_has_ink 4
-    shot "$R" record-repetition
+    shot "$R" record-repetition; shot_screen screen-repetition
     keys Escape
     expect_exit_zero
 
