@@ -11,14 +11,15 @@
 #include "app/shell.h"
 #include "game/game.h"
 #include "search/clock.h"
-#include "search/strength.h"
 #include "search/time_manager.h"
+#include "uci/strength.h"
 
 using namespace shell;
 
 namespace {
 
-// L: full strength, then the calibrated ratings.
+// L: full strength, then ratings of the UCI front end's calibrated scale, played by its number of moves per
+// move (the node limit).
 constexpr int LEVELS[] = {0, 2000, 1800, 1600, 1400, 1200, 1000};
 constexpr int LEVEL_COUNT = int(sizeof LEVELS / sizeof LEVELS[0]);
 
@@ -99,7 +100,7 @@ void start(Task task) {
     job.max_depth = ENGINE_MAX_DEPTH;
     if (task == Task::MOVE) {
         job.time_ms = move_time_ms();
-        job.nodes = LEVELS[play.level] ? strength_nodes(LEVELS[play.level]) : 0;
+        job.nodes = LEVELS[play.level] ? strength_level(LEVELS[play.level]).nodes : 0;
     } else if (task == Task::HINT) {
         job.time_ms = HINT_TIME_MS;
     }

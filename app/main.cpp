@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "app/board_window.h"
+#include "app/clipboard.h"
 #include "app/engine_play.h"
 #include "app/file_dialog.h"
 #include "app/eval_window.h"
@@ -61,6 +62,7 @@ OpeningBook* opening_book = nullptr;
 bool has_position_file = false;
 std::string position_file_path;
 int position_file_record = 0;
+int position_file_games = 0;
 bool has_last_dialog_path = false;
 std::string last_dialog_path;
 FileDialogRequest* active_dialog = nullptr;
@@ -166,10 +168,8 @@ void first_game(int argc, char** argv) {
         loaded = read_position_file(arg, 0);
         has_position_file = true;
         position_file_path = arg;
-    } else if (arg && std::strstr(arg, ".pgn")) {
-        loaded = import_pgn(arg);
-        has_position_file = true;
-        position_file_path = arg;
+    } else if (arg && std::strstr(arg, ".pgn") && open_pgn_file(arg)) {
+        return;
     }
     if (!loaded) loaded = game_create();
     if (!loaded) fail("Can't allocate the game\n", 1);
@@ -306,7 +306,11 @@ void open_dialog(int mode) {
 }
 
 // True when the windows must be redrawn.
-bool handle_key(int keycode, int unichar) {
+bool handle_key(int keycode, unsigned modifiers, int unichar) {
+    if (modifiers & ALLEGRO_KEYMOD_CTRL) {
+        if (keycode == ALLEGRO_KEY_C) return (modifiers & ALLEGRO_KEYMOD_SHIFT) ? copy_game() : copy_position();
+        if (keycode == ALLEGRO_KEY_V) return paste_clipboard();
+    }
     bool engine_key = false;
     const bool engine_redraw = engine_play_key(keycode, unichar, &engine_key);
     if (engine_key) return engine_redraw;
@@ -370,7 +374,8 @@ bool handle_key(int keycode, int unichar) {
 
 bool handle_event(const ALLEGRO_EVENT& event) {
     switch (event.type) {
-        case ALLEGRO_EVENT_KEY_CHAR: return handle_key(event.keyboard.keycode, event.keyboard.unichar);
+        case ALLEGRO_EVENT_KEY_CHAR:
+            return handle_key(event.keyboard.keycode, event.keyboard.modifiers, event.keyboard.unichar);
         case ALLEGRO_EVENT_TIMER:
             blink_ticks += 1;
             return engine_play_tick() || selected_square != -1;

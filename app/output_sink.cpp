@@ -47,6 +47,8 @@ void hold_iterations_drawing(bool hold) {
     draw_iterations_window();
 }
 
+void say(const std::string& text) { output_sink("%s\n", text.c_str()); }
+
 void draw_iterations_window() {
     if (!iterations_display) return;
     ALLEGRO_STATE state;
