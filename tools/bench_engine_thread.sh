@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window program while its engine thinks, under a virtual display:
-#   - how long M (move now) takes from the key to the move announced on standard output and to the board
-#     window's title, over ROUNDS searches (and BACKSPACE to its title, for the cost of the title round trip),
+#   - how long M (move now) takes from the key to the move announced on standard output and to the move shown
+#     in the board window's pixels, over ROUNDS searches (and BACKSPACE to its take-back, for what the keys and
+#     the reading of the window cost by themselves),
 #   - how long SPACE takes to the move at the default 5 s a move,
 #   - the processor time of each thread during one 5 s search (the event loop is the process's first thread),
 #   - the resident memory before the first search and after it (the engine's copy of the Game is made then).
@@ -32,6 +33,12 @@ key() { xdotool windowfocus --sync "$B"; xdotool key "$1"; }
 # Waits until the side to move is no longer $1; prints the milliseconds since $2.
 wait_move() {
     while [ "$(side)" = "$1" ]; do sleep 0.002; done
+    echo $(($(now_ms) - $2))
+}
+board() { "$BUILD/tests/gui/x_probe" board "$B"; }
+# Waits until the board window no longer shows $1; prints the milliseconds since $2.
+wait_board() {
+    while [ "$(board)" = "$1" ]; do :; done
     echo $(($(now_ms) - $2))
 }
 reports() { grep -cE '^\[ *[0-9]+\] ' "$work/out.txt"; }
@@ -74,26 +81,26 @@ for ((i = 0; i < ROUNDS; i++)); do
     key space
     while [ "$(reports)" -le "$n" ]; do sleep 0.005; done
     sleep 0.3
-    s=$(side)
+    shown=$(board)
     xdotool windowfocus --sync "$B"
     a=$(($(grep -c '^ --> ' "$work/out.txt") + 1))
     t0=$(now_ms)
     xdotool key m
     while [ "$(grep -c '^ --> ' "$work/out.txt")" -lt $a ]; do sleep 0.002; done
     printed=$(($(now_ms) - t0)); ptotal=$((${ptotal:-0} + printed))
-    ms=$(wait_move "$s" "$t0")
+    ms=$(wait_board "$shown" "$t0")
     total=$((total + ms)); [ "$ms" -gt "$worst" ] && worst=$ms
 done
 # The same measure of a key that needs no search, for what xdotool and the title's round trip cost by themselves.
 base=0
 for ((i = 0; i < ROUNDS; i++)); do
-    s=$(side)
+    shown=$(board)
     xdotool windowfocus --sync "$B"
     t0=$(now_ms)
     xdotool key BackSpace
-    base=$((base + $(wait_move "$s" "$t0")))
+    base=$((base + $(wait_board "$shown" "$t0")))
 done
-echo "BACKSPACE to the take-back in the title (no search) over $ROUNDS: mean $((base / ROUNDS)) ms"
+echo "BACKSPACE to the take-back on the board (no search) over $ROUNDS: mean $((base / ROUNDS)) ms"
 echo "M to the move announced on standard output: mean $((ptotal / ROUNDS)) ms"
-echo "M to the move in the title over $ROUNDS searches: mean $((total / ROUNDS)) ms, worst $worst ms" \
-     "(xdotool and the title's round trip included)"
+echo "M to the move on the board over $ROUNDS searches: mean $((total / ROUNDS)) ms, worst $worst ms" \
+     "(xdotool and the reading of the window included)"
