@@ -19,18 +19,6 @@ namespace {
 
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Plays moves given as "e2e4 e7e5 ..."; fails the test on a move that is not legal.
-void play(Game* game, const std::string& moves) {
-    std::istringstream in(moves);
-    std::string text;
-    while (in >> text) {
-        MoveList list;
-        generate_moves(&list, game->board, game->side);
-        const Move move = find_uci_move(&list, text.c_str());
-        ASSERT_TRUE(move && game_play_move(game, move)) << text;
-    }
-}
-
 // The move text of a PGN file: everything after the blank line, lines joined by spaces.
 std::string movetext(const std::string& pgn) {
     const size_t start = pgn.find("\n\n");
@@ -69,7 +57,7 @@ TEST(PgnWrite, MovesInStandardNotation) {
     };
     for (const Case& c : cases) {
         Game* game = game_at(c.fen);
-        play(game, c.moves);
+        ASSERT_TRUE(play_moves(game, c.moves)) << c.fen << " / " << c.moves;
         const int ply = game->ply;
         const std::string pgn = pgn_text(game);
         EXPECT_EQ(movetext(pgn), c.text) << c.fen << " / " << c.moves;
@@ -80,8 +68,8 @@ TEST(PgnWrite, MovesInStandardNotation) {
 
 TEST(PgnWrite, TagsAndLineLengths) {
     Game* game = game_at(START);
-    play(game, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8 "
-               "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8");
+    ASSERT_TRUE(play_moves(game, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8 "
+                                 "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8"));
     const std::string pgn = pgn_text(game);
     EXPECT_EQ(pgn.substr(0, pgn.find("\n\n") + 1),
               "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
@@ -99,7 +87,7 @@ TEST(PgnWrite, TagsAndLineLengths) {
     // A line from another position: SetUp and FEN of its first Board, also after moves were taken back, and the
     // moves numbered on from the FEN's full-move number.
     game = game_at("4k3/8/8/8/8/8/4P3/4K3 b - - 3 40");
-    play(game, "e8d7 e2e4 d7e6");
+    ASSERT_TRUE(play_moves(game, "e8d7 e2e4 d7e6"));
     game_take_back(game);
     const std::string setup = pgn_text(game);
     EXPECT_NE(setup.find("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 3 40\"]\n"), std::string::npos) << setup;
@@ -108,7 +96,7 @@ TEST(PgnWrite, TagsAndLineLengths) {
 
     // The initial placement at a later move number needs the FEN tag to keep its number.
     game = game_at("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 59");
-    play(game, "b1c3 g8f6");
+    ASSERT_TRUE(play_moves(game, "b1c3 g8f6"));
     const std::string later = pgn_text(game);
     EXPECT_NE(later.find("[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 59\"]"), std::string::npos)
         << later;
@@ -124,7 +112,7 @@ TEST(PgnWrite, FilesReadBackToTheSameGame) {
     const std::string path = testing::TempDir() + "pgn_write_" + std::to_string(getpid()) + ".pgn";
     for (const auto& c : cases) {
         Game* game = game_at(c[0]);
-        play(game, c[1]);
+        ASSERT_TRUE(play_moves(game, c[1])) << c[1];
         ASSERT_TRUE(write_pgn_file(game, path.c_str()));
         const char* reason = nullptr;
         Game* back = import_pgn(path.c_str(), &reason);
