@@ -12,13 +12,9 @@
 #include "formats/fen.h"
 #include "formats/pgn.h"
 #include "game/game.h"
+#include "support.h"
 
 namespace {
-
-struct GameDeleter {
-    void operator()(Game* g) const { game_free(g); }
-};
-using GamePtr = std::unique_ptr<Game, GameDeleter>;
 
 std::string pgn_path(const std::string& name) {
     return (std::filesystem::temp_directory_path() / ("vela_pgn_" + std::to_string(getpid()) + "_" + name + ".pgn"))
