@@ -72,6 +72,20 @@ void count_line_positions(Game* game) {
     for (int i = 0; i <= game->ply; ++i) game->repetition_count[game->board_stack[i].key & 0xFFFF] += 1;
 }
 
+char* copy_text(const char* text) {
+    const size_t n = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(std::malloc(n));
+    if (copy) std::memcpy(copy, text, n);
+    return copy;
+}
+
+// FNV-1a over the moves of the line and its length.
+uint64_t line_hash(const Game* game) {
+    uint64_t h = 14695981039346656037ull ^ uint64_t(game->length);
+    for (int i = 0; i < game->length; ++i) h = (h ^ game->move_history[i]) * 1099511628211ull;
+    return h;
+}
+
 // After a move: is the king of the side that made it attacked?
 bool mover_king_attacked(const Game* game) { return king_attacked(game->board, side_colour(game) ^ 1); }
 
@@ -100,9 +114,7 @@ bool game_new_game(Game* game) {
     game->side = SIDE_WHITE;
     game->ply = game->length = 0;
     game->first_move_number = 1;
-    std::free(game->white_name);
-    std::free(game->black_name);
-    game->white_name = game->black_name = nullptr;
+    game_clear_tags(game);
 
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);
     game->repetition_count[game->board->key & 0xFFFF] = 1;
@@ -118,8 +130,7 @@ Game* game_create() {
 
 void game_free(Game* game) {
     if (!game) return;
-    std::free(game->white_name);
-    std::free(game->black_name);
+    game_clear_tags(game);
     free_line_and_tables(held_by(game));
     std::free(game);
 }
@@ -221,4 +232,62 @@ bool game_no_legal_moves(Game* game) {
     game->move_history[p] = saved_move;
     game->fifty_counter[p + 1] = saved_fifty;
     return none;
+}
+
+bool game_set_tag(Game* game, const char* name, const char* value) {
+    char* copy = copy_text(value);
+    if (!copy) return false;
+    int i = 0;
+    while (i < game->tag_count && std::strcmp(game->tags[i].name, name) != 0) ++i;
+    if (i == game->tag_count) {
+        char* name_copy = copy_text(name);
+        GameTag* grown = name_copy ? static_cast<GameTag*>(std::realloc(game->tags, sizeof(GameTag) * (i + 1))) : nullptr;
+        if (!grown) {
+            std::free(name_copy);
+            std::free(copy);
+            return false;
+        }
+        game->tags = grown;
+        game->tags[i] = {name_copy, copy};
+        game->tag_count = i + 1;
+    } else {
+        std::free(game->tags[i].value);
+        game->tags[i].value = copy;
+    }
+    char** slot = std::strcmp(name, "White") == 0 ? &game->white_name
+                  : std::strcmp(name, "Black") == 0 ? &game->black_name : nullptr;
+    if (slot) {
+        std::free(*slot);
+        *slot = copy_text(value);
+    }
+    return true;
+}
+
+const char* game_tag(const Game* game, const char* name) {
+    for (int i = 0; i < game->tag_count; ++i)
+        if (std::strcmp(game->tags[i].name, name) == 0) return game->tags[i].value;
+    return nullptr;
+}
+
+void game_clear_tags(Game* game) {
+    for (int i = 0; i < game->tag_count; ++i) {
+        std::free(game->tags[i].name);
+        std::free(game->tags[i].value);
+    }
+    std::free(game->tags);
+    std::free(game->white_name);
+    std::free(game->black_name);
+    game->tags = nullptr;
+    game->tag_count = 0;
+    game->white_name = game->black_name = nullptr;
+    game->tagged_length = -1;
+}
+
+void game_mark_tagged_line(Game* game) {
+    game->tagged_length = game->length;
+    game->tagged_line_hash = line_hash(game);
+}
+
+bool game_line_is_tagged(const Game* game) {
+    return game->tagged_length >= 0 && game->tagged_length == game->length && game->tagged_line_hash == line_hash(game);
 }

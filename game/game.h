@@ -30,6 +30,11 @@ constexpr uint32_t DEFAULT_TT_SLOTS = 1u << 20;
 // Piece-square cache order in pst_caches.
 enum PstCacheIndex { PST_ROOK = 0, PST_KNIGHT = 1, PST_BISHOP = 2, PST_KING = 3 };
 
+struct GameTag {
+    char* name;
+    char* value;
+};
+
 struct Game;
 using PollFn = bool (*)(Game* game);
 
@@ -80,6 +85,13 @@ struct Game {
     char* white_name;
     char* black_name;
 
+    // The tags of a loaded game in their order (name and value owned), and the line they were loaded with: the
+    // Result tag speaks for that line only (tagged_length is -1 when no line was loaded with tags).
+    GameTag* tags;
+    int32_t tag_count;
+    int32_t tagged_length;
+    uint64_t tagged_line_hash;
+
     OutputFn output;
     PollFn poll;
 
@@ -122,6 +134,19 @@ bool game_play_move(Game* game, Move move);
 void game_take_back(Game* game);    // caller ensures ply > 0
 void game_replay_move(Game* game);  // caller ensures ply < length
 bool game_no_legal_moves(Game* game);
+
+// ---- Tags ----
+// Adds the tag at the end, or gives an existing tag of that name the new value in its place. White and Black
+// also set white_name and black_name. False when out of memory.
+bool game_set_tag(Game* game, const char* name, const char* value);
+// The value of the named tag, or none.
+const char* game_tag(const Game* game, const char* name);
+// Drops every tag and both names.
+void game_clear_tags(Game* game);
+// Marks the line from the first Board to `length` as the one the tags describe; game_line_is_tagged tells
+// whether it still is.
+void game_mark_tagged_line(Game* game);
+bool game_line_is_tagged(const Game* game);
 
 inline int side_colour(const Game* game) { return game->side >> 7; }
 

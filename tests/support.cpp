@@ -44,6 +44,12 @@ bool play_moves(Game* game, const std::string& moves) {
     return true;
 }
 
+bool play_line(Game* game, const std::string& moves) {
+    const bool played = play_moves(game, moves);
+    game->length = game->ply;
+    return played;
+}
+
 std::string junk_bytes() {
     static const char bytes[] = "\x7f" "ELF\x02\x01\x01\x00\xff\xfe\x00\x13\x88\x0a\x9c\x00\x00\x01";
     return std::string(bytes, sizeof bytes - 1);

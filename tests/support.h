@@ -32,6 +32,9 @@ Move listed_move(const Game* game, const char* text);
 // Plays "e2e4 e7e5 ..." with game_play_move; false at the first move that is not legal, the moves before it
 // played. The line's length is left as game_play_move leaves it.
 bool play_moves(Game* game, const std::string& moves);
+// The same as the windows play: the line then ends with the last move played (game->length), so that what
+// follows it in the Game is not part of the game.
+bool play_line(Game* game, const std::string& moves);
 
 // Bytes of no format the readers know, with zero bytes among them: what a file picked by mistake holds.
 std::string junk_bytes();

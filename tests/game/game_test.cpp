@@ -34,9 +34,8 @@ TEST(Game, NewGame) {
     EXPECT_NE(game->pawn_hash, nullptr);
 
     // Starting again forgets the old line and its repetition counts.
-    ASSERT_TRUE(play_moves(game, "g1f3"));
+    ASSERT_TRUE(play_line(game, "g1f3"));
     const uint64_t after = game->board->key;
-    game->length = game->ply;
     game_new_game(game);
     EXPECT_EQ(game->ply, 0);
     EXPECT_EQ(game->length, 0);
@@ -57,8 +56,7 @@ TEST(Game, MoveNumberOfEachPly) {
     };
     for (const auto& c : cases) {
         Game* game = game_at(c.fen);
-        ASSERT_TRUE(play_moves(game, c.moves)) << c.moves;
-        game->length = game->ply;
+        ASSERT_TRUE(play_line(game, c.moves)) << c.moves;
         // The same numbers from the end of the line, from its middle and from its start.
         for (int at : {game->length, 1, 0}) {
             while (game->ply > at) game_take_back(game);
@@ -104,8 +102,7 @@ TEST(Game, RefusedMoveLeavesNoTrace) {
 
 TEST(Game, TakeBackAndReplay) {
     Game* game = new_game();
-    ASSERT_TRUE(play_moves(game, "e2e4 e7e5"));
-    game->length = game->ply;
+    ASSERT_TRUE(play_line(game, "e2e4 e7e5"));
     const Board after = *game->board;
     std::vector<uint8_t> counts(game->repetition_count, game->repetition_count + 65536);
     game_take_back(game);
