@@ -63,7 +63,7 @@ void print_moves(Game* game) {
     for (int i = 0; i < game->ply; ++i) {
         const Move move = game->move_history[i];
         MoveList list;
-        generate_moves(&list, &game->board_stack[i], move_colour(move) * SIDE_BLACK);
+        generate_moves(&list, &game->board_stack[i], side_of(move_colour(move)));
         std::printf("%s%s", i ? " " : "", move_to_san(move, &list));
     }
     std::printf("\n%s", position_text(game));

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "board/attacks.h"
-#include "board/makemove.h"
 #include "board/movegen.h"
 #include "formats/fen.h"
 #include "game/game.h"
@@ -19,35 +18,13 @@
 namespace {
 
 constexpr int LINE_LIMIT = 79;
-constexpr char PIECE_LETTERS[] = "PNBRQK";
 
-bool in_check(const Game* game) {
-    const int colour = side_colour(game);
-    const SquareSet kings = pieces_of(game->board, colour, KING);
-    return kings && square_attacked(game->board, lowest_square(kings), colour ^ 1);
-}
+bool in_check(const Game* game) { return king_attacked(game->board, side_colour(game)); }
 
-// The legal moves of the current position. Trying a move writes into the slot above the current ply, which may
-// hold moves that can still be replayed, so that slot is restored.
-std::vector<Move> legal_moves_of(Game* game) {
+std::vector<Move> legal_moves_of(const Game* game) {
     MoveList list;
-    generate_moves(&list, game->board, game->side);
-    const int p = game->ply;
-    const Board saved_next = game->board_stack[p + 1];
-    const Move saved_move = game->move_history[p];
-    const uint8_t saved_fifty = game->fifty_counter[p + 1];
-    std::vector<Move> legal;
-    for (int i = 0; i < list.count; ++i) {
-        make_move(game, list.moves[i]);
-        const int mover = side_colour(game) ^ 1;
-        const SquareSet kings = pieces_of(game->board, mover, KING);
-        if (!(kings && square_attacked(game->board, lowest_square(kings), mover ^ 1))) legal.push_back(list.moves[i]);
-        unmake_move(game);
-    }
-    game->board_stack[p + 1] = saved_next;
-    game->move_history[p] = saved_move;
-    game->fifty_counter[p + 1] = saved_fifty;
-    return legal;
+    game_legal_moves(game, &list);
+    return std::vector<Move>(list.moves, list.moves + list.count);
 }
 
 void put_square(std::string& s, int square) {
@@ -58,7 +35,7 @@ void put_square(std::string& s, int square) {
 // Check or mate sign of the position after the move, which is the Game's current one.
 const char* check_sign(Game* game) {
     if (!in_check(game)) return "";
-    return legal_moves_of(game).empty() ? "#" : "+";
+    return game_no_legal_moves(game) ? "#" : "+";
 }
 
 bool starts_from_initial_position(const Game* game) {
@@ -114,21 +91,14 @@ std::string pgn_move_text(Game* game, Move move) {
             s += PIECE_LETTERS[move_promotion(move)];
         }
     }
-    const int p = game->ply;
-    const Board saved_next = game->board_stack[p + 1];
-    const Move saved_move = game->move_history[p];
-    const uint8_t saved_fifty = game->fifty_counter[p + 1];
-    make_move(game, move);
+    const TriedMove tried = game_try_move(game, move);
     s += check_sign(game);
-    unmake_move(game);
-    game->board_stack[p + 1] = saved_next;
-    game->move_history[p] = saved_move;
-    game->fifty_counter[p + 1] = saved_fifty;
+    game_untry_move(game, tried);
     return s;
 }
 
 const char* pgn_result(Game* game) {
-    if (!legal_moves_of(game).empty()) return "*";
+    if (!game_no_legal_moves(game)) return "*";
     if (!in_check(game)) return "1/2-1/2";
     return game->side ? "1-0" : "0-1";
 }
@@ -144,7 +114,9 @@ std::string pgn_today() {
 std::string pgn_text(Game* game) {
     // The moves first, so that the Result tag can say how the line ends. Walk back to the first Board, then
     // forward to the end of the line, writing each move in its own position; then back to where the Game was.
-    const int ply = game->ply;
+    // A line played without setting `length` ends at the current ply at the least.
+    const int ply = game->ply, length = game->length;
+    if (length < ply) game->length = ply;
     while (game->ply > 0) game_take_back(game);
     std::string setup_fen;
     if (!starts_from_initial_position(game)) {
@@ -179,6 +151,7 @@ std::string pgn_text(Game* game) {
                             !std::strcmp(tagged, "1/2-1/2") || !std::strcmp(tagged, "*"));
     const std::string result = tag_holds ? tagged : pgn_result(game);
     while (game->ply > ply) game_take_back(game);
+    game->length = length;
     add_token(result);
     moves += line;
     moves += '\n';

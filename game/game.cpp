@@ -1,9 +1,11 @@
 #include "game/game.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/legality.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/tables.h"
@@ -87,7 +89,7 @@ uint64_t line_hash(const Game* game) {
 }
 
 // After a move: is the king of the side that made it attacked?
-bool mover_king_attacked(const Game* game) { return king_attacked(game->board, side_colour(game) ^ 1); }
+bool mover_king_attacked(const Game* game) { return king_attacked(game->board, opponent(side_colour(game))); }
 
 }  // namespace
 
@@ -186,52 +188,60 @@ void game_keep_only_current(Game* game) {
 
 int game_move_number(const Game& game, int ply) {
     const int first = game.first_move_number > 0 ? game.first_move_number : 1;
-    const int first_black = (game.side >> 7) ^ (game.ply & 1);
+    const int first_black = colour_of(game.side) ^ (game.ply & 1);
     return first + (ply + first_black) / 2;
 }
 
 bool game_play_move(Game* game, Move move) {
     if (game->ply >= GAME_PLY_LIMIT || move == NULL_MOVE) return false;
-    const int p = game->ply;
-    const Board saved_next = game->board_stack[p + 1];
-    const Move saved_move = game->move_history[p];
-    const uint8_t saved_fifty = game->fifty_counter[p + 1];
-    make_move(game, move);
+    const TriedMove tried = game_try_move(game, move);
     if (!mover_king_attacked(game)) return true;
-    unmake_move(game);
-    game->board_stack[p + 1] = saved_next;
-    game->move_history[p] = saved_move;
-    game->fifty_counter[p + 1] = saved_fifty;
+    game_untry_move(game, tried);
     return false;
 }
 
-void game_take_back(Game* game) { unmake_move(game); }
+void game_take_back(Game* game) {
+    assert(game->ply > 0);
+    unmake_move(game);
+}
 
 void game_replay_move(Game* game) {
+    assert(game->ply < game->length && game->length < game->capacity);
     game->ply += 1;
-    game->side ^= 128;
+    game->side = opponent(game->side);
     game->board += 1;
     game->repetition_count[game->board->key & 0xFFFF] += 1;
 }
 
-bool game_no_legal_moves(Game* game) {
+int game_legal_moves(const Game* game, MoveList* out) {
+    const Board* b = game->board;
+    generate_moves(out, b, game->side);
+    const SquareSet pinned = pinned_movers(b, game->side);
+    int kept = 0;
+    for (int i = 0; i < out->count; ++i)
+        if (move_is_legal(b, out->moves[i], game->side, pinned)) out->moves[kept++] = out->moves[i];
+    out->count = kept;
+    return kept;
+}
+
+bool game_no_legal_moves(const Game* game) {
     MoveList list;
-    generate_moves(&list, game->board, game->side);
-    if (list.count == 0) return true;
+    return game_legal_moves(game, &list) == 0;
+}
+
+TriedMove game_try_move(Game* game, Move move) {
     const int p = game->ply;
-    const Board saved_next = game->board_stack[p + 1];
-    const Move saved_move = game->move_history[p];
-    const uint8_t saved_fifty = game->fifty_counter[p + 1];
-    bool none = true;
-    for (int i = 0; i < list.count && none; ++i) {
-        make_move(game, list.moves[i]);
-        none = mover_king_attacked(game);
-        unmake_move(game);
-    }
-    game->board_stack[p + 1] = saved_next;
-    game->move_history[p] = saved_move;
-    game->fifty_counter[p + 1] = saved_fifty;
-    return none;
+    const TriedMove tried{game->board_stack[p + 1], game->move_history[p], game->fifty_counter[p + 1]};
+    make_move(game, move);
+    return tried;
+}
+
+void game_untry_move(Game* game, const TriedMove& tried) {
+    unmake_move(game);
+    const int p = game->ply;
+    game->board_stack[p + 1] = tried.next_board;
+    game->move_history[p] = tried.next_move;
+    game->fifty_counter[p + 1] = tried.next_fifty;
 }
 
 bool game_set_tag(Game* game, const char* name, const char* value) {

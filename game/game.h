@@ -14,6 +14,7 @@
 #include "board/board.h"
 #include "game/output.h"
 
+struct MoveList;
 struct TranspositionTable;
 struct PawnHashTable;
 struct PstCache;
@@ -40,7 +41,7 @@ using PollFn = bool (*)(Game* game);
 
 struct Game {
     Board* board;
-    uint8_t side;  // 0 White, 128 Black
+    Side side;
     int32_t ply;
     int32_t length;
     int32_t capacity;
@@ -78,7 +79,7 @@ struct Game {
 
     int32_t time_limit;  // milliseconds per move
     int64_t search_start_us;
-    int32_t root_side;  // colour index
+    Colour root_side;
     int32_t root_ply;
     const Board* root_board;
 
@@ -131,9 +132,8 @@ void game_keep_only_current(Game* game);
 // Plays the move when it leaves the mover's king safe and the line has room (ply below GAME_PLY_LIMIT);
 // a refused move leaves no trace.
 bool game_play_move(Game* game, Move move);
-void game_take_back(Game* game);    // caller ensures ply > 0
-void game_replay_move(Game* game);  // caller ensures ply < length
-bool game_no_legal_moves(Game* game);
+void game_take_back(Game* game);    // caller ensures ply > 0 (asserted in Debug builds)
+void game_replay_move(Game* game);  // caller ensures ply < length (asserted in Debug builds)
 
 // ---- Tags ----
 // Adds the tag at the end, or gives an existing tag of that name the new value in its place. White and Black
@@ -148,7 +148,26 @@ void game_clear_tags(Game* game);
 void game_mark_tagged_line(Game* game);
 bool game_line_is_tagged(const Game* game);
 
-inline int side_colour(const Game* game) { return game->side >> 7; }
+
+// ---- Legal moves ----
+// The legal moves of the current position, in generator order, by the exact test that perft counts with; the
+// Game is not touched. Returns their number.
+int game_legal_moves(const Game* game, MoveList* out);
+bool game_no_legal_moves(const Game* game);
+
+// ---- Looking one move ahead ----
+// Making a move overwrites the Board, move and half-move count above the current ply, which may belong to
+// moves that can still be replayed. game_try_move makes the move and keeps what it overwrote; game_untry_move
+// takes the move back and puts all of it back, so the Game ends exactly as it was.
+struct TriedMove {
+    Board next_board;
+    Move next_move;
+    uint8_t next_fifty;
+};
+TriedMove game_try_move(Game* game, Move move);
+void game_untry_move(Game* game, const TriedMove& tried);
+
+inline Colour side_colour(const Game* game) { return colour_of(game->side); }
 
 // The full-move number of the position at `ply` of the line: first_move_number at ply 0, one more after each
 // move of Black. The side to move at ply 0 follows from the current side and ply. A Game whose

@@ -46,7 +46,7 @@ std::string line_of(const Game* game) {
     for (int i = 0; i < game->length; ++i) {
         const Move m = game->move_history[i];
         MoveList list;
-        generate_moves(&list, &game->board_stack[i], move_colour(m) * SIDE_BLACK);
+        generate_moves(&list, &game->board_stack[i], side_of(move_colour(m)));
         if (i) line += ' ';
         line += move_to_san(m, &list);
     }

@@ -18,7 +18,7 @@ int capture_output(const char* format, ...) __attribute__((format(printf, 1, 2))
 // What a node must leave as it found it.
 struct GameSnapshot {
     const Board* board;
-    uint8_t side;
+    Side side;
     int ply;
     Board position;
     std::vector<uint8_t> repetition_count;
