@@ -19,7 +19,7 @@ thread_local constinit uint32_t cutoff_count = 0;
 thread_local constinit uint32_t first_move_cutoffs = 0;
 thread_local constinit int max_height_reached = 0;
 thread_local constinit uint32_t next_poll_mark = 0;
-thread_local constinit uint32_t node_limit = 0;
+uint32_t node_limit;
 
 void clear_search_statistics() {
     node_count = move_count = tt_hits = cutoff_count = first_move_cutoffs = 0;

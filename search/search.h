@@ -3,9 +3,9 @@
 
 // The alpha-beta and quiescence searches and the state of the search that runs on the calling thread.
 //
-// That state (the stop flag, the poll mark, the node limit and the statistics) is kept per thread: a search
-// thread reads and writes only its own, and helper searches of the same position (threads.h) run beside the
-// main one on their own Games. Constant-initialised thread-locals cost no more than globals to reach.
+// That state (the stop flag, the poll mark and the statistics) is kept per thread: a search thread reads and
+// writes only its own, and helper searches of the same position (threads.h) run beside the main one on their own
+// Games. Constant-initialised thread-locals cost no more than globals to reach.
 //
 // Units: depth in eighths of a ply (ONE_PLY); scores in centipawns for the side to move. A side mated at
 // height h scores h - MATE; the root's replies stand at height 0. A score outside -15000..15000 is a mate score.
@@ -44,10 +44,11 @@ extern thread_local constinit uint32_t next_poll_mark;
 // A node limit for the front ends ("go nodes N"): once move_count, the node figure every report shows, reaches
 // node_limit, the node that sees it sets abort_flag and the search ends as at a stop request (the driver keeps
 // the last completed iteration's move). Checked on entry to every alpha_beta and quiescence node, so a
-// search that would go on ends with move_count equal to the limit, never above it; 0 means no limit. The search
-// never changes it: a front end sets it before a search and clears it for the next one, on the thread that
-// searches. A node-limited search runs without helpers, so its count and its move stay exact and repeatable.
-extern thread_local constinit uint32_t node_limit;
+// search that would go on ends with move_count equal to the limit, never above it; 0 means no limit.
+// A setting rather than search state, so one for the process: the search never changes it, and a front end sets
+// it before a search and clears it after (a window's event loop does so around its engine thread's search).
+// A node-limited search runs without helpers, so its count and its move stay exact and repeatable.
+extern uint32_t node_limit;
 
 // ---- Statistics of the current search, cleared at its start ----
 // The thread's own figures while it searches. When a search with helpers ends, the driver adds the helpers'

@@ -59,7 +59,6 @@ void free_helper(Helper* helper) {
 
 void run_helper(Helper* helper, int number, int max_depth) {
     this_helper = helper;
-    node_limit = 0;
     helper_search(helper->game, 1 + number % 2, max_depth, uint32_t(number) * 2654435761u);
     helper->published_moves.store(move_count, std::memory_order_relaxed);
     helper->final_statistics = own_search_statistics();
