@@ -143,16 +143,16 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
     const uint32_t low = key_low(board->key), high = key_high(board->key);
 
     Move hash_move = NULL_MOVE;
-    if (const TTEntry* entry = tt_probe(game->tt, low, high)) {
+    if (TTEntry entry; tt_probe(game->tt, low, high, &entry)) {
         ++tt_hits;
-        hash_move = entry->move;
-        int s = entry->score;
+        hash_move = entry.move;
+        int s = entry.score;
         if (is_mate_score(s)) s = s > 0 ? s - h : s + h;
-        const bool bound_allows = entry->bound == TT_EXACT || (entry->bound == TT_UPPER && alpha >= s) ||
-                                  (entry->bound == TT_LOWER && s >= beta);
+        const bool bound_allows = entry.bound == TT_EXACT || (entry.bound == TT_UPPER && alpha >= s) ||
+                                  (entry.bound == TT_LOWER && s >= beta);
         // Near the fifty-move limit a stored result may hide the coming draw.
-        if (depth < ONE_PLY * entry->depth && game->fifty_counter[game->ply] <= 79 && bound_allows) {
-            if (entry->move) game->pv[level][level] = entry->move;
+        if (depth < ONE_PLY * entry.depth && game->fifty_counter[game->ply] <= 79 && bound_allows) {
+            if (entry.move) game->pv[level][level] = entry.move;
             game->pv_from_tt[level] = 1;
             return s;
         }

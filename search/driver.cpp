@@ -120,9 +120,9 @@ void print_table_line(Game* game, Move move) {
         say(game, "%s ", move_to_san(move, nullptr, text));
         make_move(game, move);
         ++made;
-        const TTEntry* entry = tt_probe(game->tt, key_low(game->board->key), key_high(game->board->key));
-        if (!entry || !entry->move) break;
-        const Move next = entry->move;
+        TTEntry entry;
+        if (!tt_probe(game->tt, key_low(game->board->key), key_high(game->board->key), &entry) || !entry.move) break;
+        const Move next = entry.move;
         MoveList list;
         generate_moves(&list, game->board, game->side);
         if (std::find(list.moves, list.moves + list.count, next) == list.moves + list.count) break;
@@ -284,10 +284,10 @@ int search_root(Game* game, int max_depth, const RootRole& role) {
     const uint32_t low = key_low(root->key), high = key_high(root->key);
     Move hash_move = NULL_MOVE;
     int hash_score = 0;
-    if (const TTEntry* entry = tt_probe(game->tt, low, high)) {
-        hash_move = entry->move;
-        hash_score = entry->score;
-        say(game, "Found TT entry, score %d\n", int(entry->score));
+    if (TTEntry entry; tt_probe(game->tt, low, high, &entry)) {
+        hash_move = entry.move;
+        hash_score = entry.score;
+        say(game, "Found TT entry, score %d\n", int(entry.score));
     }
 
     int legal = 0;
@@ -438,7 +438,8 @@ int search_root(Game* game, int max_depth, const RootRole& role) {
             root_nodes[best_index] = INT_MAX;
             sort_by_score(root_order, list.count, root_nodes);
 
-            if (best_score != 0 && !tt_probe(game->tt, low, high) && !move_is_capture(game->pv[0][0]))
+            TTEntry found;
+            if (best_score != 0 && !tt_probe(game->tt, low, high, &found) && !move_is_capture(game->pv[0][0]))
                 tt_store(game->tt, low, high, game->pv_length[0], best_score, TT_EXACT, game->pv[0][0]);
 
             now = now_us();

@@ -136,7 +136,7 @@ void apply_report(Session* s) { s->game->output = s->options.report ? engine_tex
 unsigned uci_hash_slots(int megabytes) {
     if (megabytes < UCI_HASH_MIN_MB) megabytes = UCI_HASH_MIN_MB;
     if (megabytes > UCI_HASH_MAX_MB) megabytes = UCI_HASH_MAX_MB;
-    const uint64_t slots = (uint64_t(megabytes) << 20) / sizeof(TTEntry);
+    const uint64_t slots = (uint64_t(megabytes) << 20) / sizeof(TTSlot);
     uint64_t p = 1;
     while (p * 2 <= slots) p *= 2;
     return unsigned(p);

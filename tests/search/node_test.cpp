@@ -139,10 +139,10 @@ TEST(AlphaBeta, MateScoresAreStoredFromTheNodeAndReadFromTheRoot) {
     // Mated at height 6: 16000 - 6 from the root; stored as 16000 - 1, a mate one ply from the node.
     EXPECT_EQ(alpha_beta(game, 5, 16, -MATE, MATE), MATE - 6);
     const uint64_t key = game->board->key;
-    const TTEntry* entry = tt_probe(game->tt, key_low(key), key_high(key));
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->score, MATE - 1);
-    EXPECT_EQ(entry->move, listed_move(game, "d1d8"));
+    TTEntry entry;
+    ASSERT_TRUE(tt_probe(game->tt, key_low(key), key_high(key), &entry));
+    EXPECT_EQ(entry.score, MATE - 1);
+    EXPECT_EQ(entry.move, listed_move(game, "d1d8"));
     clear_search_statistics();
     EXPECT_EQ(alpha_beta(game, 3, 8, -MATE, MATE), MATE - 4);
     EXPECT_EQ(node_count, 0u);

@@ -146,7 +146,9 @@ TEST(Threads, TimedSearchStopsItsHelpers) {
     ASSERT_EQ(start_search(game, 60), 1);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 5.0);
-    EXPECT_GE(last_iteration.depth, 1);
+    const Move played = game->move_history[game->ply - 1];
+    game_take_back(game);
+    EXPECT_TRUE(is_legal_here(game, played));
     game_free(game);
 }
 
