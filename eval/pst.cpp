@@ -78,7 +78,8 @@ SquareSet north_east(SquareSet x) { return east(north(x)); }
 
 bool both(SquareSet pawns, int s1, int s2) { return (pawns & bit(s1)) && (pawns & bit(s2)); }
 
-// Probes the cache; on a miss builds into the kind's scratch buffer and stores it.
+// Probes the cache; on a miss builds straight into the key's slot (saving a copy of the tables), or into the
+// kind's scratch buffer when there is no cache.
 template <typename Build>
 const PstEntry* cached(PstCache* cache, int stat, uint64_t key, PstEntry* scratch, Build build) {
     ++eval_cache_stats.probes[1 + stat];
@@ -86,10 +87,13 @@ const PstEntry* cached(PstCache* cache, int stat, uint64_t key, PstEntry* scratc
         ++eval_cache_stats.hits[1 + stat];
         return e;
     }
-    build(scratch);
-    scratch->key = key;
-    pst_store(cache, key, scratch);
-    return scratch;
+    PstEntry* out = pst_claim(cache, key);
+    if (!out) {
+        out = scratch;
+        out->key = key;
+    }
+    build(out);
+    return out;
 }
 
 PstEntry scratch_rook, scratch_knight, scratch_bishop, scratch_king;
