@@ -2,6 +2,7 @@
 
 #include "board/attacks.h"
 #include "game/game.h"
+#include "search/tt.h"
 
 #ifdef VELA_CHECK_BOARDS
 #include <cstdio>
@@ -95,6 +96,8 @@ int make_move(Game* game, Move move) {
 
     game->side ^= 128;
     b->key ^= zobrist_side;
+    // The child's key is complete: its table window loads while the check test and the node's first steps run.
+    tt_prefetch(game->tt, b->key);
     game->repetition_count[b->key & 0xFFFF] += 1;
 
     b->in_check = uint8_t(gives_check(b, move, c));

@@ -41,6 +41,7 @@ PawnHashTable* pawn_table_create(int count) {
         std::free(t);
         return nullptr;
     }
+    advise_huge_pages(t->entries, size_t(count) * sizeof(PawnEntry));
     t->count = count;
     return t;
 }
@@ -74,6 +75,7 @@ PstCache* pst_cache_create(int count) {
         std::free(c);
         return nullptr;
     }
+    advise_huge_pages(c->entries, size_t(count) * sizeof(PstEntry));
     c->count = count;
     return c;
 }

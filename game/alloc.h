@@ -10,4 +10,9 @@
 using ZeroAllocFn = void* (*)(std::size_t count, std::size_t size);
 extern ZeroAllocFn game_calloc;
 
+// Asks the system to back a large table with huge pages where it can (a hint that changes no content). The
+// search probes its tables at random: with 4 KB pages nearly every probe of a 9 MB cache misses the processor's
+// address-translation cache, with 2 MB pages all the tables fit in it.
+void advise_huge_pages(void* block, std::size_t bytes);
+
 #endif

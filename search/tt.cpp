@@ -16,6 +16,7 @@ TranspositionTable* tt_create(uint32_t slots) {
         std::free(tt);
         return nullptr;
     }
+    advise_huge_pages(tt->entries, (size_t(slots) + 3) * sizeof(TTEntry));
     tt->size = slots;
     return tt;
 }

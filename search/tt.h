@@ -55,4 +55,13 @@ void tt_store(TranspositionTable* tt, uint32_t key_low, uint32_t key_high, int d
 inline uint32_t key_low(uint64_t key) { return uint32_t(key); }
 inline uint32_t key_high(uint64_t key) { return uint32_t(key >> 32); }
 
+// Starts loading the key's window into the processor's cache, so that a probe soon after finds it there rather
+// than waiting on memory (the table is far larger than the caches). Changes nothing in the table.
+inline void tt_prefetch(const TranspositionTable* tt, uint64_t key) {
+    if (!tt) return;
+    const TTEntry* window = tt->entries + (key_low(key) & (tt->size - 1));
+    __builtin_prefetch(window);
+    __builtin_prefetch(window + 2);  // the window's last slot may lie on the next cache line
+}
+
 #endif
