@@ -78,6 +78,23 @@ SquareSet attackers_within(const Board* b, Square s, SquareSet occ) {
     return ((pieces & (white | black)) | pawns) & occ;
 }
 
+// The sliders of both colours on `occ` that attack `to` along the one line through `to` and `s`, which must be
+// aligned with it: the rank, the file or one of the two diagonals.
+SquareSet sliders_through(const Board* b, Square to, Square s, SquareSet occ) {
+    const SquareSet queens = b->by_kind[QUEEN];
+    const SquareSet straight = b->by_kind[ROOK] | queens, diagonal = b->by_kind[BISHOP] | queens;
+    SquareSet line;
+    if (rank_of(s) == rank_of(to))
+        line = rank_attacks[to][rank_line_index(to, occ)] & straight;
+    else if (file_of(s) == file_of(to))
+        line = file_attacks[to][file_line_index(to, occ)] & straight;
+    else if (diag_index[s] == diag_index[to])
+        line = diag_attacks[to][diag_line_index(to, occ)] & diagonal;
+    else
+        line = anti_attacks[to][anti_line_index(to, occ)] & diagonal;
+    return line & (b->by_colour[WHITE] | b->by_colour[BLACK]) & occ;
+}
+
 }  // namespace
 
 // The exchange is played out on an occupancy set alone, not on a copy of the Board: a piece that captures
@@ -111,10 +128,10 @@ int static_exchange(const Board* board, Move move) {
         const Square s = highest_square(own & board->by_kind[attacker_kind]);
         occ &= ~bit(s);
         on_target = attacker_kind;
-        if (uncovering & bit(s))
-            attackers = attackers_within(board, to, occ);
-        else
-            attackers &= ~bit(s);
+        attackers &= ~bit(s);
+        // Emptying s lengthens only the line from the target through s: the sliders on that one line are all
+        // that attackers_within(board, to, occ) can add.
+        if (uncovering & bit(s)) attackers |= sliders_through(board, to, s, occ);
         // A king may not capture into a square still attacked.
         if (attacker_kind == KING && attackers) break;
         ++n;
