@@ -3,16 +3,23 @@
 #   ./run.sh [position-file]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/scripts/steps.sh"
 source "$here/scripts/deps.sh"
+STEPS_INLINE=1
+DEPS_LOG="$here/build/packages.log"
 
-# The fuzzing tools are for developers only.
+# GoogleTest and the fuzzing tools are for developers only. The steps report on standard error, which leaves
+# standard output to the program.
 lists=()
 for list in "$here"/scripts/packages-*.txt; do
-    [ "$(basename "$list")" = packages-fuzz.txt ] || lists+=("$list")
+    case "$(basename "$list")" in packages-fuzz.txt|packages-test.txt) ;; *) lists+=("$list") ;; esac
 done
-ensure_packages "${lists[@]}"
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$here/build" -j "$(nproc)" > /dev/null
+ensure_packages "${lists[@]}" >&2
+# A player's build leaves the tests out (they need GoogleTest); a folder test.sh configured keeps them.
+configure=()
+[ -f "$here/build/CMakeCache.txt" ] || configure=(-DCMAKE_BUILD_TYPE=Release -DVELA_BUILD_TESTS=OFF)
+build() { cmake -S "$here" -B "$here/build" "${configure[@]}" && cmake --build "$here/build" -j "$(nproc)"; }
+run_step "$here/build/build.log" "Building Vela in build/" build >&2
 
 if [ -x "$here/build/app/vela" ]; then
     # The program reads gfx/ and bigbook.bin from the folder it runs in.

@@ -25,7 +25,7 @@ ALLEGRO_COLOR rgb(float r, float g, float b) { return al_map_rgba_f(r, g, b, 1);
 }  // namespace
 
 void open_inspector() {
-    inspector_display = al_create_display(INSPECTOR_W, INSPECTOR_H);
+    inspector_display = create_display_at(inspector_place, INSPECTOR_W, INSPECTOR_H);
     if (inspector_display) al_register_event_source(event_queue, al_get_display_event_source(inspector_display));
 }
 

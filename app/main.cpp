@@ -45,6 +45,7 @@ int cursor_square = 28;  // e4
 int selected_square = -1;
 int blink_ticks = 0;
 int inspector_mode = 0;
+Point inspector_place = {0, 0};
 
 ALLEGRO_BITMAP* piece_bitmaps[2][6] = {};
 ALLEGRO_BITMAP* side_icons[2] = {};
@@ -70,6 +71,7 @@ bool replace_game(Game* next) {
     game_free(game);
     game = next;
     regenerate_legal_moves();
+    reset_record_title();
     return true;
 }
 
@@ -79,11 +81,22 @@ void set_side_icon() {
     al_set_display_icon(board_display, side_icons[game->side ? 1 : 0]);
 }
 
+// A window manager puts the frame of a new window at the asked-for position, while al_get_window_position and
+// al_set_window_position speak of the inside of the window, which lies below the frame's title bar. Moving
+// each new window once more by its inside gives all of them the layout in which the record window's position
+// was read, framed or not.
+ALLEGRO_DISPLAY* create_display_at(Point p, int w, int h) {
+    al_set_new_window_position(p.x, p.y);
+    ALLEGRO_DISPLAY* d = al_create_display(w, h);
+    if (d) al_set_window_position(d, p.x, p.y);
+    return d;
+}
+
 void redraw_all() {
     draw_board_window(game);
     if (inspector_display) draw_inspector(game);
     draw_record_window(game);
-    if (iterations_have_lines()) draw_iterations_window();
+    draw_iterations_window();
 }
 
 namespace {
@@ -108,8 +121,7 @@ Area monitor_around(Point p) {
     return Area{p.x - 436, p.y, p.x + RECORD_W, p.y + 456 + ITERATIONS_H};
 }
 
-ALLEGRO_DISPLAY* create_white_display(int w, int h, const char* title) {
-    ALLEGRO_DISPLAY* d = al_create_display(w, h);
+ALLEGRO_DISPLAY* clear_to_white(ALLEGRO_DISPLAY* d, const char* title) {
     if (!d) return nullptr;
     al_clear_to_color(al_map_rgb_f(1, 1, 1));
     al_flip_display();
@@ -163,28 +175,26 @@ void start_up(int argc, char** argv) {
 
     al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
     al_set_new_display_option(ALLEGRO_SAMPLES, 4, ALLEGRO_SUGGEST);
-    al_set_new_display_flags(al_get_new_display_flags() | ALLEGRO_RESIZABLE);
+    // Without expose events a window uncovered by a dialog or another program stays as the cover left it.
+    al_set_new_display_flags(al_get_new_display_flags() | ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS);
 
-    record_display = create_white_display(RECORD_W, RECORD_H, "Vela");
+    record_display = clear_to_white(al_create_display(RECORD_W, RECORD_H), "Vela");
     if (!record_display) fail("Can't open display\n", 1);
     Point record;
     al_get_window_position(record_display, &record.x, &record.y);
-    const Point fitted = fit_record_position(record, monitor_around(record));
+    const Area monitor = monitor_around(record);
+    const Point fitted = fit_record_position(record, monitor);
     if (fitted.x != record.x || fitted.y != record.y) {
         al_set_window_position(record_display, fitted.x, fitted.y);
         record = fitted;
     }
 
-    const Point iterations = iterations_position(record);
-    al_set_new_window_position(iterations.x, iterations.y);
-    iterations_display = create_white_display(ITERATIONS_W, ITERATIONS_H, "Vela - Iterations");
+    iterations_display = clear_to_white(create_display_at(iterations_position(record), ITERATIONS_W, ITERATIONS_H),
+                                        "Vela - Iterations");
     al_set_new_display_flags(al_get_new_display_flags() ^ ALLEGRO_RESIZABLE);
 
-    const Point board = board_position(record);
-    al_set_new_window_position(board.x, board.y);
-    board_display = al_create_display(BOARD_W, BOARD_H);
-    const Point inspector = inspector_position(record);
-    al_set_new_window_position(inspector.x, inspector.y);
+    board_display = create_display_at(board_position(record), BOARD_W, BOARD_H);
+    inspector_place = fit_inspector_position(record, monitor);
     if (!board_display) fail("Can't open display\n", 1);
     al_set_window_title(board_display, "Vela");
     focus_display = board_display;
@@ -309,6 +319,7 @@ bool handle_key(int keycode) {
             // Refused only for want of memory; the game on the board then stays as it is.
             if (!game_new_game(game)) std::fputs("Can't allocate a new game\n", stderr);
             regenerate_legal_moves();
+            reset_record_title();
             return true;
         case ALLEGRO_KEY_TAB:
             if (game->ply < game->length) game_replay_move(game);

@@ -34,19 +34,19 @@ int output_sink(const char* format, ...) {
     return n;
 }
 
-bool iterations_have_lines() { return output_lines != nullptr; }
-
 void draw_iterations_window() {
-    if (!iterations_display || !output_lines) return;
+    if (!iterations_display) return;
     ALLEGRO_STATE state;
     al_store_state(&state, ALLEGRO_STATE_ALL);
     al_set_target_backbuffer(iterations_display);
     al_clear_to_color(al_map_rgb_f(1, 1, 1));
-    OutputLines* lines = output_lines.get();
-    lines->visible = al_get_display_height(iterations_display) / LINE_HEIGHT;
-    for (int i = 0; i < lines->visible; ++i) {
-        const int slot = output_lines_row_slot(lines, i);
-        if (slot >= 0) al_draw_text(text_font, al_map_rgb_f(0, 0, 0), 1, float(LINE_HEIGHT * i), 0, lines->text[slot].c_str());
+    if (OutputLines* lines = output_lines.get()) {
+        lines->visible = al_get_display_height(iterations_display) / LINE_HEIGHT;
+        for (int i = 0; i < lines->visible; ++i) {
+            const int slot = output_lines_row_slot(lines, i);
+            if (slot >= 0)
+                al_draw_text(text_font, al_map_rgb_f(0, 0, 0), 1, float(LINE_HEIGHT * i), 0, lines->text[slot].c_str());
+        }
     }
     al_flip_display();
     al_restore_state(&state);

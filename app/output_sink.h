@@ -5,9 +5,8 @@
 // for the Iterations window, which it redraws after each completed line (the search blocks the event loop).
 
 int output_sink(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Until the first line has arrived the window is plain white, as cleared at start-up.
 void draw_iterations_window();
 bool scroll_iterations(int dz);
-// False until the first text has arrived; until then the Iterations window stays as cleared at start-up.
-bool iterations_have_lines();
 
 #endif

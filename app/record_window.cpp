@@ -10,11 +10,14 @@
 // Last: the shell's `game` would shadow the parameters of the engine's inline functions.
 #include "app/shell.h"
 
-void draw_record_window(Game* g) {
+namespace {
+
+void draw_rows_and_mark(Game* g) {
     al_set_target_backbuffer(record_display);
     al_clear_to_color(al_map_rgba_f(1, 1, 1, 1));
     const int rows = record_rows(al_get_display_height(record_display));
     if (rows <= 2) return;
+
     const ALLEGRO_COLOR black = al_map_rgba_f(0, 0, 0, 1);
     const int b = g->ply > 0 ? move_colour(g->move_history[0]) : 0;
     const int first = record_first(rows, g->ply, b);
@@ -36,3 +39,14 @@ void draw_record_window(Game* g) {
     }
     al_flip_display();
 }
+
+}  // namespace
+
+void draw_record_window(Game* g) {
+    ALLEGRO_STATE state;
+    al_store_state(&state, ALLEGRO_STATE_ALL);
+    draw_rows_and_mark(g);
+    al_restore_state(&state);
+}
+
+void reset_record_title() { al_set_window_title(record_display, "Vela"); }

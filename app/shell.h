@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "app/window_layout.h"
 #include "board/movegen.h"
 
 struct Game;
@@ -30,6 +31,7 @@ extern int cursor_square;
 extern int selected_square;
 extern int blink_ticks;
 extern int inspector_mode;  // 0 knight, 1 bishop, 2 rook, 3 queen, 4 king
+extern Point inspector_place;  // where the inspector opens, fitted to the monitor at start-up
 
 extern ALLEGRO_BITMAP* piece_bitmaps[2][6];  // [colour][kind]
 extern ALLEGRO_BITMAP* side_icons[2];
@@ -50,9 +52,12 @@ extern FileDialogRequest* active_dialog;
 
 // ---- Shared steps of the event loop ----
 void regenerate_legal_moves();
-// Makes `next` the shown Game and frees the old one; the old one is kept when there is no new one.
+// Makes `next` the shown Game, frees the old one and gives the record window its plain title back; the old one
+// is kept, title and all, when there is no new one.
 bool replace_game(Game* next);
 void set_side_icon();
 void redraw_all();
+// A new display of w x h pixels whose inside is at p, with or without a window manager's frame.
+ALLEGRO_DISPLAY* create_display_at(Point p, int w, int h);
 
 #endif

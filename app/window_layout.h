@@ -3,7 +3,8 @@
 
 // Where the windows go. The board and Iterations windows are placed relative to the game-record window; when
 // the window manager put the record window where that layout would leave part of a window off the monitor,
-// the record window is moved so that all three fit, keeping their relative layout.
+// the record window is moved so that all three fit, keeping their relative layout. The inspector, opened
+// later, goes beside them where it fits whole.
 
 struct Point {
     int x, y;
@@ -20,9 +21,15 @@ constexpr int INSPECTOR_W = 480, INSPECTOR_H = 480;
 constexpr Point board_position(Point record) { return {record.x - 436, record.y}; }
 constexpr Point iterations_position(Point record) { return {record.x - 436, record.y + 456}; }
 constexpr Point inspector_position(Point record) { return {record.x + 204, record.y}; }
+constexpr Point inspector_left_position(Point record) { return {board_position(record).x - 4 - INSPECTOR_W, record.y}; }
 
 // The record window's position at which the three windows fit on the monitor. When the monitor is too small
 // for all of them, the left and top edges are kept on it.
 Point fit_record_position(Point record, Area monitor);
+
+// Where the inspector opens: right of the record window when it fits whole there, else left of the board
+// window, else moved from the first place onto the monitor (over the other windows). When the monitor is
+// smaller than the inspector, its left and top edges are kept on it.
+Point fit_inspector_position(Point record, Area monitor);
 
 #endif

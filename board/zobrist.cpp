@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "board/board.h"
@@ -34,13 +35,24 @@ constexpr Keys make_keys() {
 
 constexpr Keys keys = make_keys();
 
-constexpr bool piece_keys_distinct() {
-    for (int i = 0; i < 768; ++i)
-        for (int j = i + 1; j < 768; ++j)
-            if (keys.piece[i] == keys.piece[j]) return false;
+// Every key that can enter a position's key differs from every other (and none is 0), checked on a sorted copy:
+// comparing all pairs costs more compile-time steps than clang allows by default.
+constexpr bool keys_distinct() {
+    std::array<uint64_t, 768 + 16 + 4 + 1> all{};
+    size_t n = 0;
+    for (uint64_t v : keys.piece) all[n++] = v;
+    for (uint64_t v : keys.ep)
+        if (v != 0) all[n++] = v;
+    for (uint64_t v : keys.castle) all[n++] = v;
+    all[n++] = keys.side;
+    if (n != all.size()) return false;
+    std::sort(all.begin(), all.end());
+    if (all[0] == 0) return false;
+    for (size_t i = 1; i < n; ++i)
+        if (all[i] == all[i - 1]) return false;
     return true;
 }
-static_assert(piece_keys_distinct());
+static_assert(keys_distinct());
 static_assert(keys.ep[0] == 0 && keys.ep[16] != 0 && keys.ep[40] != 0 && keys.ep[63] == 0);
 
 }  // namespace

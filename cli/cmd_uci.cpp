@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 #include "cli/common.h"
-#include "cli/uci_protocol.h"
+#include "uci/session.h"
 
 int cmd_uci(int argc, char**) {
     if (argc != 0) return usage();

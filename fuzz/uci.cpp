@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/uci_protocol.h"
+#include "uci/session.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int PAWN_HASH_ENTRIES = 32768;
 constexpr int PST_CACHE_ENTRIES = 65536;
+constexpr uint8_t FIFTY_RULE_PLIES = 100;
 
 // What a Game owns besides its names: made as a whole or not at all.
 struct LineAndTables {
@@ -99,6 +100,11 @@ void hand_over(Game* game, const LineAndTables& m) {
     for (int i = 0; i < 4; ++i) game->pst_caches[i] = m.pst_caches[i];
 }
 
+void count_line_positions(Game* game) {
+    std::memset(game->repetition_count, 0, sizeof game->repetition_count);
+    for (int i = 0; i <= game->ply; ++i) game->repetition_count[game->board_stack[i].key & 0xFFFF] += 1;
+}
+
 // After a move: is the king of the side that made it attacked?
 bool mover_king_attacked(const Game* game) { return king_attacked(game->board, side_colour(game) ^ 1); }
 
@@ -163,6 +169,55 @@ void game_free(Game* game) {
 }
 
 void game_drop_spare_tables() { free_line_and_tables(take_spare()); }
+
+Game* game_alloc_line() {
+    Game* game = game_alloc();
+    if (!game) return nullptr;
+    game->fifty_counter = static_cast<uint8_t*>(game_calloc(GAME_CAPACITY, sizeof(uint8_t)));
+    game->move_history = static_cast<Move*>(game_calloc(GAME_CAPACITY, sizeof(Move)));
+    game->board_stack = static_cast<Board*>(game_calloc(GAME_CAPACITY, sizeof(Board)));
+    if (!game->fifty_counter || !game->move_history || !game->board_stack) {
+        game_free(game);
+        return nullptr;
+    }
+    game->capacity = GAME_CAPACITY;
+    game_reset_line(game);
+    return game;
+}
+
+void game_reset_line(Game* game) {
+    game->ply = game->length = 0;
+    game->board = game->board_stack;
+    board_clear(game->board);
+    board_set_initial(game->board);
+    game->side = SIDE_WHITE;
+    game->first_move_number = 1;
+    game->fifty_counter[0] = 0;
+    std::memset(game->repetition_count, 0, sizeof game->repetition_count);
+    game->repetition_count[game->board->key & 0xFFFF] = 1;
+}
+
+void game_copy_line(Game* to, const Game* from, int first) {
+    const int plies = from->ply - first;
+    const int first_move_number = game_move_number(*from, first);
+    // memmove: the line may be copied onto itself, to a lower ply.
+    std::memmove(to->board_stack, from->board_stack + first, sizeof(Board) * size_t(plies + 1));
+    std::memmove(to->move_history, from->move_history + first, sizeof(Move) * size_t(plies));
+    for (int i = 0; i <= plies; ++i) {
+        const uint8_t count = from->fifty_counter[first + i];
+        to->fifty_counter[i] = count < FIFTY_RULE_PLIES ? count : FIFTY_RULE_PLIES;
+    }
+    to->ply = to->length = plies;
+    to->board = to->board_stack + plies;
+    to->side = from->side;
+    to->first_move_number = first_move_number;
+    count_line_positions(to);
+}
+
+void game_keep_only_current(Game* game) {
+    game_copy_line(game, game, game->ply);
+    game->fifty_counter[0] = 0;
+}
 
 int game_move_number(const Game& game, int ply) {
     const int first = game.first_move_number > 0 ? game.first_move_number : 1;

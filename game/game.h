@@ -105,6 +105,21 @@ void game_free(Game* game);
 // Frees the spare set, if any.
 void game_drop_spare_tables();
 
+// ---- Lines without the engine's tables ----
+// A Game that holds only a line of play (Boards, moves, counters), at the initial position: no table, no
+// cache, so it can be set up and thrown away cheaply; none when it cannot be allocated. game_free frees it; it
+// cannot be searched.
+Game* game_alloc_line();
+// Back to the initial position with an empty line and a half-move clock of 0; the tables stay.
+void game_reset_line(Game* game);
+// `to` takes the line of `from` from its ply `first` to its current position: Boards, moves, counters and side
+// to move, with ply `first` as ply 0; the repetition counts are made afresh from the kept Boards. The tables
+// and callbacks of `to` stay. `from` may be `to`. Half-move counts above 100 are kept as 100: the draw rule
+// reads them no further, and a line trimmed this way can grow again without the byte overflowing.
+void game_copy_line(Game* to, const Game* from, int first);
+// The current position alone, as the start of a line with a half-move clock of 0.
+void game_keep_only_current(Game* game);
+
 // ---- Game moves ----
 // Plays the move when it leaves the mover's king safe and the line has room (ply below GAME_PLY_LIMIT);
 // a refused move leaves no trace.

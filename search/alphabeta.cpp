@@ -18,9 +18,12 @@ uint32_t tt_hits;
 uint32_t cutoff_count;
 uint32_t first_move_cutoffs;
 int max_height_reached;
+uint32_t next_poll_mark;
+uint32_t node_limit;
 
 void clear_search_statistics() {
     node_count = move_count = tt_hits = cutoff_count = first_move_cutoffs = 0;
+    next_poll_mark = 0;
     max_height_reached = 0;
 }
 
@@ -90,6 +93,11 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
     const bool pv_node = beta_in - alpha_in > 1;
     pv_reset(game, level, 0);
     if (level > max_height_reached) max_height_reached = level;
+    // Every counted move is followed by a node entry, so the search stops with move_count at the limit exactly.
+    if (node_limit && move_count >= node_limit) {
+        abort_flag = 1;
+        return 0;
+    }
 
     const Board* board = game->board;
     const bool in_check = board->in_check != 0;
@@ -111,7 +119,11 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
     if (alpha >= beta) return alpha;
     if (h > MAX_SEARCH_HEIGHT) return evaluate(game, game->side, alpha, beta);
 
-    if (game->poll && (node_count & 0x7FFF) == 0 && game->poll(game)) abort_flag = 1;
+    if (game->poll && node_count >= next_poll_mark) {
+        // Wraps to 0 past the top of the count: every node then polls until node_count wraps too.
+        next_poll_mark = (node_count / POLL_INTERVAL + 1) * POLL_INTERVAL;
+        if (game->poll(game)) abort_flag = 1;
+    }
     if (abort_flag) return 0;
 
     const int null_plies = depth > 47 ? 4 : depth > 23 ? 3 : depth / ONE_PLY;
@@ -164,6 +176,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
     if (hash_move == NULL_MOVE && depth > 32) {
         game->best_move[h] = NULL_MOVE;
         alpha_beta(game, h, depth / 2 + 8, alpha_in, beta_in);
+        if (abort_flag) return 0;
         hash_move = game->best_move[h];
     }
 
@@ -181,6 +194,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
         evaluated = true;
         if (eval + margin < alpha) {
             const int q = quiescence(game, h, 0, alpha - margin, beta - margin);
+            if (abort_flag) return 0;
             if (q + margin < alpha) return q;
         }
     }

@@ -1,8 +1,8 @@
 #ifndef VELA_SEARCH_CLOCK_H
 #define VELA_SEARCH_CLOCK_H
 
-// Time control. The search has no timer: the Game's poll is asked every 32768 nodes whether to stop, and the
-// driver starts no iteration once half of the time limit is spent.
+// Time control. The search has no timer: the Game's poll is asked every POLL_INTERVAL nodes (search.h) whether
+// to stop, and the driver starts no iteration once half of the time limit is spent.
 
 #include <cstdint>
 

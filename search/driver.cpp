@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "board/attacks.h"
 #include "board/makemove.h"
@@ -23,6 +24,7 @@
 
 IterationHook iteration_hook;
 IterationReport last_iteration;
+RootChoice root_choice;
 
 namespace {
 
@@ -103,7 +105,69 @@ void print_statistics(Game* game, int64_t elapsed_us) {
         ratio(move_count, node_count));
 }
 
-void report_iteration(Game* game, int d, int score) {
+bool root_move_allowed(Move m) {
+    if (root_choice.only_count == 0) return true;
+    return std::find(root_choice.only, root_choice.only + root_choice.only_count, m) !=
+           root_choice.only + root_choice.only_count;
+}
+
+int lines_wanted() { return std::clamp(root_choice.lines, 1, MAX_ROOT_LINES); }
+
+// The lines of one iteration with more than one line wanted: the exact scores found so far, and the line that
+// goes with each root move index.
+struct LineTable {
+    bool exact[MAX_MOVES];
+    RootLine line[MAX_MOVES];
+    RootLine best[MAX_ROOT_LINES];  // the report's lines, best first
+    int best_count;
+};
+LineTable line_table;
+
+// The score a root move must beat to be among the best `wanted` lines found so far; -MATE while fewer.
+int line_threshold(const LineTable& t, int count, int wanted) {
+    int scores[MAX_MOVES];
+    int n = 0;
+    for (int i = 0; i < count; ++i)
+        if (t.exact[i]) scores[n++] = t.line[i].score;
+    if (n < wanted) return -MATE;
+    std::nth_element(scores, scores + wanted - 1, scores + n, std::greater<int>());
+    return scores[wanted - 1];
+}
+
+void keep_line(Game* game, int index, Move move, int score) {
+    RootLine& l = line_table.line[index];
+    line_table.exact[index] = true;
+    l.score = score;
+    l.pv[0] = move;
+    const int end = std::max(game->pv_length[1], 1);
+    for (int j = 1; j < end; ++j) l.pv[j] = game->pv[1][j];
+    l.pv_length = end;
+    l.from_table = game->pv_length[1] >= 1 && game->pv_from_tt[1];
+}
+
+// The report's lines: the root line first, then the other exact lines by score.
+void collect_lines(Game* game, const MoveList& list, int best_index, int best_score) {
+    LineTable& t = line_table;
+    RootLine& first = t.best[0];
+    first.score = best_score;
+    first.pv_length = game->pv_length[0];
+    first.from_table = game->pv_from_tt[0];
+    for (int j = 0; j < first.pv_length; ++j) first.pv[j] = game->pv[0][j];
+    t.best_count = 1;
+    const int wanted = lines_wanted();
+    bool used[MAX_MOVES] = {};
+    used[best_index] = true;
+    while (t.best_count < wanted) {
+        int pick = -1;
+        for (int i = 0; i < list.count; ++i)
+            if (t.exact[i] && !used[i] && (pick < 0 || t.line[i].score > t.line[pick].score)) pick = i;
+        if (pick < 0) break;
+        used[pick] = true;
+        t.best[t.best_count++] = t.line[pick];
+    }
+}
+
+void report_iteration(Game* game, int d, int score, bool several_lines) {
     last_iteration.depth = d;
     last_iteration.seldepth = max_height_reached;
     last_iteration.score = score;
@@ -111,6 +175,19 @@ void report_iteration(Game* game, int d, int score) {
     last_iteration.time_ms = elapsed_ms(game);
     last_iteration.pv_length = game->pv_length[0];
     last_iteration.pv = game->pv[0];
+    last_iteration.from_table = game->pv_from_tt[0];
+    if (several_lines) {
+        last_iteration.line_count = line_table.best_count;
+        last_iteration.lines = line_table.best;
+    } else {
+        RootLine& only = line_table.best[0];
+        only.score = score;
+        only.pv_length = game->pv_length[0];
+        only.from_table = game->pv_from_tt[0];
+        for (int j = 0; j < only.pv_length; ++j) only.pv[j] = game->pv[0][j];
+        last_iteration.line_count = 1;
+        last_iteration.lines = line_table.best;
+    }
     if (iteration_hook) iteration_hook(game, &last_iteration);
 }
 
@@ -175,7 +252,7 @@ int root_search(Game* game, int max_depth) {
         const Move m = list.moves[i];
         make_move(game, m);
         const int e = evaluate(game, root_side_byte, -MATE, MATE);
-        if (!mover_king_safe(game)) {
+        if (!mover_king_safe(game) || !root_move_allowed(m)) {
             root_score[i] = root_qscore[i] = root_nodes[i] = ILLEGAL;
         } else {
             ++legal;
@@ -219,6 +296,7 @@ int root_search(Game* game, int max_depth) {
 
     int best_index = root_order[0];
     int best_score = root_score[best_index];
+    const int wanted = std::min(lines_wanted(), legal);
     if (max_depth > 1) {
         int mate_plies = 0;
         int64_t previous_start = search_start, iteration_start = now_us();
@@ -226,11 +304,18 @@ int root_search(Game* game, int max_depth) {
             const int n = d + 1;
             const int best_at_iteration_start = best_index;
             const int score_at_iteration_start = best_score;
+            if (wanted > 1) std::fill(line_table.exact, line_table.exact + list.count, false);
             for (int i = 0; i < legal; ++i) {
                 const int idx = root_order[i];
                 const Move m = list.moves[idx];
                 int alpha, beta;
-                if (idx == best_index && best_score <= 15000) {
+                // With several lines wanted, a move must beat the last of the best lines so far: a null window
+                // at that score says whether it does, and an open window above it then gives its exact score.
+                const int threshold = wanted > 1 ? line_threshold(line_table, list.count, wanted) : 0;
+                if (wanted > 1) {
+                    alpha = threshold;
+                    beta = threshold == -MATE ? MATE : threshold + 1;
+                } else if (idx == best_index && best_score <= 15000) {
                     alpha = best_score - 50;
                     beta = best_score + 50;
                 } else {
@@ -240,6 +325,10 @@ int root_search(Game* game, int max_depth) {
                 make_move(game, m);
                 const uint32_t before = move_count;
                 int s = -alpha_beta(game, 0, ONE_PLY * d, -beta, -alpha);
+                if (wanted > 1 && s > alpha && beta < MATE) {
+                    beta = MATE;
+                    s = -alpha_beta(game, 0, ONE_PLY * d, -beta, -alpha);
+                }
                 if (i == 0) {
                     int64_t step = 100;
                     while (s <= alpha && alpha > -MATE) {
@@ -258,6 +347,7 @@ int root_search(Game* game, int max_depth) {
                 if (abort_flag) break;
 
                 if (i == 0) take_root_pv(game, m);
+                if (wanted > 1 && s > alpha) keep_line(game, idx, m, s);
                 root_score[idx] = s;
                 root_nodes[idx] = int(move_count - before);
 
@@ -309,7 +399,8 @@ int root_search(Game* game, int max_depth) {
             say(game, "[%2d] %+7.2f % 7.2f %8d   (EBR = %5.2f)    %2d /%2d", n, best_score / 100.0,
                 seconds_since(search_start, now), int(move_count), ebr, pv_main(game), game->pv_qdepth[0]);
             print_root_pv(game);
-            report_iteration(game, d, best_score);
+            if (wanted > 1) collect_lines(game, list, best_index, best_score);
+            report_iteration(game, d, best_score, wanted > 1);
 
             if (std::abs(best_score) > 14999) {
                 const int distance = MATE - std::abs(best_score);

@@ -12,11 +12,32 @@
 #include <cstdint>
 
 #include "board/board.h"
-
-struct Game;
+#include "board/movegen.h"
+#include "game/game.h"
 
 int start_search(Game* game, int max_depth);
 int root_search(Game* game, int max_depth);
+
+// ---- What a front end asks of the root ----
+// The root can be limited to some of its moves (UCI "searchmoves"), and it can find the best few lines instead
+// of one (UCI "MultiPV"). With more than one line, every root move that may be among the best is searched with
+// an open window so that its score is exact; with one line the search is the plain one. Both stay as set until
+// changed: the default is every move and one line.
+constexpr int MAX_ROOT_LINES = 16;
+struct RootChoice {
+    int only_count;  // 0: every legal move
+    Move only[MAX_MOVES];
+    int lines;  // best lines wanted, 1 to MAX_ROOT_LINES (0 counts as 1)
+};
+extern RootChoice root_choice;
+
+// One of the best lines of a completed iteration.
+struct RootLine {
+    int score;
+    int pv_length;
+    int from_table;  // the line ends in a table cut-off
+    Move pv[PV_LEVELS];
+};
 
 // What a completed iteration found, for a front end that shows it in its own form.
 struct IterationReport {
@@ -27,6 +48,11 @@ struct IterationReport {
     int time_ms;      // since the search started
     int pv_length;
     const Move* pv;   // the root line, valid until the search goes on
+    int from_table;   // the root line ends in a table cut-off
+    // The best lines, best first (line 0 is the root line above); one unless root_choice asks for more, and
+    // never more than the root has moves. Valid until the search goes on.
+    int line_count;
+    const RootLine* lines;
 };
 
 // Called after every completed iteration when set; nothing else changes the driver's printed text.

@@ -30,6 +30,12 @@ int quiescence(Game* game, int h, int qdepth, int alpha, int beta) {
     const int distance = -qdepth / ONE_PLY;
     pv_reset(game, level, distance);
     if (level > max_height_reached) max_height_reached = level;
+    // The poll is asked in alpha_beta only (a quiescence search is bounded and short), but the node limit is
+    // exact, so it is looked at here too.
+    if (node_limit && move_count >= node_limit) {
+        abort_flag = 1;
+        return 0;
+    }
 
     const int e = evaluate(game, game->side, alpha, beta);
     int best = e;
@@ -65,6 +71,7 @@ int quiescence(Game* game, int h, int qdepth, int alpha, int beta) {
             ++move_count;
             const int s = -quiescence(game, h + 1, qdepth - ONE_PLY, -beta, -alpha2);
             unmake_move(game);
+            if (abort_flag) return 0;
             if (s > best) {
                 best = s;
                 alpha2 = std::max(alpha2, s);
@@ -87,6 +94,7 @@ int quiescence(Game* game, int h, int qdepth, int alpha, int beta) {
         ++move_count;
         const int s = -quiescence(game, h + 1, qdepth - ONE_PLY, -alpha2 - 1, -alpha2);
         unmake_move(game);
+        if (abort_flag) return 0;
         if (s > best) {
             alpha2 = std::max(alpha2, s);
             pv_take(game, level, m);

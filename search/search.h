@@ -27,6 +27,22 @@ static_assert(is_mate_score(15001) && is_mate_score(-15001) && !is_mate_score(15
 // starts.
 extern uint8_t abort_flag;
 
+// The poll is asked on entry to an alpha_beta node once node_count has reached next_poll_mark; the mark then
+// moves to the next multiple of POLL_INTERVAL above the count. Quiescence nodes count too, so the count can pass
+// a multiple between two alpha_beta nodes: a mark passed that way is still seen at the next one. Cleared with
+// the statistics, so the first node of a search polls.
+// The interval is short enough that a stop comes a few milliseconds after the limit (the slowest positions
+// count 200,000 to 300,000 nodes a second; 32768 nodes took 100 ms or more there), and long enough that the poll,
+// a clock reading or a look at the input, costs nothing measurable.
+constexpr uint32_t POLL_INTERVAL = 2048;
+extern uint32_t next_poll_mark;
+
+// A node limit for the front ends ("go nodes N"): once move_count, the node figure every report shows, reaches
+// node_limit, the node that sees it sets abort_flag and the search ends as at a stop request (the driver keeps
+// the last completed iteration's move). Checked on entry to every alpha_beta and quiescence node, so a
+// search that would go on ends with move_count equal to the limit, never above it; 0 means no limit. The search never changes it: a front end sets it before a search and clears it for the next one.
+extern uint32_t node_limit;
+
 // ---- Statistics of the current search, cleared at its start ----
 extern uint32_t node_count;  // full-width nodes past the horizon, quiescence nodes that generate
 extern uint32_t move_count;  // moves made by either search, null moves included

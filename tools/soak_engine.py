@@ -55,6 +55,7 @@ def play(index, args):
         for p in players:
             p.send("uci")
             p.send("setoption name Hash value 8")
+            p.send("setoption name Report value true")  # the search's text in the log, beside any Board check
             p.send("isready")
             if p.wait_for("readyok", 30) is None:
                 failure = "no readyok"

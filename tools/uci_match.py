@@ -7,9 +7,15 @@ mate, stalemate, repetition, the fifty-move rule and bare kings. A game is lost 
 out before its "bestmove" arrives, on an illegal or missing move, and when the engine's process dies.
 
     python3 tools/uci_match.py --vela build/vela-uci --games 20 --elo 1500
+    python3 tools/uci_match.py --opponent "/usr/games/gnuchess -u" --elo 0 --games 40
+    python3 tools/uci_match.py --vela-option UCI_LimitStrength=true --vela-option UCI_Elo=1400 --elo 1400
+
+The opponent is a command line; the referee is always a stockfish (--referee). Several matches can run side by
+side: --first picks the game to start from, so that they play different openings.
 """
 
 import argparse
+import shlex
 import sys
 import time
 
@@ -80,21 +86,27 @@ def main():
     parser.add_argument("--time", type=float, default=10.0, help="seconds per game")
     parser.add_argument("--inc", type=float, default=0.1, help="seconds added per move")
     parser.add_argument("--hash", type=int, default=16)
+    parser.add_argument("--referee", default="/usr/games/stockfish", help="a stockfish, to judge positions")
+    parser.add_argument("--first", type=int, default=0, help="number of the first game (picks its opening)")
+    parser.add_argument("--vela-option", action="append", default=[], metavar="NAME=VALUE",
+                        help="a UCI option for Vela (may be repeated)")
     args = parser.parse_args()
 
     vela = Engine([args.vela], "Vela")
-    vela.handshake([("Hash", args.hash)])
-    other_options = [("Hash", args.hash), ("Threads", 1)]
+    vela.handshake([("Hash", args.hash)] + [tuple(o.split("=", 1)) for o in args.vela_option])
+    other_options = [("Hash", args.hash)]
+    if "stockfish" in args.opponent:
+        other_options += [("Threads", 1)]
     if args.elo:
         other_options += [("UCI_LimitStrength", "true"), ("UCI_Elo", args.elo)]
-    other = Engine([args.opponent], "opponent")
+    other = Engine(shlex.split(args.opponent), "opponent")
     other.handshake(other_options)
-    referee = Referee(args.opponent)
+    referee = Referee(args.referee)
 
     score = {"win": 0, "draw": 0, "loss": 0}
     faults = 0
     lowest_clock = int(args.time * 1000)
-    for n in range(args.games):
+    for n in range(args.first, args.first + args.games):
         opening = OPENINGS[(n // 2) % len(OPENINGS)]
         vela_white = n % 2 == 0
         (result, reason), lowest = play_game(vela, other, referee, opening, vela_white,
@@ -114,9 +126,10 @@ def main():
             break
 
     points = score["win"] + score["draw"] / 2
-    print("Vela %d wins, %d draws, %d losses: %.1f / %d against %s%s" % (
+    print("Vela %d wins, %d draws, %d losses: %.1f / %d against %s%s%s" % (
         score["win"], score["draw"], score["loss"], points, sum(score.values()), args.opponent,
-        " at UCI_Elo %d" % args.elo if args.elo else ""))
+        " at UCI_Elo %d" % args.elo if args.elo else "",
+        " (Vela with %s)" % ", ".join(args.vela_option) if args.vela_option else ""))
     print("losses on time, by an illegal move or by a crash: %d; Vela's lowest clock: %d ms" % (faults, lowest_clock))
     status = vela.close()
     print("Vela's exit status after quit: %s" % status)

@@ -1,7 +1,7 @@
 // vela-uci: the engine for other chess programs, speaking UCI on standard input and output.
 
-#include "cli/uci_protocol.h"
 #include "game/engine.h"
+#include "uci/session.h"
 
 int main() {
     engine_init();

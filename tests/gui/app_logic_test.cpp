@@ -141,4 +141,28 @@ TEST(WindowLayout, TheRecordWindowMovesSoThatAllThreeFit) {
     EXPECT_EQ(board_position(small).y, 0);
 }
 
+TEST(WindowLayout, TheInspectorOpensWhereItFitsWhole) {
+    struct Case {
+        const char* what;
+        Area monitor;
+        Point record, want;
+    };
+    const Area screen{0, 0, 1280, 1024}, small{0, 0, 1024, 768};
+    const Case cases[] = {
+        {"right of the record window", screen, {500, 100}, {704, 100}},
+        {"exactly at the right edge", screen, {596, 0}, {800, 0}},
+        {"left of the board window", screen, {1080, 0}, {160, 0}},
+        {"left of the board window on a second monitor", {1280, 0, 2560, 1024}, {2360, 0}, {1440, 0}},
+        // 1024 x 768 holds the three windows but not the inspector beside them: it covers the record window.
+        {"moved left onto a small screen", small, fit_record_position({0, 0}, small), {544, 0}},
+        {"moved up onto the screen", {0, 0, 1280, 600}, {500, 300}, {704, 120}},
+        {"left and top kept on a monitor smaller than it", {100, 50, 500, 400}, {150, 60}, {100, 50}},
+    };
+    for (const Case& c : cases) {
+        const Point p = fit_inspector_position(c.record, c.monitor);
+        EXPECT_EQ(p.x, c.want.x) << c.what;
+        EXPECT_EQ(p.y, c.want.y) << c.what;
+    }
+}
+
 }  // namespace

@@ -44,14 +44,22 @@ wait_until() {
     done
 }
 
-start_display() {
+start_display() {  # start_display WIDTHxHEIGHT
     local dfile="$work/display"
     : > "$dfile"
-    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9> "$dfile" > /dev/null 2>&1 &
+    Xvfb -displayfd 9 -screen 0 "$1x24" -nolisten tcp -noreset 9> "$dfile" > /dev/null 2>&1 &
     pids+=($!)
     wait_until "the virtual display" test -s "$dfile"
     export DISPLAY=":$(head -1 "$dfile")" GSETTINGS_BACKEND=memory LP_NUM_THREADS=2 NO_AT_BRIDGE=1
 }
+
+# A window manager for the scenarios that need one: frames, focus given to new windows, real close requests.
+start_window_manager() {
+    openbox --sm-disable > /dev/null 2>&1 &
+    pids+=($!)
+    wait_until "the window manager" wm_runs
+}
+wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; }
 
 # ---- Windows ----
 
@@ -62,11 +70,14 @@ has_window() { [ -n "$(window "$1")" ]; }
 no_window() { [ -z "$(window "$1")" ]; }
 title() { xdotool getwindowname "$1" 2> /dev/null; }
 title_is() { [ "$(title "$1")" = "$2" ]; }
+inspector_drawn() { [ "$("$PROBE" pixel "$1" 5 150)" = 8080FF ]; }  # the light blue of the empty a6
+is_at() { [ "$(geometry "$1" | cut -d' ' -f1,2)" = "$2 $3" ]; }
+has_height() { [ "$(geometry "$1" | cut -d' ' -f4)" -eq "$2" ]; }
 title_matches() { [[ "$(title "$1")" =~ $2 ]]; }
-geometry() {  # x y width height
-    local X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    echo "$X $Y $WIDTH $HEIGHT"
+geometry() {  # x y width height of the window's inside, on the screen
+    # xwininfo rather than xdotool: under a window manager, xdotool adds the frame's offset twice.
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+                             /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
 }
 focus() { xdotool windowfocus --sync "$1" 2> /dev/null; }
 keys() { focus "$B"; xdotool key --delay 20 "$@"; }
@@ -111,10 +122,45 @@ record_row_ink() {  # record_row_ink ROW: pixels of that 16-pixel row of the gam
 row_has_ink() { [ "$(record_row_ink "$1")" -gt 20 ]; }
 row_is_blank() { [ "$(record_row_ink "$1")" -eq 0 ]; }
 
+# Whole windows drawn as the program draws them, with nothing left of a window that covered them: the board's
+# margin and pieces, the record's ROWS rows of moves with white below them, and white below the Iterations
+# window's lines (one per line printed after start-up, ten at most).
+board_drawn() { [ "$("$PROBE" pixel "$B" 4 4)" = 532D1D ] && board_shows "$1"; }
+record_drawn() {
+    local row
+    for ((row = 0; row < $1; row++)); do row_has_ink $row || return 1; done
+    [ "$("$PROBE" ink "$R" 0 $((16 * $1)) 10000 10000)" -eq 0 ]
+}
+iterations_drawn() {
+    local lines
+    lines=$(sed '1,/^Initialising new game$/d' "$work/out.txt" | wc -l)
+    [ $lines -le 10 ] || lines=10
+    [ "$("$PROBE" ink "$I" 0 $((14 * lines + 2)) 636 140)" -eq 0 ]  # + 2: the descenders of the last line
+}
+expect_drawn() {  # expect_drawn PLACEMENT ROWS DESCRIPTION
+    local want
+    want=$(placement_shape "$1")
+    wait_until "the board drawn again $3" board_drawn "$want"
+    wait_until "the game record drawn again $3" record_drawn "$2"
+    wait_until "the Iterations window drawn again $3" iterations_drawn
+}
+
 shot() {  # shot WINDOW NAME: a photograph of one window, kept when VELA_GUI_SHOTS names a folder
     [ -n "${VELA_GUI_SHOTS:-}" ] || return 0
     mkdir -p "$VELA_GUI_SHOTS"
     xwd -silent -id "$1" | convert xwd:- "$VELA_GUI_SHOTS/$SCENARIO-$2.png"
+}
+
+shot_screen() {  # shot_screen NAME: the whole screen
+    [ -n "${VELA_GUI_SHOTS:-}" ] || return 0
+    mkdir -p "$VELA_GUI_SHOTS"
+    xwd -silent -root | convert xwd:- "$VELA_GUI_SHOTS/$SCENARIO-$1.png"
+}
+# on_screen WINDOW WIDTH HEIGHT: the whole window lies on a screen of that size
+on_screen() {
+    local x y w h
+    read -r x y w h <<< "$(geometry "$1")"
+    [ $x -ge 0 ] && [ $y -ge 0 ] && [ $((x + w)) -le $2 ] && [ $((y + h)) -le $3 ]
 }
 
 # ---- The program ----
@@ -174,6 +220,8 @@ dismiss_error_box() {
 }
 
 # ---- Scenarios ----
+
+declare -A SCREEN_SIZE=()
 
 t_startup() {
     start_vela
@@ -266,6 +314,8 @@ t_moves() {
     keys BackSpace
     wait_until "BACKSPACE after mate" title_matches "$B" '^Vela \[ Black to play '
     title_is "$R" "Vela - checkmate" || fail "the checkmate title went with the taken-back move"
+    keys Delete
+    wait_until "the plain title after DELETE" title_is "$R" "Vela"
     "$PROBE" close "$R"
     expect_exit_zero
 }
@@ -293,6 +343,7 @@ t_engine() {
     expect_exit_zero
 }
 
+FOOLS_MATE="rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -"
 MIDDLE_GAME="r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ -"
 
 t_inspector() {
@@ -336,6 +387,21 @@ t_files() {
     keys Escape
     expect_exit_zero
 
+    # N and P give the record window its plain title back with the next position, and the result of a
+    # finished one again.
+    printf '%s\n' "$FOOLS_MATE" "${records[0]}" > "$work/mate.epd"
+    start_vela "$work/mate.epd"
+    expect_board "${FOOLS_MATE%% *}" "the mate of record 0"
+    keys Left  # the record window is first drawn at the first redraw
+    wait_until "the checkmate title of record 0" title_is "$R" "Vela - checkmate"
+    keys n
+    expect_board "${records[0]%% *}" "the two kings of record 1"
+    wait_until "the plain title of record 1" title_is "$R" "Vela"
+    keys p
+    wait_until "the checkmate title of record 0 again" title_is "$R" "Vela - checkmate"
+    keys Escape
+    expect_exit_zero
+
     # A PGN file from the command line, relative to the folder vela runs in, with the players' names.
     cat > "$work/run.pgn" << 'EOF'
 [Event "Test"]
@@ -361,8 +427,19 @@ EOF
 t_dialogs() {
     echo "8/8/8/8/8/8/8/K6k b - -" > "$work/kings.epd"
     echo "this is no position" > "$work/broken.epd"
+    echo "$FOOLS_MATE" > "$work/mate.epd"
     start_vela
     move e2 e4 Black
+
+    # A loaded position gets the record window's plain title back, a file that cannot be read does not.
+    keys F5
+    choose_in_dialog "Open EPD/FEN/PGN file" "$work/mate.epd"
+    wait_until "the checkmate title of the loaded position" title_is "$R" "Vela - checkmate"
+    keys F5
+    choose_in_dialog "Open EPD/FEN/PGN file" "$work/broken.epd"
+    dismiss_error_box
+    expect_board "${FOOLS_MATE%% *}" "the mate kept after a failed load"
+    title_is "$R" "Vela - checkmate" || fail "a failed load changed the title to \"$(title "$R")\""
 
     # A cancelled dialog changes nothing; a second F5 opens a new one.
     keys F5
@@ -375,6 +452,7 @@ t_dialogs() {
     choose_in_dialog "Open EPD/FEN/PGN file" "$work/kings.epd"
     expect_board 8/8/8/8/8/8/8/K6k "the loaded position"
     wait_until "Black to move in the loaded position" title_matches "$B" '^Vela \[ Black to play '
+    wait_until "the plain title of the loaded position" title_is "$R" "Vela"
 
     # An unreadable file: the error box, and the game stays.
     keys F5
@@ -388,6 +466,7 @@ t_dialogs() {
     keys F6
     choose_in_dialog "Save EPD file" "$work/saved.epd"
     wait_until "the EPD file" test -s "$work/saved.epd"
+    expect_drawn rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R 2 "after a save"
     grep -q '^rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -' "$work/saved.epd" ||
         fail "saved EPD: $(head -1 "$work/saved.epd")"
     keys F6
@@ -414,11 +493,89 @@ t_dialogs() {
     expect_exit_zero
 }
 
+# The dialogs open over the windows; what they covered is drawn again when they close, without a key.
+t_expose() {
+    start_vela
+    move e2 e4 Black
+    local key title
+    for key in F5 F6; do
+        [ $key = F5 ] && title="Open EPD/FEN/PGN file" || title="Save EPD file"
+        keys $key
+        wait_until "the dialog \"$title\"" has_window "^$title\$"
+        focus "$(window "^$title\$")"
+        xdotool key Escape
+        wait_until "the cancelled dialog to close" no_window "^$title\$"
+        shot "$B" "board-$key-closed"; shot "$R" "record-$key-closed"; shot "$I" "iterations-$key-closed"
+        expect_drawn rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR 1 "after the cancelled \"$title\""
+        shot "$B" "board-$key-drawn"; shot "$R" "record-$key-drawn"; shot "$I" "iterations-$key-drawn"
+    done
+    keys Escape
+    expect_exit_zero
+}
+
+# The game record resized in one step, as a window manager may do it, shows its rows at every height.
+t_resize() {
+    start_vela
+    move e2 e4 Black; move e7 e5 White; move g1 f3 Black
+    # Moved clear of the Iterations window, which the taller record would slide under.
+    xdotool windowmove "$R" 700 0
+    wait_until "the record moved" is_at "$R" 700 0
+    wait_until "the record's two rows" record_drawn 2
+    local height
+    for height in 600 250 100 48 432 900; do
+        xdotool windowsize "$R" 200 $height
+        wait_until "the record $height pixels high" has_height "$R" $height
+        wait_until "the record's rows at $height pixels" record_drawn 2
+        shot "$R" "record-$height"
+    done
+    keys Escape
+    expect_exit_zero
+}
+
+# A 1024 x 768 screen holds the three windows in their layout, and the inspector whole beside or over them.
+SCREEN_SIZE[small_screen]=1024x768
+t_small_screen() {
+    start_vela
+    local w
+    for w in "$R" "$B" "$I"; do on_screen "$w" 1024 768 || fail "window $(title "$w") at $(geometry "$w")"; done
+    keys F1
+    wait_until "the inspector" has_window '^Vela Piece square table - knight$'
+    local n
+    n=$(window '^Vela Piece square table - knight$')
+    wait_until "the inspector drawn" inspector_drawn "$n"
+    shot_screen screen-inspector
+    on_screen "$n" 1024 768 || fail "the inspector at $(geometry "$n") on a screen of 1024 x 768"
+    keys Escape
+    expect_exit_zero
+}
+
+# Under a window manager, which frames the windows, they keep their layout relative to the game record.
+t_window_manager() {
+    start_window_manager
+    start_vela
+    keys F1
+    wait_until "the inspector" has_window '^Vela Piece square table - knight$'
+    local n
+    n=$(window '^Vela Piece square table - knight$')
+    wait_until "the inspector drawn" inspector_drawn "$n"
+    shot_screen screen
+    local rx ry bx by ix iy nx ny _
+    read -r rx ry _ <<< "$(geometry "$R")"
+    read -r bx by _ <<< "$(geometry "$B")"
+    read -r ix iy _ <<< "$(geometry "$I")"
+    read -r nx ny _ <<< "$(geometry "$n")"
+    [ $bx -eq $((rx - 436)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
+    [ $ix -eq $((rx - 436)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
+    [ $nx -eq $((rx + 204)) ] && [ $ny -eq $ry ] || fail "inspector at $nx,$ny with the record at $rx,$ry"
+    keys Escape
+    expect_exit_zero
+}
+
 for tool in Xvfb xdotool; do
     command -v "$tool" > /dev/null || fail "$tool is not installed (scripts/packages-app.txt lists it)"
 done
 [ -d "$GFX_DIR" ] || fail "no gfx folder next to $VELA"
 declare -F "t_$SCENARIO" > /dev/null || fail "no scenario $SCENARIO"
-start_display
+start_display "${SCREEN_SIZE[$SCENARIO]:-1280x1024}"
 "t_$SCENARIO"
 echo "PASS [$SCENARIO]"

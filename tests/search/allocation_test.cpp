@@ -8,7 +8,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
-#include <string>
+#include <cstdlib>
 
 #include "game/game.h"
 #include "search/clock.h"
@@ -61,7 +61,10 @@ int fixed_output(const char* format, ...) {
 
 TEST(Allocation, NoneDuringASearch) {
     counting = true;
-    { std::string probe(1000, 'x'); }
+    // The block passes through a volatile pointer: clang drops an allocation whose result is never used.
+    static void* volatile probe;
+    probe = std::malloc(1000);
+    std::free(probe);
     counting = false;
     ASSERT_GT(allocations, 0) << "the counter does not see allocations";
     for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",

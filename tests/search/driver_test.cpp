@@ -216,6 +216,36 @@ TEST(Driver, InterruptedIterationLeavesTheLastCompletedChoice) {
     }
 }
 
+// A node limit ends the search like a stop request: the move of the last completed iteration is played (the
+// best-ordered root move when none completed), the search made exactly the allowed moves, and the Game holds
+// that one move more.
+TEST(Driver, NodeLimitEndsTheSearchWithTheLastCompletedChoice) {
+    for (uint32_t limit : {1u, 3000u, 40000u, 250000u}) {
+        // Both sides may still castle, so the driver leaves the root's castled flags as they are.
+        Game* game = watched("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+        const GameSnapshot before = snapshot(game);
+        completed = 0;
+        completed_best = 0;
+        iteration_hook = remember_iteration;
+        node_limit = limit;
+        EXPECT_EQ(start_search(game, 60), 1);
+        node_limit = 0;
+        iteration_hook = nullptr;
+        EXPECT_EQ(abort_flag, 1) << "limit " << limit;
+        EXPECT_EQ(move_count, limit);
+        const Move played = game->move_history[game->ply - 1];
+        if (completed > 0) {
+            EXPECT_EQ(played, completed_best) << "limit " << limit << "\n" << captured;
+        }
+        EXPECT_EQ(completed > 0, limit > 1) << "limit " << limit << "\n" << captured;
+        EXPECT_EQ(game->ply, before.ply + 1);
+        EXPECT_EQ(board_check(game->board, game->side, game->board_stack), nullptr);
+        unmake_move(game);
+        EXPECT_TRUE(same_as(game, before)) << "limit " << limit;
+        game_free(game);
+    }
+}
+
 TEST(Driver, TableLineFollowsOnlyMovesOfThePosition) {
     Game* game = watched(START);
     // Every reply position gets a slot whose move does not exist there (a queen from the empty a5).

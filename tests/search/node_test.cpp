@@ -187,6 +187,82 @@ TEST(AlphaBeta, TheGameIsGivenBackOnEveryPath) {
     }
 }
 
+// Quiescence nodes count as well, so the count steps over multiples of the interval between two alpha_beta
+// nodes; each interval the count has crossed must still bring one look at the clock, and no more than one.
+TEST(AlphaBeta, PollsOncePerIntervalCrossed) {
+    const char* const fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "2br2k1/ppp2p1p/4p1p1/4P2q/2P1Bn2/2Q5/PP3P1P/4R1RK b - - 0 1",
+    };
+    for (const char* fen : fens) {
+        Game* game = searchable(fen);
+        polls = 0;
+        abort_at = 1 << 30;
+        game->poll = counting_poll;
+        for (int depth = ONE_PLY; node_count < 32 * POLL_INTERVAL; depth += ONE_PLY)
+            alpha_beta(game, 0, depth, -MATE, MATE);
+        const uint32_t crossed = node_count / POLL_INTERVAL;
+        // The first node polls at a count of 0; the last interval may end inside quiescence with no node after.
+        EXPECT_GE(uint32_t(polls), crossed) << fen << ": " << node_count << " nodes";
+        EXPECT_LE(uint32_t(polls), crossed + 1) << fen << ": " << node_count << " nodes";
+        game_free(game);
+    }
+}
+
+// A node limit cuts the search off at the node that sees it reached, in alpha_beta and in quiescence alike:
+// the search makes not one move more, returns 0 with the stop flag set, and gives the Game back.
+TEST(NodeLimit, StopsAtTheLimitExactlyAndGivesTheGameBack) {
+    struct Row {
+        const char* fen;
+        int depth;  // 0: a quiescence search
+        uint32_t limit;
+    };
+    const char* const KIWI = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    const char* const CAPTURES = "r1b1k2r/ppppnppp/2n2q2/2b5/3NP3/2P1B3/PP3PPP/RN1QKB1R w KQkq - 0 7";
+    const Row rows[] = {
+        {KIWI, 0, 1}, {KIWI, 0, 40}, {CAPTURES, 0, 7}, {KIWI, 40, 1}, {KIWI, 40, 1000}, {KIWI, 48, 54321},
+        {CAPTURES, 48, 50000}, {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 80, 7777},
+    };
+    auto search = [](Game* game, int depth) {
+        return depth ? alpha_beta(game, 0, depth, -MATE, MATE) : quiescence(game, 0, 0, -MATE, MATE);
+    };
+    for (const Row& r : rows) {
+        Game* game = searchable(r.fen);
+        search(game, r.depth);
+        ASSERT_GT(move_count, r.limit) << r.fen << " at " << r.depth << ": too small a search for the limit";
+        game_free(game);
+
+        game = searchable(r.fen);
+        const GameSnapshot before = snapshot(game);
+        node_limit = r.limit;
+        const int s = search(game, r.depth);
+        node_limit = 0;
+        EXPECT_EQ(move_count, r.limit) << r.fen << " at " << r.depth;
+        EXPECT_EQ(abort_flag, 1) << r.fen;
+        EXPECT_EQ(s, 0) << r.fen;
+        EXPECT_TRUE(same_as(game, before)) << r.fen;
+        game_free(game);
+    }
+}
+
+// A limit the search does not reach changes nothing in it.
+TEST(NodeLimit, AboveTheSearchChangesNothing) {
+    const char* const fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    Game* game = searchable(fen);
+    const int unlimited = alpha_beta(game, 0, 40, -MATE, MATE);
+    const uint32_t moves = move_count, nodes = node_count;
+    game_free(game);
+
+    game = searchable(fen);
+    node_limit = moves + 1;
+    EXPECT_EQ(alpha_beta(game, 0, 40, -MATE, MATE), unlimited);
+    node_limit = 0;
+    EXPECT_EQ(move_count, moves);
+    EXPECT_EQ(node_count, nodes);
+    EXPECT_EQ(abort_flag, 0);
+    game_free(game);
+}
+
 TEST(NullMove, PassesTheTurnAndCarriesTheFiftyMoveCount) {
     Game* game = searchable("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2");
     game->fifty_counter[game->ply] = 37;

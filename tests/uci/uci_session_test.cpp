@@ -3,183 +3,43 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "board/movegen.h"
-#include "board/uci_text.h"
 #include "book/polyglot_key.h"
-#include "formats/fen.h"
 #include "game/game.h"
 #include "support.h"
+#include "uci/engine_process.h"
 
 namespace {
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-// Generous: these only keep a broken engine from hanging the test, they measure nothing.
-constexpr int REPLY_MS = 20000;
 // White mates at once with Qb8 or Qh7.
 constexpr const char* MATE_IN_ONE = "7k/8/6K1/8/8/8/8/1Q6 w - - 0 1";
 const std::set<std::string> MATING_MOVES = {"b1b8", "b1h7"};
 
-// The executables sit in the build folder, the parent of this test program's folder.
-std::string build_program(const char* name) {
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
-}
-
-class Engine {
-public:
-    explicit Engine(const std::vector<std::string>& argv) {
-        signal(SIGPIPE, SIG_IGN);
-        int to_child[2], from_child[2];
-        if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(to_child[0], 0);
-            dup2(from_child[1], 1);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 2);
-            close(to_child[1]);
-            close(from_child[0]);
-            std::vector<char*> args;
-            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-        close(to_child[0]);
-        close(from_child[1]);
-        in_ = to_child[1];
-        out_ = from_child[0];
-    }
-    Engine() : Engine({build_program("vela-uci")}) {}
-    ~Engine() {
-        if (in_ >= 0) close(in_);
-        if (pid_ > 0 && !reaped_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) close(out_);
-    }
-
-    void send(const std::string& line) {
-        const std::string text = line + "\n";
-        ASSERT_EQ(write(in_, text.data(), text.size()), ssize_t(text.size()));
-    }
-    void close_input() {
-        close(in_);
-        in_ = -1;
-    }
-
-    // The next line, or false when none comes within the time.
-    bool read_line(std::string* line, int timeout_ms) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        for (;;) {
-            const size_t end = buffer_.find('\n');
-            if (end != std::string::npos) {
-                *line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                return true;
-            }
-            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     deadline - std::chrono::steady_clock::now())
-                                     .count());
-            if (left <= 0) return false;
-            pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, left) <= 0) return false;
-            char chunk[4096];
-            const ssize_t n = read(out_, chunk, sizeof chunk);
-            if (n <= 0) return false;
-            buffer_.append(chunk, size_t(n));
-        }
-    }
-
-    // Every line up to and including the first that begins with the word; fails the test when it does not come.
-    std::vector<std::string> read_until(const std::string& word, int timeout_ms = REPLY_MS) {
-        std::vector<std::string> lines;
-        std::string line;
-        while (read_line(&line, timeout_ms)) {
-            lines.push_back(line);
-            if (line == word || line.rfind(word + " ", 0) == 0) return lines;
-        }
-        ADD_FAILURE() << "no \"" << word << "\" from the engine";
-        return lines;
-    }
-
-    // The exit status after the engine ended by itself, or -1.
-    int wait_exit(int timeout_ms = REPLY_MS) {
-        for (int waited = 0; waited < timeout_ms; waited += 10) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                reaped_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            usleep(10000);
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
-    bool reaped_ = false;
-    std::string buffer_;
-};
-
-std::string word_after(const std::string& line, const std::string& key) {
-    const size_t at = (" " + line + " ").find(" " + key + " ");
-    if (at == std::string::npos) return "";
-    const size_t start = at + key.size() + 1;
-    const size_t end = line.find(' ', start);
-    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-// The legal moves, in coordinate form, after the moves from the FEN.
-std::set<std::string> legal_after(const char* fen, const std::vector<std::string>& moves) {
-    Game* game = game_at(fen);
-    std::set<std::string> legal;
-    if (!game) return legal;
-    for (const std::string& text : moves) {
-        MoveList list;
-        generate_moves(&list, game->board, game->side);
-        const Move m = find_uci_move(&list, text.c_str());
-        EXPECT_TRUE(m && game_play_move(game, m)) << text;
-    }
-    MoveList list;
-    generate_moves(&list, game->board, game->side);
-    for (int i = 0; i < list.count; ++i)
-        if (game_play_move(game, list.moves[i])) {
-            game_take_back(game);
-            legal.insert(move_to_uci(list.moves[i]));
-        }
-    game_free(game);
-    return legal;
-}
-
-std::string bestmove_of(const std::vector<std::string>& lines) {
-    return lines.empty() ? "" : word_after(lines.back(), "bestmove");
-}
-
 TEST(UciSession, HandshakeInOrderThenReady) {
+    const std::vector<std::string> expected = {
+        "id name Vela",
+        "id author the Vela developers",
+        "option name Hash type spin default 16 min 1 max 4096",
+        "option name Clear Hash type button",
+        "option name OwnBook type check default false",
+        "option name BookFile type string default bigbook.bin",
+        "option name Report type check default false",
+        "option name MultiPV type spin default 1 min 1 max 16",
+        "option name Ponder type check default false",
+        "option name UCI_LimitStrength type check default false",
+        "option name UCI_Elo type spin default 2200 min 1000 max 2200",
+        "uciok",
+    };
     Engine engine;
     engine.send("uci");
-    const std::vector<std::string> lines = engine.read_until("uciok");
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "id name Vela");
-    EXPECT_EQ(lines[1].rfind("id author ", 0), 0u);
-    EXPECT_EQ(lines[2], "option name Hash type spin default 16 min 1 max 4096");
-    EXPECT_EQ(lines[3], "option name OwnBook type check default false");
-    EXPECT_EQ(lines[4], "option name BookFile type string default bigbook.bin");
+    EXPECT_EQ(engine.read_until("uciok"), expected);
     engine.send("isready");
     EXPECT_EQ(engine.read_until("readyok").size(), 1u);
     engine.send("quit");
@@ -214,21 +74,28 @@ TEST(UciSession, GoAnswersWithALegalMove) {
         const std::vector<std::string> lines = engine.read_until("bestmove");
         ASSERT_GE(lines.size(), 2u) << c.go;
         EXPECT_EQ(lines[lines.size() - 2].rfind("info ", 0), 0u) << command;
+        EXPECT_NE(lines[lines.size() - 2].find(" score "), std::string::npos) << command;
         EXPECT_TRUE(legal_after(c.fen ? c.fen : START_FEN, c.moves).count(bestmove_of(lines))) << command;
         for (const std::string& line : lines) EXPECT_EQ(line.find("info string"), std::string::npos) << line;
     }
 }
 
+// Mated or stalemated at the root: the score first, then the null move.
 TEST(UciSession, NoLegalMoveAnswersNullMove) {
-    const char* positions[] = {
-        "position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",  // mated
-        "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",                                // stalemate
+    struct Case {
+        const char* position;
+        const char* info;
+    };
+    const Case cases[] = {
+        {"position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", "info depth 0 score mate 0"},
+        {"position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score cp 0"},
     };
     Engine engine;
-    for (const char* position : positions) {
-        engine.send(position);
+    for (const Case& c : cases) {
+        engine.send(c.position);
         engine.send("go movetime 100");
-        EXPECT_EQ(bestmove_of(engine.read_until("bestmove")), "0000") << position;
+        const std::vector<std::string> lines = engine.read_until("bestmove");
+        EXPECT_EQ(lines, (std::vector<std::string>{c.info, "bestmove 0000"})) << c.position;
     }
 }
 
@@ -312,10 +179,11 @@ TEST(UciSession, QuitEndsTheProcessWithStatusZero) {
     }
 }
 
-// Input that is not understood gets a reason and leaves the position as it was: a lone king on a1, which
-// every search below must still move.
+// Input that is not understood gets a reason. A refused position leaves no position at all: "go" says so and
+// answers the null move until a valid position comes. Other bad input leaves the position as it was: a lone
+// king on a1, which every search must still move.
 TEST(UciSession, BadInputIsReportedAndChangesNothing) {
-    const char* bad[] = {
+    const char* bad_positions[] = {
         "position startpos moves e2e5",
         "position startpos moves e2e4 e7e5 e1e3",
         "position startpos moves e2e4 zz",
@@ -325,16 +193,35 @@ TEST(UciSession, BadInputIsReportedAndChangesNothing) {
         "position",
         "position middlegame",
         "position startpos e2e4",
+    };
+    const char* bad_other[] = {
         "frobnicate",
         "setoption name Nonsense value 3",
         "setoption name Hash value lots",
         "setoption name OwnBook value maybe",
+        "setoption name MultiPV value many",
+        "setoption name Report value perhaps",
         "setoption Hash 32",
     };
+    const char* lone_king = "position fen 7k/8/8/8/8/8/8/K7 w - - 0 1";
     const std::set<std::string> king_moves = {"a1a2", "a1b1", "a1b2"};
     Engine engine;
-    engine.send("position fen 7k/8/8/8/8/8/8/K7 w - - 0 1");
-    for (const char* line : bad) {
+    for (const char* line : bad_positions) {
+        engine.send(lone_king);
+        engine.send(line);
+        engine.send("isready");
+        const std::vector<std::string> reply = engine.read_until("readyok");
+        ASSERT_EQ(reply.size(), 2u) << line;
+        EXPECT_EQ(reply[0].rfind("info string ", 0), 0u) << line;
+        for (int i = 0; i < 2; ++i) {
+            engine.send("go depth 3");
+            EXPECT_EQ(engine.read_until("bestmove"),
+                      (std::vector<std::string>{"info string no position", "bestmove 0000"}))
+                << line;
+        }
+    }
+    engine.send(lone_king);
+    for (const char* line : bad_other) {
         engine.send(line);
         engine.send("isready");
         const std::vector<std::string> reply = engine.read_until("readyok");

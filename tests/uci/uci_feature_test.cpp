@@ -1,0 +1,165 @@
+// What the engine offers beyond the plain protocol: several best lines, pondering, strength levels, the node
+// limit and clearing the table.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "uci/engine_process.h"
+
+namespace {
+
+const std::vector<std::string> OPENING = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6"};
+
+int number_after(const std::string& line, const std::string& key) {
+    return std::atoi(word_after(line, key).c_str());
+}
+
+// With MultiPV N every completed iteration reports its N best lines, best first, with distinct first moves
+// and legal lines; with MultiPV 1 the lines carry no rank, as before.
+TEST(UciFeatures, MultiPvReportsTheBestLinesInOrder) {
+    struct Case {
+        const char* fen;  // none: the opening above
+        int multipv;
+        int lines;  // expected per iteration
+    };
+    const Case cases[] = {
+        {nullptr, 1, 1},
+        {nullptr, 3, 3},
+        {"7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", 16, 16},   // a mate and many other moves
+        {"8/8/8/8/8/5k2/8/7K w - - 0 1", 4, 2},        // two legal moves only
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        engine.send("setoption name MultiPV value " + std::to_string(c.multipv));
+        engine.send(c.fen ? std::string("position fen ") + c.fen : startpos_with(OPENING));
+        engine.send("go depth 5");
+        const std::vector<std::string> lines = engine.read_until("bestmove");
+        std::map<int, std::vector<std::string>> by_depth;  // the iteration lines, in order
+        for (size_t i = 0; i + 2 < lines.size(); ++i)
+            if (lines[i].rfind("info depth", 0) == 0) by_depth[number_after(lines[i], "depth")].push_back(lines[i]);
+        ASSERT_FALSE(by_depth.empty()) << c.multipv;
+        const std::string final_info = lines[lines.size() - 2];
+        for (const auto& [depth, group] : by_depth) {
+            ASSERT_EQ(int(group.size()), c.lines) << "depth " << depth << " with MultiPV " << c.multipv;
+            std::set<std::string> first_moves;
+            int previous = 1 << 30;
+            for (size_t k = 0; k < group.size(); ++k) {
+                const std::string& line = group[k];
+                if (c.multipv == 1) {
+                    EXPECT_EQ(line.find("multipv"), std::string::npos) << line;
+                } else {
+                    EXPECT_EQ(number_after(line, "multipv"), int(k + 1)) << line;
+                }
+                const std::string kind = word_after(line, "score");
+                const int value = number_after(line, kind);
+                // Mates first, nearest first; then centipawns, highest first.
+                const int order = kind == "mate" ? (value > 0 ? 100000 - value : -100000 - value) : value;
+                EXPECT_LE(order, previous) << line;
+                previous = order;
+                const std::vector<std::string> pv = words_after(line, "pv");
+                ASSERT_FALSE(pv.empty()) << line;
+                EXPECT_TRUE(first_moves.insert(pv[0]).second) << line;
+                EXPECT_TRUE(line_is_legal(c.fen ? c.fen : START_FEN, c.fen ? std::vector<std::string>{} : OPENING, pv))
+                    << line;
+            }
+        }
+        EXPECT_EQ(word_after(final_info, "pv"), bestmove_of(lines)) << final_info;
+        EXPECT_EQ(word_after(final_info, "pv"), word_after(by_depth.rbegin()->second[0], "pv"));
+    }
+}
+
+// "go ponder" searches until "ponderhit", then as the timed search "go" asked for; "stop" while pondering
+// answers at once. The ponder move is legal after the best move.
+TEST(UciFeatures, PonderWaitsForPonderhitOrStop) {
+    Engine engine;
+    engine.send("setoption name Ponder value true");
+    for (const bool hit : {true, false}) {
+        engine.send(startpos_with(OPENING));
+        engine.send("go ponder movetime 300");
+        std::string line;
+        while (engine.read_line(&line, 700)) EXPECT_NE(line.rfind("bestmove", 0), 0u) << "bestmove while pondering";
+        const auto sent = std::chrono::steady_clock::now();
+        engine.send(hit ? "ponderhit" : "stop");
+        const std::vector<std::string> lines = engine.read_until("bestmove");
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+        EXPECT_LT(waited.count(), 5000) << "far more than the movetime after " << (hit ? "ponderhit" : "stop");
+        const std::string best = bestmove_of(lines);
+        EXPECT_TRUE(legal_after(START_FEN, OPENING).count(best)) << best;
+        const std::string ponder = word_after(lines.back(), "ponder");
+        ASSERT_FALSE(ponder.empty()) << lines.back();
+        std::vector<std::string> after = OPENING;
+        after.push_back(best);
+        EXPECT_TRUE(legal_after(START_FEN, after).count(ponder)) << lines.back();
+    }
+}
+
+// "go nodes N" ends with the last info line at N nodes or fewer; a strength level limits the nodes too, less
+// for a lower rating.
+TEST(UciFeatures, NodeLimitsAreKept) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* go;
+        int most_nodes;
+    };
+    const Case cases[] = {
+        {{}, "go nodes 20000", 20000},
+        {{}, "go nodes 150000", 150000},
+        {{"UCI_LimitStrength value true", "UCI_Elo value 1000"}, "go wtime 60000 btime 60000", 2000},
+        {{"UCI_LimitStrength value true", "UCI_Elo value 1000"}, "go nodes 100", 100},
+        {{"UCI_LimitStrength value true", "UCI_Elo value 2200"}, "go wtime 600000 btime 600000", 2000000},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        for (const std::string& option : c.options) engine.send("setoption name " + option);
+        engine.send(startpos_with(OPENING));
+        engine.send(c.go);
+        const std::vector<std::string> lines = engine.read_until("bestmove");
+        EXPECT_TRUE(legal_after(START_FEN, OPENING).count(bestmove_of(lines))) << c.go;
+        const int nodes = number_after(last_info(lines), "nodes");
+        EXPECT_LE(nodes, c.most_nodes) << c.go << ": " << last_info(lines);
+        EXPECT_GT(nodes, 0) << c.go;
+    }
+}
+
+// Clear Hash empties the table: the next search of the same position finds nothing stored for it.
+TEST(UciFeatures, ClearHashEmptiesTheTable) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("vela_uci_clear_" + std::to_string(getpid()))).string();
+    {
+        Engine engine(EngineStart{{}, path, ""});
+        engine.send("setoption name Report value true");
+        const char* steps[] = {"go depth 5", "go depth 5", "setoption name Clear Hash", "go depth 5"};
+        for (const char* step : steps) {
+            engine.send(startpos_with(OPENING));
+            engine.send(step);
+            if (std::string(step).rfind("go", 0) == 0) engine.read_until("bestmove");
+        }
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(), 0);
+    }
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(path);
+    int searches = 0, finds = 0;  // the second search finds the root stored by the first; the third finds nothing
+    std::string line;
+    while (std::getline(text, line)) {
+        searches += line.rfind("[ 1]", 0) == 0;
+        finds += line.rfind("Found TT entry", 0) == 0;
+    }
+    EXPECT_EQ(searches, 3);
+    EXPECT_EQ(finds, 1) << text.str();
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#ifndef VELA_UCI_SESSION_H
+#define VELA_UCI_SESSION_H
+
+// Vela as a UCI engine: the protocol that chess programs and match tools speak on standard input and output.
+//
+// Standard output carries only protocol lines (output.h); standard input is read into our own buffer
+// (input.h), both between searches and from the search's poll, so that "isready", "stop" and "quit" are
+// answered while a search runs.
+//
+// What a session answers beyond the plain protocol:
+// - every "go" gets exactly one "bestmove", a legal move of the position ("0000" only when there is none, or no
+//   position); a position that the driver declares drawn by rule is searched on its own, since the other
+//   program wants a move; the last info line before it always has a score;
+// - "go" limits: movetime as it stands, the clock fields through move_time_from_clock, depth as the driver's
+//   reported depth, nodes as moves made; with no limit at all the search gets the windows' 5000 ms; "infinite"
+//   and "ponder" wait for "stop" (or "ponderhit") and skip the book;
+// - a "position" command that is not valid as a whole is refused with an "info string" and leaves no position
+//   until the next valid one; anything else not understood gets an "info string" with the reason;
+// - nothing is written on standard error unless the Report option asks for the search's report text.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "uci/input.h"
+#include "uci/options.h"
+#include "uci/output.h"
+
+struct Game;
+struct OpeningBook;
+
+// Runs one session until "quit" or the end of input; returns the exit status: 0, or 1 when the engine's Game
+// cannot be allocated (said on standard error, the one thing a session writes there without Report).
+int uci_session();
+
+// ---- The state of the one session ----
+
+constexpr int UCI_MAX_DEPTH = 60;
+
+struct Limits {
+    bool use_clock = false;  // the poll ends the search at the Game's time_limit
+    bool infinite = false;   // "bestmove" waits for "stop" even when the search ends by itself
+    uint32_t nodes = 0;      // 0: no node limit
+    int depth = UCI_MAX_DEPTH;
+    int move_ms = 0;  // the time "go ponder" gave, for the search that "ponderhit" makes of it; 0: none
+};
+
+struct Session {
+    Game* game = nullptr;   // the engine's Game: the search runs on it
+    Game* line = nullptr;   // the current position, without tables
+    Game* spare = nullptr;  // where a "position" command is built
+    Game* scratch = nullptr;  // for following lines from the table
+    bool have_position = true;  // false after a refused "position"
+    Options options;
+    OpeningBook* book = nullptr;
+    bool book_tried = false;  // opening was tried for the current file
+    Input input;
+    std::deque<std::string> queued;  // lines that arrived during a search, handled after it
+    bool stop_requested = false;
+    bool quit_requested = false;
+    bool pondering = false;  // a "go ponder" search that has not had its "ponderhit"
+    bool ponderhit = false;  // "ponderhit" arrived and is still to be acted on
+    Limits limits;
+    std::vector<Iteration> last;  // the lines of the last completed iteration, best first
+};
+
+// Handles the lines that have arrived: "isready" at once, "stop" and "quit" as requests to end the search,
+// anything else kept for after it.
+void watch_input(Session* s);
+
+#endif
