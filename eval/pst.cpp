@@ -27,6 +27,10 @@ constexpr int8_t BISHOP_BASE[64] = {
 };
 
 constexpr int OUTPOST_REACH[4] = {0, 7, 8, 9};
+// By the free squares a hemmed-in knight keeps (at most 8): whether it pays half the centre value and what it
+// pays beyond that.
+constexpr int HEMMED[9] = {0, 1, 1, 1, 0, 0, 0, 0, 0};
+constexpr int HEMMED_PENALTY[9] = {0, 20, 10, 0, 0, 0, 0, 0, 0};
 
 constexpr SquareSet RING = bit(18) | bit(19) | bit(20) | bit(21) | bit(26) | bit(29) | bit(34) | bit(37) |
                            bit(42) | bit(43) | bit(44) | bit(45);
@@ -160,18 +164,18 @@ void build_knight_table(const PawnEntry* e, const Board* board, PstEntry* out) {
             const int r = c == WHITE ? rank_of(s) : 7 - rank_of(s);
             v[s] += centre[s] / 2 + r / 2 + 15;
         }
+        // Written without branches: which of these conditions hold changes from square to square in no pattern
+        // the processor can predict, and every wrong guess costs more than the arithmetic.
         for (int s = 0; s < 64; ++s) {
             const SquareSet reach = knight_attacks[s];
-            if (reach & strong[c]) v[s] += OUTPOST_REACH[std::min(count_squares(reach & strong[c]), 3)];
-            if (reach & blockade[c]) v[s] += 3;
-            if (reach & targets[c]) v[s] += 1;
-            if (reach & blocked[c]) {
-                const int n = count_squares(reach & ~blocked[c]);
-                if (n == 0) v[s] = -50;
-                else if (n == 1) v[s] -= centre[s] / 2 + 20;
-                else if (n == 2) v[s] -= centre[s] / 2 + 10;
-                else if (n == 3) v[s] -= centre[s] / 2;
-            }
+            int value = v[s] + OUTPOST_REACH[std::min(count_squares(reach & strong[c]), 3)] +
+                        3 * ((reach & blockade[c]) != 0) + ((reach & targets[c]) != 0);
+            // Hemmed in by blocked squares: the fewer free squares left, the larger the penalty; none left, -50.
+            const int hemmed = (reach & blocked[c]) != 0;
+            const int free = count_squares(reach & ~blocked[c]);
+            value -= hemmed * HEMMED[free] * (centre[s] / 2 + HEMMED_PENALTY[free]);
+            const int shut = hemmed & (free == 0);
+            v[s] = value + shut * (-50 - value);
         }
     }
     narrow(t, out);
