@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/output_sink.h"
 #include "formats/fen.h"
 #include "formats/pgn.h"
 #include "formats/pgn_write.h"
@@ -38,16 +39,45 @@ bool ends_with(const std::string& s, const char* tail) {
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
+const char* const LOAD_FAILED = "Could not import the selected file... sorry :(";
+
+// Game `number` of the remembered PGN file, shown with the count of its games; false when it cannot be had.
+bool load_pgn_game(int number, bool count_games) {
+    const PgnImport r = import_pgn_file(position_file_path.c_str(), number, count_games);
+    if (count_games) position_file_games = r.games;
+    if (!r.game) {
+        show_error((std::string(LOAD_FAILED) + "\n" + r.reason).c_str());
+        return false;
+    }
+    replace_game(r.game);
+    say("game " + std::to_string(number) + " of " + std::to_string(position_file_games) + ": " +
+        (game->white_name ? game->white_name : "?") + " - " + (game->black_name ? game->black_name : "?") + " (" +
+        std::to_string(game->length) + " moves)");
+    if (!r.reason.empty()) show_partial_game(r.reason);
+    return true;
+}
+
+}  // namespace
+
 void show_error(const char* text) {
     al_show_native_message_box(board_display, "Error", "", text, nullptr, ALLEGRO_MESSAGEBOX_ERROR);
 }
 
-Game* load_file(const char* path, int mode) {
-    if (mode & (DIALOG_SAVE_EPD | DIALOG_LOAD_EPD)) return read_position_file(path, 0);
-    return import_pgn(path);
+void show_partial_game(const std::string& reason) {
+    // The box blocks the event loop: the game is drawn first, as far as it was read.
+    say("The game stops early: " + reason);
+    redraw_all();
+    al_show_native_message_box(board_display, "Warning", "The game was read as far as it could be", reason.c_str(),
+                               nullptr, ALLEGRO_MESSAGEBOX_WARN);
 }
 
-}  // namespace
+bool open_pgn_file(const char* path) {
+    has_position_file = true;
+    position_file_path = path;
+    position_file_record = 0;
+    position_file_games = 0;
+    return load_pgn_game(1, true);
+}
 
 FileDialogRequest* open_file_dialog(const char* initial_path, int mode) {
     FileDialogRequest* request = new FileDialogRequest{};
@@ -55,7 +85,8 @@ FileDialogRequest* open_file_dialog(const char* initial_path, int mode) {
         request->chooser = al_create_native_file_dialog(initial_path, "Open EPD/FEN/PGN file", ".;*.pgn;*.epd;*.fen",
                                                         ALLEGRO_FILECHOOSER_FILE_MUST_EXIST);
     else
-        request->chooser = al_create_native_file_dialog(initial_path, "Save EPD file", ".;*.epd", ALLEGRO_FILECHOOSER_SAVE);
+        request->chooser =
+            al_create_native_file_dialog(initial_path, "Save position or game", "*.epd;*.pgn", ALLEGRO_FILECHOOSER_SAVE);
     al_init_user_event_source(&request->event_source);
     request->display = al_get_current_display();
     request->mode = mode;
@@ -94,21 +125,39 @@ bool handle_dialog_done() {
     last_dialog_path = path;
 
     if (mode & DIALOG_LOAD) {
-        if (names_pgn(path.c_str())) mode &= DIALOG_SAVE_PGN | DIALOG_LOAD_PGN;
+        if (names_pgn(path.c_str())) {
+            open_pgn_file(path.c_str());
+            return true;
+        }
         has_position_file = true;
         position_file_path = path;
         position_file_record = 0;
-        if (!replace_game(load_file(path.c_str(), mode))) show_error("Could not import the selected file... sorry :(");
+        position_file_games = 0;
+        if (!replace_game(read_position_file(path.c_str(), 0))) show_error(LOAD_FAILED);
         return true;
     }
-    // A save: a name ending in ".pgn" gets the game as PGN, any other name the position as EPD.
-    const bool saved = ends_with(path, ".pgn") ? write_pgn_file(game, path.c_str())
-                                               : write_position_file(game, path.c_str());
+    // A save: a name ending in ".pgn" gets the whole game as PGN, any other name the shown position as EPD.
+    const bool pgn = ends_with(path, ".pgn");
+    const bool saved = pgn ? write_pgn_file(game, path.c_str()) : write_position_file(game, path.c_str());
     if (!saved) show_error("Could not write the selected file... sorry :(");
+    else if (pgn) say("Saved the game (" + std::to_string(game->length) + " moves) to " + path);
+    else say("Saved the position to " + path);
     return false;
 }
 
 bool step_position_file(int delta) {
+    // The games of a PGN file are stepped through up to its last; the records of other files as lines.
+    if (has_position_file && position_file_games > 0) {
+        const int record = position_file_record + delta;
+        if (record < 0 || record >= position_file_games) {
+            say("game " + std::to_string(position_file_record + 1) + " of " + std::to_string(position_file_games) +
+                (delta > 0 ? " is the last" : " is the first"));
+            return true;
+        }
+        position_file_record = record;
+        load_pgn_game(record + 1, false);
+        return true;
+    }
     if (delta > 0) position_file_record += 1;
     else if (position_file_record > 0) position_file_record -= 1;
     if (!has_position_file) return false;

@@ -7,6 +7,8 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_native_dialog.h>
 
+#include <string>
+
 constexpr int DIALOG_SAVE_EPD = 1;
 constexpr int DIALOG_LOAD_EPD = 2;
 constexpr int DIALOG_SAVE_PGN = 4;
@@ -31,7 +33,14 @@ FileDialogRequest* open_file_dialog(const char* initial_path, int mode);
 // The event loop's handling of DIALOG_DONE_EVENT; true when the windows must be redrawn.
 bool handle_dialog_done();
 void free_file_dialog(FileDialogRequest* request);
-// N (+1) and P (-1); true when the windows must be redrawn.
+// N (+1) and P (-1); true when the windows must be redrawn. After a PGN file they step through its games.
 bool step_position_file(int delta);
+// Remembers the PGN file and shows its first game, or the reason in an error box; false when there is none.
+bool open_pgn_file(const char* path);
+
+// The error box, with the text as it stands (never a format).
+void show_error(const char* text);
+// A game read in part: the reason in the Iterations window and in a warning box.
+void show_partial_game(const std::string& reason);
 
 #endif

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "app/board_window.h"
+#include "app/clipboard.h"
 #include "app/engine_move.h"
 #include "app/file_dialog.h"
 #include "app/eval_window.h"
@@ -60,6 +61,7 @@ OpeningBook* opening_book = nullptr;
 bool has_position_file = false;
 std::string position_file_path;
 int position_file_record = 0;
+int position_file_games = 0;
 bool has_last_dialog_path = false;
 std::string last_dialog_path;
 FileDialogRequest* active_dialog = nullptr;
@@ -152,10 +154,8 @@ void first_game(int argc, char** argv) {
         loaded = read_position_file(arg, 0);
         has_position_file = true;
         position_file_path = arg;
-    } else if (arg && std::strstr(arg, ".pgn")) {
-        loaded = import_pgn(arg);
-        has_position_file = true;
-        position_file_path = arg;
+    } else if (arg && std::strstr(arg, ".pgn") && open_pgn_file(arg)) {
+        return;
     }
     if (!loaded) loaded = game_create();
     if (!loaded) fail("Can't allocate the game\n", 1);
@@ -295,7 +295,11 @@ void open_dialog(int mode) {
 }
 
 // True when the windows must be redrawn.
-bool handle_key(int keycode) {
+bool handle_key(int keycode, unsigned modifiers) {
+    if (modifiers & ALLEGRO_KEYMOD_CTRL) {
+        if (keycode == ALLEGRO_KEY_C) return (modifiers & ALLEGRO_KEYMOD_SHIFT) ? copy_game() : copy_position();
+        if (keycode == ALLEGRO_KEY_V) return paste_clipboard();
+    }
     switch (keycode) {
         case ALLEGRO_KEY_N: return step_position_file(+1);
         case ALLEGRO_KEY_P: return step_position_file(-1);
@@ -356,7 +360,7 @@ bool handle_key(int keycode) {
 
 bool handle_event(const ALLEGRO_EVENT& event) {
     switch (event.type) {
-        case ALLEGRO_EVENT_KEY_CHAR: return handle_key(event.keyboard.keycode);
+        case ALLEGRO_EVENT_KEY_CHAR: return handle_key(event.keyboard.keycode, event.keyboard.modifiers);
         case ALLEGRO_EVENT_TIMER:
             blink_ticks += 1;
             return selected_square != -1;

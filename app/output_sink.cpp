@@ -34,6 +34,8 @@ int output_sink(const char* format, ...) {
     return n;
 }
 
+void say(const std::string& text) { output_sink("%s\n", text.c_str()); }
+
 void draw_iterations_window() {
     if (!iterations_display) return;
     ALLEGRO_STATE state;

@@ -4,7 +4,11 @@
 // The OutputFn of every Game the windows create: echoes the text to standard output and keeps the last lines
 // for the Iterations window, which it redraws after each completed line (the search blocks the event loop).
 
+#include <string>
+
 int output_sink(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line of the program's own in the Iterations window and on standard output; the text is never a format.
+void say(const std::string& text);
 // Until the first line has arrived the window is plain white, as cleared at start-up.
 void draw_iterations_window();
 bool scroll_iterations(int dz);

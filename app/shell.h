@@ -46,6 +46,7 @@ extern OpeningBook* opening_book;
 extern bool has_position_file;
 extern std::string position_file_path;
 extern int position_file_record;
+extern int position_file_games;  // games of the remembered PGN file; 0 when it is not read as one
 extern bool has_last_dialog_path;
 extern std::string last_dialog_path;
 extern FileDialogRequest* active_dialog;

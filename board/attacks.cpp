@@ -1,14 +1,6 @@
 #include "board/attacks.h"
 
-#include <cstdlib>
-
-SquareSet rank_attacks[64][64], file_attacks[64][64], diag_attacks[64][64], anti_attacks[64][64];
-SquareSet rank_xray[64][64], file_xray[64][64], diag_xray[64][64], anti_xray[64][64];
-SquareSet rook_rays[64], bishop_rays[64], queen_rays[64], check_zone[64];
-SquareSet segment[64][64];
-SquareSet ep_neighbours[16];
-SquareSet pawn_attacks[2][64];
-SquareSet pawn_square[2][64];
+#include <cassert>
 
 namespace {
 
@@ -77,71 +69,19 @@ void fill_line(Line line, Square s, int index, SquareSet& attacks, SquareSet& xr
 }  // namespace
 
 void build_tables() {
+    namespace t = attacks_detail;
     for (int s = 0; s < 64; ++s)
         for (int index = 0; index < 64; ++index) {
-            fill_line(RANK, s, index, rank_attacks[s][index], rank_xray[s][index]);
-            fill_line(FILE, s, index, file_attacks[s][index], file_xray[s][index]);
-            fill_line(DIAG, s, index, diag_attacks[s][index], diag_xray[s][index]);
-            fill_line(ANTI, s, index, anti_attacks[s][index], anti_xray[s][index]);
+            fill_line(RANK, s, index, t::rank_attacks[s][index], t::rank_xray[s][index]);
+            fill_line(FILE, s, index, t::file_attacks[s][index], t::file_xray[s][index]);
+            fill_line(DIAG, s, index, t::diag_attacks[s][index], t::diag_xray[s][index]);
+            fill_line(ANTI, s, index, t::anti_attacks[s][index], t::anti_xray[s][index]);
         }
-
-    for (int s = 0; s < 64; ++s) {
-        rook_rays[s] = rank_attacks[s][0] | file_attacks[s][0];
-        bishop_rays[s] = diag_attacks[s][0] | anti_attacks[s][0];
-        queen_rays[s] = rook_rays[s] | bishop_rays[s];
-        check_zone[s] = queen_rays[s] | knight_attacks[s];
-    }
-
-    for (int a = 0; a < 64; ++a) {
-        for (int b = 0; b < 64; ++b) segment[a][b] = 0;
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                if (!df && !dr) continue;
-                SquareSet path = bit(a);
-                for (int f = file_of(a) + df, r = rank_of(a) + dr; on_board(f, r); f += df, r += dr) {
-                    path |= bit(make_square(f, r));
-                    segment[a][make_square(f, r)] = path;
-                }
-            }
-    }
-
-    for (int f = 0; f < 8; ++f) {
-        ep_neighbours[f] = ep_neighbours[8 + f] = 0;
-        for (int g : {f - 1, f + 1})
-            if (g >= 0 && g < 8) {
-                ep_neighbours[f] |= bit(make_square(g, 3));
-                ep_neighbours[8 + f] |= bit(make_square(g, 4));
-            }
-    }
-
-    for (int s = 0; s < 64; ++s) {
-        const int f = file_of(s), r = rank_of(s);
-        pawn_attacks[WHITE][s] = pawn_attacks[BLACK][s] = 0;
-        if (r >= 1 && r <= 6) {
-            for (int g : {f - 1, f + 1})
-                if (g >= 0 && g < 8) {
-                    pawn_attacks[WHITE][s] |= bit(make_square(g, r + 1));
-                    pawn_attacks[BLACK][s] |= bit(make_square(g, r - 1));
-                }
-        }
-    }
-    for (int s = 0; s < 64; ++s) {
-        pawn_square[WHITE][s] = pawn_square[BLACK][s] = 0;
-        const int f = file_of(s), r = rank_of(s);
-        for (int t = 0; t < 64; ++t) {
-            const int fd = std::abs(file_of(t) - f);
-            if (r >= 2 && r <= 6 && rank_of(t) >= r && fd <= 7 - r) pawn_square[WHITE][s] |= bit(t);
-            if (r >= 1 && r <= 5 && rank_of(t) <= r && fd <= r) pawn_square[BLACK][s] |= bit(t);
-        }
-    }
-    // Pawns on their starting rank may step twice: they use the entry of the square in front.
-    for (int f = 0; f < 8; ++f) {
-        pawn_square[WHITE][8 + f] = pawn_square[WHITE][16 + f];
-        pawn_square[BLACK][48 + f] = pawn_square[BLACK][40 + f];
-    }
+    // On an empty board the lines reach the edges: the constant rays.
+    assert(rook_attacks(27, 0) == rook_rays[27] && bishop_attacks(0, 0) == bishop_rays[0]);
 }
 
-bool square_attacked(const Board* b, Square s, int by) {
+bool square_attacked(const Board* b, Square s, Colour by) {
     const SquareSet occ = occupied(b), them = b->by_colour[by];
     const SquareSet queens = b->by_kind[QUEEN];
     if (rook_attacks(s, occ) & (b->by_kind[ROOK] | queens) & them) return true;
@@ -150,7 +90,7 @@ bool square_attacked(const Board* b, Square s, int by) {
     return (pawn_sources(by, s) & b->by_kind[PAWN] & them) != 0;
 }
 
-SquareSet attackers_of_colour(const Board* b, int colour, Square s) {
+SquareSet attackers_of_colour(const Board* b, Colour colour, Square s) {
     const SquareSet occ = occupied(b);
     const SquareSet queens = b->by_kind[QUEEN];
     return ((rook_attacks(s, occ) & (b->by_kind[ROOK] | queens)) |
@@ -163,8 +103,8 @@ SquareSet attackers_of(const Board* b, Square s) {
     return attackers_of_colour(b, WHITE, s) | attackers_of_colour(b, BLACK, s);
 }
 
-SquareSet pinned_pieces(const Board* b, int colour, Square king) {
-    const SquareSet occ = occupied(b), enemy = b->by_colour[colour ^ 1];
+SquareSet pinned_pieces(const Board* b, Colour colour, Square king) {
+    const SquareSet occ = occupied(b), enemy = b->by_colour[opponent(colour)];
     const SquareSet queens = b->by_kind[QUEEN];
     const SquareSet straight = rank_xray[king][rank_line_index(king, occ)] | file_xray[king][file_line_index(king, occ)];
     const SquareSet diagonal = diag_xray[king][diag_line_index(king, occ)] | anti_xray[king][anti_line_index(king, occ)];
@@ -175,20 +115,20 @@ SquareSet pinned_pieces(const Board* b, int colour, Square king) {
     return pinned;
 }
 
-bool exposes_king(const Board* b, Move move, int side) {
-    const int colour = side >> 7;
+bool exposes_king(const Board* b, Move move, Side side) {
+    const Colour colour = colour_of(side), them = opponent(colour);
     const SquareSet kings = pieces_of(b, colour, KING);
     if (!kings) return false;
     const Square king = lowest_square(kings);
-    if (move_kind(move) == KING) return square_attacked(b, king, colour ^ 1);
+    if (move_kind(move) == KING) return square_attacked(b, king, them);
     // An en-passant capture also empties the captured pawn's square, which can open a line the origin
     // square does not lie on.
-    if (move_is_en_passant(move)) return square_attacked(b, king, colour ^ 1);
+    if (move_is_en_passant(move)) return square_attacked(b, king, them);
     const int from = move_from(move);
-    const SquareSet enemy = b->by_colour[colour ^ 1], queens = b->by_kind[QUEEN];
+    const SquareSet enemy = b->by_colour[them], queens = b->by_kind[QUEEN];
     if ((rook_rays[from] & kings) && (rook_rays[from] & (b->by_kind[ROOK] | queens) & enemy))
-        return square_attacked(b, king, colour ^ 1);
+        return square_attacked(b, king, them);
     if ((bishop_rays[from] & kings) && (bishop_rays[from] & (b->by_kind[BISHOP] | queens) & enemy))
-        return square_attacked(b, king, colour ^ 1);
+        return square_attacked(b, king, them);
     return false;
 }

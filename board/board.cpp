@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-int32_t piece_value[6] = {100, 325, 325, 550, 975, 0};
+#include "board/castling.h"
 
 void remove_piece(Board* board, int piece, Square square) {
     const int kind = piece & 7, colour = piece >> 7;
@@ -25,12 +25,12 @@ void add_piece(Board* board, Square square, int piece) {
     board->key ^= zobrist_piece[square + 64 * kind + 384 * colour];
 }
 
-void castle_rook(Board* board, int colour, int rook_mask) {
-    const SquareSet m = SquareSet(rook_mask) << (56 * colour);
+void castle_rook(Board* board, const CastleRight& right) {
+    const SquareSet m = bit(right.rook_from) | bit(right.rook_to);
     board->by_kind[ROOK] ^= m;
-    board->by_colour[colour] ^= m;
+    board->by_colour[right.colour] ^= m;
     board->unmoved &= ~m;
-    board->key ^= zobrist_castle[2 * colour + (rook_mask & 1)];
+    board->key ^= zobrist_castle[castle_index(right.colour, right.queen_side)];
 }
 
 void board_clear(Board* board) { std::memset(board, 0, sizeof(Board)); }
@@ -47,7 +47,7 @@ void board_set_initial(Board* board) {
     board->unmoved = board->by_colour[WHITE] | board->by_colour[BLACK];
     for (int s = 0; s < 64; ++s) {
         if (!(board->unmoved & square_bit[s])) continue;
-        const int colour = (board->by_colour[BLACK] & square_bit[s]) ? BLACK : WHITE;
+        const Colour colour = (board->by_colour[BLACK] & square_bit[s]) ? BLACK : WHITE;
         board->key ^= zobrist_piece[s + 64 * kind_on(board, s) + 384 * colour];
     }
     board->pawn_key = board->key;

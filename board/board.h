@@ -8,21 +8,44 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 using Square = int;
 using SquareSet = uint64_t;
 using Move = uint32_t;
 
+// The two players are numbered twice, and the types keep the numberings apart: the colour index picks an
+// entry of the Board's by-colour arrays and is the Move's colour bit; the side byte is how the Game keeps the
+// side to move. colour_of and side_of are the one place where one becomes the other.
 enum Colour : int { WHITE = 0, BLACK = 1 };
+enum Side : uint8_t { SIDE_WHITE = 0, SIDE_BLACK = 128 };
 enum PieceKind : int { PAWN = 0, KNIGHT = 1, BISHOP = 2, ROOK = 3, QUEEN = 4, KING = 5 };
 
-// Side bytes as the Game keeps them: colour index = side / 128.
-constexpr int SIDE_WHITE = 0;
-constexpr int SIDE_BLACK = 128;
+constexpr Colour colour_of(Side side) { return Colour(side >> 7); }
+constexpr Side side_of(Colour colour) { return Side(colour << 7); }
+constexpr Colour opponent(Colour colour) { return Colour(colour ^ 1); }
+constexpr Side opponent(Side side) { return Side(side ^ SIDE_BLACK); }
+static_assert(colour_of(SIDE_BLACK) == BLACK && colour_of(SIDE_WHITE) == WHITE);
+static_assert(side_of(BLACK) == SIDE_BLACK && side_of(WHITE) == SIDE_WHITE);
+static_assert(opponent(WHITE) == BLACK && opponent(SIDE_BLACK) == SIDE_WHITE);
+
+// The piece letters by kind, as every text form writes them; position texts and coordinate moves write them
+// in lower case for Black and for promotions.
+inline constexpr char PIECE_LETTERS[] = "PNBRQK";
+// The kind that a letter names in either case, or -1.
+constexpr int kind_of_letter(char c) {
+    const char upper = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    for (int kind = PAWN; kind <= KING; ++kind)
+        if (PIECE_LETTERS[kind] == upper) return kind;
+    return -1;
+}
+constexpr char lower_letter(int kind) { return char(PIECE_LETTERS[kind] - 'A' + 'a'); }
+static_assert(kind_of_letter('n') == KNIGHT && kind_of_letter('K') == KING && kind_of_letter('P') == PAWN);
+static_assert(kind_of_letter('x') == -1 && kind_of_letter('\0') == -1 && lower_letter(QUEEN) == 'q');
 
 // A piece code: kind + 128 * colour (bit 7 = Black).
-constexpr int piece_code(int colour, int kind) { return kind + 128 * colour; }
+constexpr int piece_code(Colour colour, int kind) { return kind + 128 * colour; }
 
 constexpr int file_of(Square s) { return s & 7; }
 constexpr int rank_of(Square s) { return s >> 3; }
@@ -40,8 +63,15 @@ struct SquareBits {
 inline constexpr SquareBits square_bit{};
 static_assert(square_bit[0] == 1 && square_bit[63] == 0x8000000000000000ULL);
 
-constexpr int lowest_square(SquareSet s) { return std::countr_zero(s); }
-constexpr int highest_square(SquareSet s) { return 63 - std::countl_zero(s); }
+// Both need a square in the set: an empty set has no lowest or highest square.
+constexpr int lowest_square(SquareSet s) {
+    assert(s != 0);
+    return std::countr_zero(s);
+}
+constexpr int highest_square(SquareSet s) {
+    assert(s != 0);
+    return 63 - std::countl_zero(s);
+}
 constexpr int count_squares(SquareSet s) { return std::popcount(s); }
 
 // The position. Fields in this order; it is copied whole by every move (copy-make).
@@ -92,7 +122,7 @@ constexpr Move MOVE_CASTLE = 1u << 27;
 constexpr int move_from(Move m) { return int(m & 63); }
 constexpr int move_to(Move m) { return int((m >> 6) & 63); }
 constexpr int move_kind(Move m) { return int((m >> 12) & 7); }
-constexpr int move_colour(Move m) { return int((m >> 15) & 1); }
+constexpr Colour move_colour(Move m) { return Colour((m >> 15) & 1); }
 constexpr int move_capture_square(Move m) { return int((m >> 16) & 63); }
 constexpr int move_promotion(Move m) { return int((m >> 22) & 7); }
 constexpr int move_captured(Move m) { return int((m >> 28) & 7); }
@@ -101,7 +131,7 @@ constexpr bool move_is_castle(Move m) { return (m & MOVE_CASTLE) != 0; }
 constexpr bool move_is_double_push(Move m) { return (m & MOVE_DOUBLE_PUSH) != 0; }
 constexpr bool move_is_en_passant(Move m) { return move_is_capture(m) && move_capture_square(m) != move_to(m); }
 
-constexpr Move make_move_word(int from, int to, int kind, int colour, int capture_square) {
+constexpr Move make_move_word(int from, int to, int kind, Colour colour, int capture_square) {
     return Move(from) | Move(to) << 6 | Move(kind) << 12 | Move(colour) << 15 | Move(capture_square) << 16;
 }
 constexpr Move with_capture(Move m, int captured) { return m | MOVE_CAPTURE | Move(captured) << 28; }
@@ -111,21 +141,23 @@ static_assert(make_move_word(6, 21, KNIGHT, WHITE, 21) == (6u | 21u << 6 | 1u <<
 static_assert(move_to(with_capture(make_move_word(38, 45, BISHOP, WHITE, 45), KNIGHT)) == 45);
 static_assert(move_captured(with_capture(make_move_word(38, 45, BISHOP, WHITE, 45), KNIGHT)) == KNIGHT);
 
-// Piece values in centipawns by kind; the evaluation's start-up copies its parameters into this table.
-extern int32_t piece_value[6];
+// Piece values in centipawns by kind: the one source, from which the evaluation's parameters take theirs.
+inline constexpr int32_t piece_value[6] = {100, 325, 325, 550, 975, 0};
 
 // The engine's own Zobrist keys (unrelated to the opening book's keys).
 // zobrist_piece index: square + 64 * kind + 384 * colour. zobrist_ep is 0 outside ranks 3 and 6.
-// zobrist_castle index: 2 * colour + (1 for queen side).
+// zobrist_castle index: the order of castle_rights (board/castling.h), 2 * colour + (1 for queen side).
 extern const std::array<uint64_t, 768> zobrist_piece;
 extern const std::array<uint64_t, 64> zobrist_ep;
 extern const std::array<uint64_t, 4> zobrist_castle;
 extern const uint64_t zobrist_side;
 
+struct CastleRight;
+
 // Piece primitives: each keeps sets, material and keys consistent.
 void remove_piece(Board* board, int piece, Square square);
 void add_piece(Board* board, Square square, int piece);  // not for pawns: promotions only
-void castle_rook(Board* board, int colour, int rook_mask);  // mask 0xA0 king side, 0x09 queen side
+void castle_rook(Board* board, const CastleRight& right);  // the rook's step of that castling
 
 void board_clear(Board* board);
 void board_set_initial(Board* board);

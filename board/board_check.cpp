@@ -1,6 +1,7 @@
 #include "board/board_check.h"
 
 #include "board/attacks.h"
+#include "board/castling.h"
 
 namespace {
 
@@ -14,15 +15,14 @@ uint64_t piece_keys(const Board* b, bool pawns_only) {
 }
 
 // What one castling adds to the key beyond the king's two squares, compared with hashing every piece.
-uint64_t castle_term(int colour, int queen_side) {
-    const int home = (queen_side ? 0 : 7) + 56 * colour, dest = (queen_side ? 3 : 5) + 56 * colour;
-    return zobrist_castle[2 * colour + queen_side] ^ zobrist_piece[home + 64 * ROOK + 384 * colour] ^
-           zobrist_piece[dest + 64 * ROOK + 384 * colour];
+uint64_t castle_term(const CastleRight& r) {
+    return zobrist_castle[castle_index(r.colour, r.queen_side)] ^ zobrist_piece[r.rook_from + 64 * ROOK + 384 * r.colour] ^
+           zobrist_piece[r.rook_to + 64 * ROOK + 384 * r.colour];
 }
 
 }  // namespace
 
-const char* board_check(const Board* b, int side, const Board* origin) {
+const char* board_check(const Board* b, Side side, const Board* origin) {
     SquareSet all = 0;
     for (int k = PAWN; k <= KING; ++k) {
         if (all & b->by_kind[k]) return "kind sets overlap";
@@ -47,15 +47,15 @@ const char* board_check(const Board* b, int side, const Board* origin) {
         for (int k = 0; k < 3 && !key_ok; ++k) {
             // The search also marks a side that can no longer castle as castled, so a set flag allows no term.
             if ((w != 0 && !b->castled[WHITE]) || (k != 0 && !b->castled[BLACK])) continue;
-            const uint64_t terms = (w ? castle_term(WHITE, w - 1) : 0) ^ (k ? castle_term(BLACK, k - 1) : 0);
+            const uint64_t terms = (w ? castle_term(castle_rights[castle_index(WHITE, w == 2)]) : 0) ^
+                                   (k ? castle_term(castle_rights[castle_index(BLACK, k == 2)]) : 0);
             key_ok = rest == terms;
         }
     if (!key_ok) return "key differs";
     if (origin && (b->pawn_key ^ piece_keys(b, true)) != (origin->pawn_key ^ piece_keys(origin, true)))
         return "pawn key differs";
 
-    const int mover = side >> 7;
-    const bool check = king_attacked(b, mover);
+    const bool check = king_attacked(b, colour_of(side));
     if (check != (b->in_check != 0)) return "in-check flag differs";
     return nullptr;
 }

@@ -5,8 +5,8 @@
 
 #include "board/board.h"
 
-// What is inconsistent, or none. `side` is the side to move (0 or 128); `origin` is the Board the line
+// What is inconsistent, or none. `side` is the side to move; `origin` is the Board the line
 // started from (its non-pawn pieces make up the constant part of pawn_key).
-const char* board_check(const Board* board, int side, const Board* origin);
+const char* board_check(const Board* board, Side side, const Board* origin);
 
 #endif

@@ -1,6 +1,9 @@
 #include "board/makemove.h"
 
+#include <cassert>
+
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "eval/pst.h"
 #include "game/game.h"
 #include "search/tt.h"
@@ -26,9 +29,9 @@ void check_board(const Game* game, const char* where) {
 inline void check_board(const Game*, const char*) {}
 #endif
 
-// Is the king on k (colour c ^ 1) attacked by colour c, using the cheap shortcuts first?
-int gives_check(const Board* b, Move move, int c) {
-    const SquareSet kings = pieces_of(b, c ^ 1, KING);
+// Is the king of the other colour attacked by colour c, using the cheap shortcuts first?
+int gives_check(const Board* b, Move move, Colour c) {
+    const SquareSet kings = pieces_of(b, opponent(c), KING);
     if (!kings) return 0;
     const Square k = lowest_square(kings);
     const SquareSet touched = bit(move_from(move)) | bit(move_to(move)) | bit(move_capture_square(move));
@@ -53,7 +56,10 @@ int gives_check(const Board* b, Move move, int c) {
 }  // namespace
 
 int make_move(Game* game, Move move) {
-    const int c = move_colour(move), o = c ^ 1, kind = move_kind(move);
+    assert(game->board == game->board_stack + game->ply && game->ply + 1 < game->capacity);
+    assert(move != NULL_MOVE && move_colour(move) == side_colour(game));
+    const Colour c = move_colour(move), o = opponent(c);
+    const int kind = move_kind(move);
     const int from = move_from(move), to = move_to(move);
     Board* b = game->board + 1;
     *b = *game->board;
@@ -92,10 +98,10 @@ int make_move(Game* game, Move move) {
     }
     if (move_is_castle(move)) {
         b->castled[c] = 1;
-        castle_rook(b, c, file_of(to) == 6 ? 0xA0 : 0x09);
+        castle_rook(b, castle_right_of(move));
     }
 
-    game->side ^= 128;
+    game->side = opponent(game->side);
     b->key ^= zobrist_side;
     // The child's key is complete: its table window loads while the check test and the node's first steps run.
     tt_prefetch(game->tt, b->key);
@@ -110,9 +116,10 @@ int make_move(Game* game, Move move) {
 }
 
 void unmake_move(Game* game) {
+    assert(game->ply > 0 && game->board == game->board_stack + game->ply);
     game->repetition_count[game->board->key & 0xFFFF] -= 1;
     game->board -= 1;
-    game->side ^= 128;
+    game->side = opponent(game->side);
     game->ply -= 1;
     check_board(game, "unmake");
 }

@@ -1,6 +1,7 @@
 #include "board/movegen.h"
 
 #include "board/attacks.h"
+#include "board/castling.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ inline void push_promotions(MoveList* list, Move m, int promotions) {
 }
 
 template <int kind>
-void piece_moves(MoveList* list, const Board* b, SquareSet pieces, int colour, SquareSet target) {
-    const SquareSet occ = occupied(b), enemy = b->by_colour[colour ^ 1];
+void piece_moves(MoveList* list, const Board* b, SquareSet pieces, Colour colour, SquareSet target) {
+    const SquareSet occ = occupied(b), enemy = b->by_colour[opponent(colour)];
     while (pieces) {
         const Square from = highest_square(pieces);
         pieces ^= bit(from);
@@ -50,7 +51,7 @@ void piece_moves(MoveList* list, const Board* b, SquareSet pieces, int colour, S
 }
 
 // Pawn captures in one direction: `shift` is the signed square offset from origin to destination.
-void pawn_captures(MoveList* list, const Board* b, SquareSet dests, int shift, int colour, int promotions) {
+void pawn_captures(MoveList* list, const Board* b, SquareSet dests, int shift, Colour colour, int promotions) {
     const SquareSet last = colour == WHITE ? RANK_8 : RANK_1;
     for (SquareSet promo = dests & last; promo;) {
         const Square to = highest_square(promo);
@@ -64,8 +65,8 @@ void pawn_captures(MoveList* list, const Board* b, SquareSet dests, int shift, i
     }
 }
 
-void pawn_moves(MoveList* list, const Board* b, SquareSet pawns, int colour, SquareSet target, int promotions) {
-    const SquareSet occ = occupied(b), empty = ~occ, enemy = b->by_colour[colour ^ 1];
+void pawn_moves(MoveList* list, const Board* b, SquareSet pawns, Colour colour, SquareSet target, int promotions) {
+    const SquareSet occ = occupied(b), empty = ~occ, enemy = b->by_colour[opponent(colour)];
     const bool white = colour == WHITE;
     const int up = white ? 8 : -8;
     const SquareSet last = white ? RANK_8 : RANK_1;
@@ -109,21 +110,20 @@ void pawn_moves(MoveList* list, const Board* b, SquareSet pawns, int colour, Squ
     }
 }
 
-void castling_moves(MoveList* list, const Board* b, SquareSet origin, SquareSet target, int colour) {
-    const Square king = colour == WHITE ? 4 : 60;
+// King side first. The king crosses the square its rook lands on.
+void castling_moves(MoveList* list, const Board* b, SquareSet origin, SquareSet target, Colour colour) {
+    const Square king = castle_rights[castle_index(colour, false)].king_from;
     const SquareSet own_kings = pieces_of(b, colour, KING) & origin;
     if (!(own_kings & bit(king)) || !(b->unmoved & bit(king))) return;
     const SquareSet occ = occupied(b), rooks = pieces_of(b, colour, ROOK) & origin;
-    const int them = colour ^ 1;
-    if ((rooks & bit(king + 3)) && !(occ & (bit(king + 1) | bit(king + 2))) && (target & bit(king + 2)) &&
-        (b->unmoved & castle_unmoved_mask[colour]) == castle_unmoved_mask[colour] &&
-        !square_attacked(b, king + 1, them) && !square_attacked(b, king, them))
-        push(list, make_move_word(king, king + 2, KING, colour, king + 2) | MOVE_CASTLE);
-    if ((rooks & bit(king - 4)) && !(occ & (bit(king - 1) | bit(king - 2) | bit(king - 3))) &&
-        (target & bit(king - 2)) &&
-        (b->unmoved & castle_unmoved_mask[2 + colour]) == castle_unmoved_mask[2 + colour] &&
-        !square_attacked(b, king - 1, them) && !square_attacked(b, king, them))
-        push(list, make_move_word(king, king - 2, KING, colour, king - 2) | MOVE_CASTLE);
+    const Colour them = opponent(colour);
+    for (const bool queen_side : {false, true}) {
+        const CastleRight& r = castle_rights[castle_index(colour, queen_side)];
+        if ((rooks & bit(r.rook_from)) && !(occ & r.between) && (target & bit(r.king_to)) &&
+            (b->unmoved & r.unmoved) == r.unmoved && !square_attacked(b, r.rook_to, them) &&
+            !square_attacked(b, king, them))
+            push(list, make_move_word(king, r.king_to, KING, colour, r.king_to) | MOVE_CASTLE);
+    }
 }
 
 // The king squares a check keeps attacked once the king steps away along the checking line.
@@ -142,8 +142,8 @@ SquareSet shadow_of(const Board* b, Square checker, Square king) {
     return 0;
 }
 
-void generate_evasions(MoveList* list, const Board* b, int side, int promotions) {
-    const int colour = side >> 7, them = colour ^ 1;
+void generate_evasions(MoveList* list, const Board* b, Side side, int promotions) {
+    const Colour colour = colour_of(side), them = opponent(colour);
     const SquareSet kings = pieces_of(b, colour, KING);
     const Square king = lowest_square(kings);
     const SquareSet checkers = attackers_of_colour(b, them, king);
@@ -172,33 +172,33 @@ void generate_evasions(MoveList* list, const Board* b, int side, int promotions)
 
 }  // namespace
 
-void generate_masked(MoveList* list, const Board* b, SquareSet origin, SquareSet target, int side, int promotions) {
-    const int colour = side >> 7;
+void generate_masked(MoveList* list, const Board* b, SquareSet origin, SquareSet target, Side side, int promotions) {
+    const Colour colour = colour_of(side), them = opponent(colour);
     const SquareSet own = b->by_colour[colour] & origin;
     piece_moves<ROOK>(list, b, own & b->by_kind[ROOK], colour, target);
     piece_moves<QUEEN>(list, b, own & b->by_kind[QUEEN], colour, target);
     piece_moves<BISHOP>(list, b, own & b->by_kind[BISHOP], colour, target);
     piece_moves<KNIGHT>(list, b, own & b->by_kind[KNIGHT], colour, target);
     pawn_moves(list, b, own & b->by_kind[PAWN], colour, target, promotions);
-    const SquareSet enemy_pawns = b->by_kind[PAWN] & b->by_colour[colour ^ 1];
-    piece_moves<KING>(list, b, own & b->by_kind[KING], colour, target & ~pawn_attack_set(colour ^ 1, enemy_pawns));
+    const SquareSet enemy_pawns = b->by_kind[PAWN] & b->by_colour[them];
+    piece_moves<KING>(list, b, own & b->by_kind[KING], colour, target & ~pawn_attack_set(them, enemy_pawns));
     castling_moves(list, b, origin, target, colour);
 }
 
-void generate_moves(MoveList* list, const Board* b, int side) {
+void generate_moves(MoveList* list, const Board* b, Side side) {
     list->count = 0;
     if (!b->in_check) generate_masked(list, b, ~0ULL, ~0ULL, side, PROMOTE_ALL);
     else generate_evasions(list, b, side, PROMOTE_ALL);
 }
 
-void generate_captures(MoveList* list, const Board* b, int side) {
+void generate_captures(MoveList* list, const Board* b, Side side) {
     list->count = 0;
     if (b->in_check) {
         generate_evasions(list, b, side, PROMOTE_ALL);
         return;
     }
-    const int colour = side >> 7;
-    generate_masked(list, b, ~0ULL, b->by_colour[colour ^ 1], side, PROMOTE_QUEEN);
+    const Colour colour = colour_of(side);
+    generate_masked(list, b, ~0ULL, b->by_colour[opponent(colour)], side, PROMOTE_QUEEN);
     const SquareSet pawns = pieces_of(b, colour, PAWN);
     const SquareSet quiet_promotions = (colour == WHITE ? (pawns << 8) & RANK_8 : (pawns >> 8) & RANK_1) & ~occupied(b);
     const int up = colour == WHITE ? 8 : -8;

@@ -24,14 +24,10 @@ constexpr int PROMOTE_QUEEN = 1 << QUEEN;
 constexpr int PROMOTE_ALL = (1 << KNIGHT) | (1 << BISHOP) | (1 << ROOK) | (1 << QUEEN);
 static_assert(PROMOTE_ALL == 30 && PROMOTE_QUEEN == 16);
 
-// Castling masks: king side White, Black; queen side White, Black.
-inline constexpr SquareSet castle_unmoved_mask[4] = {
-    bit(4) | bit(7), bit(60) | bit(63), bit(0) | bit(4), bit(56) | bit(60)};
-
 // Appends the moves of the side's pieces on `origin` to squares of `target`. A list that is full takes no
 // further moves: a typed-in position can have more pseudo-legal moves than any real game.
-void generate_masked(MoveList* list, const Board* board, SquareSet origin, SquareSet target, int side, int promotions);
-void generate_moves(MoveList* list, const Board* board, int side);
-void generate_captures(MoveList* list, const Board* board, int side);
+void generate_masked(MoveList* list, const Board* board, SquareSet origin, SquareSet target, Side side, int promotions);
+void generate_moves(MoveList* list, const Board* board, Side side);
+void generate_captures(MoveList* list, const Board* board, Side side);
 
 #endif

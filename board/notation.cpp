@@ -4,13 +4,12 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/castling.h"
+#include "board/legality.h"
 #include "board/movegen.h"
 #include "game/game.h"
-#include "game/perft.h"
 
 namespace {
-
-constexpr char PIECE_LETTERS[] = "PNBRQK";
 
 char* put_square(char* p, Square s) {
     *p++ = char('a' + file_of(s));
@@ -49,26 +48,16 @@ int square_at(const Text& t, size_t i) {
     return make_square(f - 'a', r - '1');
 }
 
+// N, B, R, Q or K, in upper case only, as the kind of a piece move; -1 for anything else.
 int piece_of_letter(char c) {
-    switch (c) {
-        case 'N': return KNIGHT;
-        case 'B': return BISHOP;
-        case 'R': return ROOK;
-        case 'Q': return QUEEN;
-        case 'K': return KING;
-        default: return -1;
-    }
+    const int kind = std::isupper(static_cast<unsigned char>(c)) ? kind_of_letter(c) : -1;
+    return kind == PAWN ? -1 : kind;
 }
 
 // N, B, R or Q, in either case, as a promotion kind; 0 for anything else.
 int promotion_of_letter(char c) {
-    switch (c) {
-        case 'N': case 'n': return KNIGHT;
-        case 'B': case 'b': return BISHOP;
-        case 'R': case 'r': return ROOK;
-        case 'Q': case 'q': return QUEEN;
-        default: return 0;
-    }
+    const int kind = kind_of_letter(c);
+    return kind >= KNIGHT && kind <= QUEEN ? kind : 0;
 }
 
 Move parse_coordinates(const MoveList& list, const Text& t) {
@@ -95,17 +84,16 @@ bool only_signs(const Text& t, size_t from) {
 }
 
 // "O-O" or "O-O-O", written with the letter O or with zeros (one of them throughout).
-Move parse_castle(const MoveList& list, const Text& t, int side) {
+Move parse_castle(const MoveList& list, const Text& t, Side side) {
     const char o = t[0];
     if (t[1] != '-' || t[2] != o) return NULL_MOVE;
     const bool queen_side = t[3] == '-' && t[4] == o;
     if (!only_signs(t, queen_side ? 5 : 3)) return NULL_MOVE;
-    const Square from = side == SIDE_BLACK ? 60 : 4;
-    const Square to = queen_side ? from - 2 : from + 2;
+    const CastleRight& r = castle_rights[castle_index(colour_of(side), queen_side)];
     // Only the castling move itself: a rook on e1 may also reach g1.
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
-        if (move_is_castle(m) && move_from(m) == from && move_to(m) == to) return m;
+        if (move_is_castle(m) && move_from(m) == r.king_from && move_to(m) == r.king_to) return m;
     }
     return NULL_MOVE;
 }
@@ -141,8 +129,7 @@ Move parse_piece(const Game* game, const MoveList& list, const Text& t) {
     if (kind < 0 || to < 0) return NULL_MOVE;
     // Standard text leaves out the disambiguation against a pinned piece, so a legal match is preferred to
     // an earlier one that would leave the king attacked.
-    const Square king = lowest_square(pieces_of(game->board, side_colour(game), KING));
-    const SquareSet pinned = pinned_pieces(game->board, side_colour(game), king) & ~bit(king);
+    const SquareSet pinned = pinned_movers(game->board, game->side);
     Move first = NULL_MOVE;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];

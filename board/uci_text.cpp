@@ -16,7 +16,7 @@ char* move_to_uci(Move move, char* buffer) {
     out[1] = char('1' + rank_of(from));
     out[2] = char('a' + file_of(to));
     out[3] = char('1' + rank_of(to));
-    out[4] = move_promotion(move) ? "pnbrqk"[move_promotion(move)] : '\0';
+    out[4] = move_promotion(move) ? lower_letter(move_promotion(move)) : '\0';
     out[5] = '\0';
     return out;
 }

@@ -79,7 +79,7 @@ void book_close(OpeningBook* book) {
     std::free(book);
 }
 
-BookEntry* book_probe(OpeningBook* book, const Board* board, int side) {
+BookEntry* book_probe(OpeningBook* book, const Board* board, Side side) {
     if (!book) return nullptr;
     const uint64_t k = polyglot_key(board, side);
     if (k == book->last_key) return book->last_index < 0 ? nullptr : book_next(book);

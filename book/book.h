@@ -50,7 +50,7 @@ void book_close(OpeningBook* book);  // none is ignored
 
 // ---- Entries of a position, in file order ----
 // A copy owned by the caller (release it with book_release), or none. `side` is 0 for White, 128 for Black.
-BookEntry* book_probe(OpeningBook* book, const Board* board, int side);
+BookEntry* book_probe(OpeningBook* book, const Board* board, Side side);
 BookEntry* book_next(OpeningBook* book);
 void book_release(BookEntry* entry);
 
@@ -62,7 +62,7 @@ bool read_big_endian(FILE* file, int n, uint64_t* value);
 // them; none when the probe yields nothing (so a position already listed gives none until another is probed).
 // The text goes into the buffer of `size` characters, or a static 4,096-character one when none is given; the
 // entries that do not fit are read but left out.
-char* book_moves_text(OpeningBook* book, const Board* board, int side, char* buffer = nullptr, size_t size = 0);
+char* book_moves_text(OpeningBook* book, const Board* board, Side side, char* buffer = nullptr, size_t size = 0);
 
 struct BookMove {
     uint16_t move;  // Polyglot move fields
@@ -70,7 +70,7 @@ struct BookMove {
 };
 // Every entry of the position, in file order, up to `capacity`; returns how many were written. The book's
 // memory of the last position is left as it was, so this does not disturb the board window's listing.
-int book_entries(OpeningBook* book, const Board* board, int side, BookMove* out, int capacity);
+int book_entries(OpeningBook* book, const Board* board, Side side, BookMove* out, int capacity);
 
 // The generated move that a Polyglot move names (castling e1h1 is the king's move e1g1), or 0.
 Move book_move_to_move(const MoveList* list, uint16_t move);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/movegen.h"
 #include "book/polyglot_key.h"
 
@@ -19,7 +20,7 @@ bool append(char* buffer, size_t size, size_t* used, const char* text) {
 
 }  // namespace
 
-char* book_moves_text(OpeningBook* book, const Board* board, int side, char* buffer, size_t size) {
+char* book_moves_text(OpeningBook* book, const Board* board, Side side, char* buffer, size_t size) {
     static char static_buffer[4096];
     if (!buffer) {
         buffer = static_buffer;
@@ -49,7 +50,7 @@ char* book_moves_text(OpeningBook* book, const Board* board, int side, char* buf
     return buffer;
 }
 
-int book_entries(OpeningBook* book, const Board* board, int side, BookMove* out, int capacity) {
+int book_entries(OpeningBook* book, const Board* board, Side side, BookMove* out, int capacity) {
     if (!book) return 0;
     const uint64_t saved_key = book->last_key;
     const int32_t saved_index = book->last_index;
@@ -72,8 +73,8 @@ Move book_move_to_move(const MoveList* list, uint16_t move) {
     for (int i = 0; i < list->count; ++i) {
         const Move m = list->moves[i];
         if (move_from(m) != from) continue;
-        // Castling is written as the king taking its own rook: h-file rook for the king side.
-        const int target = move_is_castle(m) ? (file_of(move_to(m)) == 6 ? from + 3 : from - 4) : move_to(m);
+        // Castling is written as the king taking its own rook.
+        const int target = move_is_castle(m) ? castle_right_of(m).rook_from : move_to(m);
         if (target == to && move_promotion(m) == promotion) return m;
     }
     return NULL_MOVE;

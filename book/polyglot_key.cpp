@@ -1,26 +1,12 @@
 #include "book/polyglot_key.h"
 
+#include "board/castling.h"
+
 namespace {
-
-// Castling rights as the format orders them: the colour, and the king's and the rook's home squares.
-struct CastleRight {
-    int colour;
-    Square king, rook;
-};
-constexpr CastleRight castle_rights[4] = {{WHITE, 4, 7}, {WHITE, 4, 0}, {BLACK, 60, 63}, {BLACK, 60, 56}};
-
-// A right counts while that king and that rook stand on their home squares and both squares are unmoved. The
-// piece test matters for loaded positions: the loader keeps a corner unmoved under any piece but a rook, so
-// a White bishop that took the rook on a8 would otherwise leave Black's long castling in the key.
-bool castle_counts(const Board* b, const CastleRight& r) {
-    const SquareSet both = bit(r.king) | bit(r.rook);
-    return (b->unmoved & both) == both && (pieces_of(b, r.colour, KING) & bit(r.king)) &&
-           (pieces_of(b, r.colour, ROOK) & bit(r.rook));
-}
 
 // A Board loaded from text may name an en-passant square that no pawn of the side to move can use; the
 // format leaves the term out then, and books made by play never contain it.
-bool ep_counts(const Board* b, int colour) {
+bool ep_counts(const Board* b, Colour colour) {
     const Square ep = b->ep_square;
     if (ep == 0) return false;
     const Square pushed = colour == WHITE ? ep - 8 : ep + 8;
@@ -33,7 +19,7 @@ bool ep_counts(const Board* b, int colour) {
 
 }  // namespace
 
-uint64_t polyglot_key(const Board* b, int side) {
+uint64_t polyglot_key(const Board* b, Side side) {
     uint64_t key = 0;
     for (int colour = WHITE; colour <= BLACK; ++colour)
         for (int kind = PAWN; kind <= KING; ++kind) {
@@ -41,9 +27,10 @@ uint64_t polyglot_key(const Board* b, int side) {
             for (SquareSet s = pieces_of(b, colour, kind); s; s &= s - 1)
                 key ^= polyglot_random64[64 * p + lowest_square(s)];
         }
+    // The format orders its castling terms as castle_rights does.
     for (int i = 0; i < 4; ++i)
-        if (castle_counts(b, castle_rights[i])) key ^= polyglot_random64[POLYGLOT_CASTLE + i];
-    const int colour = side >> 7;
+        if (castle_right_held(b, castle_rights[i])) key ^= polyglot_random64[POLYGLOT_CASTLE + i];
+    const Colour colour = colour_of(side);
     if (ep_counts(b, colour)) key ^= polyglot_random64[POLYGLOT_EN_PASSANT + file_of(b->ep_square)];
     if (colour == WHITE) key ^= polyglot_random64[POLYGLOT_TURN];
     return key;

@@ -20,6 +20,6 @@ extern const std::array<uint64_t, POLYGLOT_RANDOM_COUNT> polyglot_random64;
 // that rook stand on their home squares and both are in `unmoved`, as the FEN writer shows rights; the
 // en-passant file counts only when a pawn of the side to move stands beside the pawn that has just advanced
 // two squares, whatever the Board's ep_square says.
-uint64_t polyglot_key(const Board* board, int side);
+uint64_t polyglot_key(const Board* board, Side side);
 
 #endif

@@ -1,4 +1,4 @@
-// Move text, PGN import and the opening book from the console: key, book, pgn, move.
+// Move text and the opening book from the console: key, book, move.
 
 #include <cinttypes>
 #include <cstdio>
@@ -11,7 +11,6 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "formats/fen.h"
-#include "formats/pgn.h"
 #include "game/game.h"
 
 namespace {
@@ -66,28 +65,6 @@ int cmd_book(int argc, char** argv) {
     }
     if (const char* text = book_moves_text(book, game->board, game->side)) std::fputs(text, stdout);
     book_close(book);
-    game_free(game);
-    return 0;
-}
-
-int cmd_pgn(int argc, char** argv) {
-    if (argc != 1) return usage();
-    const char* reason = "unreadable file";
-    Game* game = import_pgn(argv[0], &reason);
-    if (!game) {
-        std::fprintf(stderr, "vela-cli: cannot import \"%s\": %s\n", argv[0], reason);
-        return 1;
-    }
-    if (game->white_name) std::printf("White: %s\n", game->white_name);
-    if (game->black_name) std::printf("Black: %s\n", game->black_name);
-    // Each move is written with the list of its own position, which decides the disambiguation.
-    for (int i = 0; i < game->ply; ++i) {
-        const Move move = game->move_history[i];
-        MoveList list;
-        generate_moves(&list, &game->board_stack[i], move_colour(move) * SIDE_BLACK);
-        std::printf("%s%s", i ? " " : "", move_to_san(move, &list));
-    }
-    std::printf("\n%s", position_text(game));
     game_free(game);
     return 0;
 }

@@ -46,7 +46,7 @@ namespace {
 
 struct BenchPosition {
     Board board;
-    uint8_t side;
+    Side side;
 };
 
 // Every position of a short legal-move walk, so the set mixes openings, middle games and endings and shares

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/print.h"
@@ -25,17 +24,13 @@ int cmd_perft(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     MoveList list;
-    generate_moves(&list, game->board, game->side);
+    game_legal_moves(game, &list);
     uint64_t total = 0;
-    const int mover = side_colour(game);
     for (int i = 0; i < list.count; ++i) {
         make_move(game, list.moves[i]);
-        // A move stands when the mover's king is not attacked afterwards, as in play.
-        if (!king_attacked(game->board, mover)) {
-            const uint64_t n = perft(game, int(depth) - 1);
-            total += n;
-            std::printf("%s: %llu\n", move_to_uci(list.moves[i]), static_cast<unsigned long long>(n));
-        }
+        const uint64_t n = perft(game, int(depth) - 1);
+        total += n;
+        std::printf("%s: %llu\n", move_to_uci(list.moves[i]), static_cast<unsigned long long>(n));
         unmake_move(game);
     }
     std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));

@@ -29,12 +29,12 @@ bool near(Square king, Square s) { return king == s || (king_attacks[king] & bit
 
 }  // namespace
 
-std::optional<int> lone_king_rules(const Board* board, const EvalCounts& c, int side) {
+std::optional<int> lone_king_rules(const Board* board, const EvalCounts& c, Colour to_move) {
     if (c.kinds[WHITE] == 1 && c.kinds[BLACK] == 1) return 0;
     const int w = c.kinds[WHITE] == 1 ? WHITE : BLACK;  // the bare king
     const int s = w ^ 1;
     const Square wk = c.king[w], sk = c.king[s];
-    const bool s_to_move = side == s;
+    const bool s_to_move = to_move == s;
 
     if (c.pawns[s] == 0) {
         if (c.minors[s] == 1 && c.majors[s] == 0) return 0;
@@ -72,7 +72,7 @@ std::optional<int> lone_king_rules(const Board* board, const EvalCounts& c, int 
 
     if (c.pawns[s] == 1 && c.minors[s] == 0) {
         const Square p = lowest_square(pawns);
-        const bool w_to_move = side == w;
+        const bool w_to_move = to_move == w;
         const SquareSet reach = bit(wk) | (w_to_move ? king_attacks[wk] : 0);
         if (!(pawn_square[s][p] & reach)) return std::nullopt;
         const SquareSet pb = bit(p);
@@ -94,7 +94,7 @@ namespace {
 
 // Queen against a bishop or rook pawn one step from promotion: the drawn set-ups where the queen side can
 // neither win the pawn nor bring its king up in time. True when the position is such a draw.
-bool queen_against_pawn_draw(const Board* board, const EvalCounts& c, int side, const EvalAttacks* a) {
+bool queen_against_pawn_draw(const Board* board, const EvalCounts& c, Colour to_move, const EvalAttacks* a) {
     const int qs = board->by_colour[WHITE] & board->by_kind[QUEEN] ? WHITE : BLACK;
     const int ps = qs ^ 1;
     const SquareSet pawn_set = pieces_of(board, ps, PAWN);
@@ -108,7 +108,7 @@ bool queen_against_pawn_draw(const Board* board, const EvalCounts& c, int side, 
     const SquareSet qa = a->queen[qs];
     const SquareSet pp = bit(p) | bit(promo);
 
-    const SquareSet z = side == ps ? king_zone[pk] : king_attacks[pk];
+    const SquareSet z = to_move == ps ? king_zone[pk] : king_attacks[pk];
     if ((qa | king_attacks[qk]) & ~z & pp) return false;
 
     SquareSet t = pp;
@@ -123,7 +123,7 @@ bool queen_against_pawn_draw(const Board* board, const EvalCounts& c, int side, 
         if (qa & t) return false;
     }
 
-    const bool q_to_move = side == qs;
+    const bool q_to_move = to_move == qs;
     SquareSet g;
     if (f == 0 || f == 7) {
         g = knight_attacks[promo];
@@ -146,7 +146,7 @@ bool queen_against_pawn_draw(const Board* board, const EvalCounts& c, int side, 
 }
 
 // Rook and pawn against rook: the known defensive set-ups. True when the position is one of them.
-bool rook_pawn_draw(const Board* board, const EvalCounts& c, int side) {
+bool rook_pawn_draw(const Board* board, const EvalCounts& c, Colour to_move) {
     const int att = board->by_colour[WHITE] & board->by_kind[PAWN] ? WHITE : BLACK;
     const int def = att ^ 1;
     const Square p = lowest_square(board->by_kind[PAWN]);
@@ -165,7 +165,7 @@ bool rook_pawn_draw(const Board* board, const EvalCounts& c, int side) {
     const Square q7 = make_square(f, att == WHITE ? 6 : 1);
     const int pr = relative_rank(att, p), akr = relative_rank(att, ak);
     const int drr = relative_rank(att, lowest_square(dr));
-    const bool def_to_move = side == def;
+    const bool def_to_move = to_move == def;
     const bool near8 = near(dk, q8), near7 = near(dk, q7);
     const bool edge_king = file_of(dk) <= 1 || file_of(dk) >= 6;
     const bool edge_pawn = f <= 1 || f >= 6;
@@ -181,7 +181,7 @@ bool rook_pawn_draw(const Board* board, const EvalCounts& c, int side) {
 
 }  // namespace
 
-int late_endgame_rules(const Board* board, const EvalCounts& c, int side, int d, const EvalAttacks* a) {
+int late_endgame_rules(const Board* board, const EvalCounts& c, Colour to_move, int d, const EvalAttacks* a) {
     const int total = c.pieces[WHITE] + c.pieces[BLACK];
     const int pawns = c.pawns[WHITE] + c.pawns[BLACK];
 
@@ -201,7 +201,7 @@ int late_endgame_rules(const Board* board, const EvalCounts& c, int side, int d,
                 }
             }
         } else if (board->by_kind[QUEEN]) {
-            if (queen_against_pawn_draw(board, c, side, a)) return 0;
+            if (queen_against_pawn_draw(board, c, to_move, a)) return 0;
         }
         return d;
     }
@@ -230,7 +230,7 @@ int late_endgame_rules(const Board* board, const EvalCounts& c, int side, int d,
         if (c.majors[WHITE] > 0 && c.majors[BLACK] > 0) {
             if (!board->by_kind[ROOK]) return d / 4;
             if (pawns == 1) {
-                if (rook_pawn_draw(board, c, side)) return 0;
+                if (rook_pawn_draw(board, c, to_move)) return 0;
                 const int att = board->by_colour[WHITE] & board->by_kind[PAWN] ? WHITE : BLACK;
                 const int def = att ^ 1;
                 const Square p = lowest_square(board->by_kind[PAWN]);

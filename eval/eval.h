@@ -10,22 +10,22 @@
 
 #include <cstdint>
 
+#include "board/board.h"
+#include "eval/params.h"  // futility_margin, for the search
+
 struct Game;
 struct PawnEntry;
 struct PstEntry;
 
 // ---- Start-up ----
-// Fills piece_value, futility_margin, the curves and the imbalance table. Call once, after build_tables and
-// before any Board is loaded.
+// Fills the three curves of params.h; the piece values, the imbalance table and the search's futility_margin
+// are compile-time tables there. Call once, after build_tables and before any evaluation.
 void eval_init();
 
-// Search futility margins by depth / 8 in whole plies: 0, 0, 300, 500, 900, 1500.
-extern int32_t futility_margin[6];
-
 // ---- Evaluation ----
-// side: 0 White, 128 Black (as Game::side). alpha and beta are the caller's window, used only by the two lazy
+// side: the side to move, as Game::side keeps it. alpha and beta are the caller's window, used only by the two lazy
 // exits; -16000 and 16000 disable them in practice.
-int evaluate(Game* game, int side, int alpha, int beta);
+int evaluate(Game* game, Side side, int alpha, int beta);
 
 // Once per search, before the first evaluation: fills game->search_pst with the rook, knight and bishop tables
 // of the current position (all other kinds 0).

@@ -62,10 +62,10 @@ int king_danger(const Board* board, const PawnEntry* e, const EvalAttacks& a, co
 // One copy of the evaluation serves both evaluate() and evaluate_traced(): the untraced instance drops every
 // recording statement at compile time.
 template <bool Traced>
-int evaluate_core(Game* game, int side_byte, int alpha, int beta, EvalTrace* trace) {
+int evaluate_core(Game* game, Side side, int alpha, int beta, EvalTrace* trace) {
     const Board* board = game->board;
-    const int side = side_byte ? BLACK : WHITE;
-    const int sign = side == WHITE ? 1 : -1;
+    const Colour to_move = colour_of(side);
+    const int sign = to_move == WHITE ? 1 : -1;
     int d = 0;
 
     auto note = [&](int term, int value) {
@@ -101,7 +101,7 @@ int evaluate_core(Game* game, int side_byte, int alpha, int beta, EvalTrace* tra
     }
 
     if (c.kinds[WHITE] == 1 || c.kinds[BLACK] == 1) {
-        if (const std::optional<int> v = lone_king_rules(board, c, side)) {
+        if (const std::optional<int> v = lone_king_rules(board, c, to_move)) {
             d = sign * *v;
             note(TERM_ENDGAME, d);
             return finish(EXIT_LONE_KING, *v);
@@ -221,7 +221,7 @@ int evaluate_core(Game* game, int side_byte, int alpha, int beta, EvalTrace* tra
         note(TERM_BISHOPS, bi);
     }
     {
-        const int pt = passer_term(board, e, c.king, side, &a);
+        const int pt = passer_term(board, e, c.king, to_move, &a);
         d += pt;
         note(TERM_PASSED_PAWNS, pt);
     }
@@ -257,7 +257,7 @@ int evaluate_core(Game* game, int side_byte, int alpha, int beta, EvalTrace* tra
 
     if (total_pieces == 1 || total_pieces == 2) {
         const int before = d;
-        d = late_endgame_rules(board, c, side, d, &a);
+        d = late_endgame_rules(board, c, to_move, d, &a);
         note(TERM_ENDGAME, d - before);
     }
 
@@ -305,9 +305,9 @@ void count_material(const Board* b, EvalCounts* c) {
     c->phase = c->minors[WHITE] + c->majors[WHITE] + c->minors[BLACK] + c->majors[BLACK];
 }
 
-int evaluate(Game* game, int side, int alpha, int beta) { return evaluate_core<false>(game, side, alpha, beta, nullptr); }
+int evaluate(Game* game, Side side, int alpha, int beta) { return evaluate_core<false>(game, side, alpha, beta, nullptr); }
 
-int evaluate_traced(Game* game, int side, int alpha, int beta, EvalTrace* trace) {
+int evaluate_traced(Game* game, Side side, int alpha, int beta, EvalTrace* trace) {
     return evaluate_core<true>(game, side, alpha, beta, trace);
 }
 

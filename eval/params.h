@@ -1,9 +1,14 @@
 #ifndef VELA_EVAL_PARAMS_H
 #define VELA_EVAL_PARAMS_H
 
-// The evaluation's weights and the tables eval_init derives from them. Read-only after start-up.
+// The evaluation's weights and the tables derived from them: the imbalance table and the futility margins at
+// compile time, the three curves (which need the exponential function) by eval_init at start-up. All of them
+// are read-only.
 
+#include <array>
 #include <cstdint>
+
+#include "board/board.h"
 
 struct EvalParams {
     int32_t queen_value, rook_value, bishop_value, knight_value, pawn_value;
@@ -12,16 +17,76 @@ struct EvalParams {
     int32_t minor_up, major_up, minors_for_major, exchange;
     int32_t margin_1500, margin_900, margin_500, margin_300, margin_zero;
 };
-inline constexpr EvalParams eval_params = {975, 550, 325, 325, 100, 50, 4, 90, 100, 50, 50, 1500, 900, 500, 300, 0};
+inline constexpr EvalParams eval_params = {
+    piece_value[QUEEN], piece_value[ROOK], piece_value[BISHOP], piece_value[KNIGHT], piece_value[PAWN],
+    50, 4, 90, 100, 50, 50, 1500, 900, 500, 300, 0};
+static_assert(eval_params.queen_value == 975 && eval_params.pawn_value == 100 && eval_params.margin_300 == 300);
 
 constexpr int PASSER_CURVE_SIZE = 17;
 constexpr int KING_DANGER_CURVE_SIZE = 65;
 constexpr int KING_DANGER_WEIGHT_SIZE = 24;
 
-extern int32_t passer_curve[PASSER_CURVE_SIZE];          // by passed-pawn quality 0..16
-extern int32_t king_danger_curve[KING_DANGER_CURVE_SIZE];  // by danger units 0..64
-extern int32_t king_danger_weight[KING_DANGER_WEIGHT_SIZE];  // by phase 0..23
+namespace params_detail {
+
+// Written only by eval_init; everyone else reads them through the const names below.
+inline int32_t passer_curve[PASSER_CURVE_SIZE];
+inline int32_t king_danger_curve[KING_DANGER_CURVE_SIZE];
+inline int32_t king_danger_weight[KING_DANGER_WEIGHT_SIZE];
+
+using Imbalance = std::array<std::array<int8_t, 9>, 9>;
+
+// The saturated corners and the equal-material cell, then the cells that depend on the parameters.
+constexpr Imbalance make_imbalance(const EvalParams& p) {
+    Imbalance m = {{
+        {-126, -126, -126, -126, -126, -126, -126, -126, 0},
+        {-126, -126, -126, -126, -126, -126, -126, 0, 0},
+        {-126, -126, -126, -126, -126, -126, 0, 0, 0},
+        {-126, -126, -126, -126, 0, 0, 0, 0, 126},
+        {-126, -126, -126, 0, 0, 0, 126, 126, 126},
+        {-126, 0, 0, 0, 0, 126, 126, 126, 126},
+        {0, 0, 0, 126, 126, 126, 126, 126, 126},
+        {0, 0, 126, 126, 126, 126, 126, 126, 126},
+        {0, 126, 126, 126, 126, 126, 126, 126, 126},
+    }};
+    auto set = [&m](int majors, int minors, int value) { m[majors + 4][minors + 4] = int8_t(value); };
+    for (int k = 1; k <= 4; ++k) {
+        set(k, -k, p.exchange);
+        set(-k, k, -p.exchange);
+    }
+    for (int k = 1; k <= 3; ++k) {
+        set(-k, k + 1, p.minors_for_major);
+        set(k, -k - 1, -p.minors_for_major);
+    }
+    for (int k = 1; k <= 2; ++k) {
+        set(-k, k + 2, 2 * p.minors_for_major);
+        set(k, -k - 2, -2 * p.minors_for_major);
+    }
+    set(1, 0, p.major_up);
+    set(-1, 0, -p.major_up);
+    set(0, 1, p.minor_up);
+    set(0, -1, -p.minor_up);
+    return m;
+}
+
+}  // namespace params_detail
+
+inline constexpr const int32_t (&passer_curve)[PASSER_CURVE_SIZE] = params_detail::passer_curve;  // by quality 0..16
+inline constexpr const int32_t (&king_danger_curve)[KING_DANGER_CURVE_SIZE] =
+    params_detail::king_danger_curve;  // by danger units 0..64
+inline constexpr const int32_t (&king_danger_weight)[KING_DANGER_WEIGHT_SIZE] =
+    params_detail::king_danger_weight;  // by phase 0..23
+
 // [majors difference + 4][minors difference + 4], White's view; majors = rooks + 2 * queens.
-extern int8_t imbalance[9][9];
+inline constexpr params_detail::Imbalance imbalance = params_detail::make_imbalance(eval_params);
+static_assert(imbalance[4][4] == 0 && imbalance[0][0] == -126 && imbalance[8][8] == 126);
+static_assert(imbalance[5][4] == 100 && imbalance[3][6] == 50 && imbalance[3][7] == 100 && imbalance[0][8] == -50);
+
+// Search futility margins by depth / 8 in whole plies: 0, 0, 300, 500, 900, 1500.
+inline constexpr int32_t futility_margin[6] = {0,
+                                               eval_params.margin_zero,
+                                               eval_params.margin_300,
+                                               eval_params.margin_500,
+                                               eval_params.margin_900,
+                                               eval_params.margin_1500};
 
 #endif

@@ -5,8 +5,8 @@
 
 using namespace evalbits;
 
-bool unstoppable_pair(const Board* board, SquareSet pawns, int side, int attacker) {
-    const int defender = attacker ^ 1;
+bool unstoppable_pair(const Board* board, SquareSet pawns, Colour to_move, Colour attacker) {
+    const Colour defender = opponent(attacker);
     const SquareSet def = board->by_colour[defender];
     if (def & (board->by_kind[KNIGHT] | board->by_kind[BISHOP] | board->by_kind[QUEEN])) return false;
     if (count_squares(def & board->by_kind[ROOK]) >= 2) return false;
@@ -14,13 +14,13 @@ bool unstoppable_pair(const Board* board, SquareSet pawns, int side, int attacke
     for (SquareSet m = pawns; m; m &= m - 1) u |= pawn_square[attacker][lowest_square(m)];
     const Square k = lowest_square(def & board->by_kind[KING]);
     SquareSet reach = bit(k);
-    if (side == defender) reach |= king_attacks[k];
+    if (to_move == defender) reach |= king_attacks[k];
     // The king's own square counts as reachable: it is the king that stands there.
     const SquareSet closed = (def & ~bit(k)) | pawn_attack_set(attacker, pieces_of(board, attacker, PAWN));
     return (u & reach & ~closed) == 0;
 }
 
-int passer_term(const Board* board, const PawnEntry* e, const Square kings[2], int side, const EvalAttacks* a) {
+int passer_term(const Board* board, const PawnEntry* e, const Square kings[2], Colour to_move, const EvalAttacks* a) {
     const SquareSet occ = occupied(board);
     const SquareSet wp = pieces_of(board, WHITE, PAWN), bp = pieces_of(board, BLACK, PAWN);
     const SquareSet pieces_att[2] = {a->knight[WHITE] | a->bishop[WHITE] | a->rook[WHITE] | a->queen[WHITE],
@@ -31,12 +31,12 @@ int passer_term(const Board* board, const PawnEntry* e, const Square kings[2], i
 
     SquareSet wpassed = e->passed & wp, bpassed = e->passed & bp;
     const SquareSet wpair = board->by_colour[WHITE] & e->connected_passers & ranks(5, 7);
-    if (count_squares(wpair) >= 2 && unstoppable_pair(board, wpair, side, WHITE)) {
+    if (count_squares(wpair) >= 2 && unstoppable_pair(board, wpair, to_move, WHITE)) {
         r_total += 600;
         wpassed &= ~wpair;
     }
     const SquareSet bpair = board->by_colour[BLACK] & e->connected_passers & ranks(0, 2);
-    if (count_squares(bpair) >= 2 && unstoppable_pair(board, bpair, side, BLACK)) {
+    if (count_squares(bpair) >= 2 && unstoppable_pair(board, bpair, to_move, BLACK)) {
         r_total -= 600;
         bpassed &= ~bpair;
     }
@@ -46,7 +46,7 @@ int passer_term(const Board* board, const PawnEntry* e, const Square kings[2], i
         const bool white = c == WHITE;
         const SquareSet own_pawns = white ? wp : bp;
         const bool halve = (board->by_colour[them] & minors_majors) == 0;
-        const SquareSet their_reach = side == them ? king_attacks[kings[them]] : bit(kings[them]);
+        const SquareSet their_reach = to_move == them ? king_attacks[kings[them]] : bit(kings[them]);
         for (SquareSet m = white ? wpassed : bpassed; m; m &= m - 1) {
             const Square s = lowest_square(m);
             const SquareSet sq = bit(s);

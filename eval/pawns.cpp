@@ -23,7 +23,7 @@ int islands(unsigned files) {
     return std::popcount(files & ~(files << 1) & 0xFFu);
 }
 
-struct Side {
+struct PawnSets {
     SquareSet pawns, rear, front_free, passed, candidates, isolated, backward, unprotectable;
 };
 
@@ -55,7 +55,7 @@ void analyse_pawns(const Board* board, PawnEntry* e) {
     const SquareSet wadv = pawn_attack_set(WHITE, wfwd), badv = pawn_attack_set(BLACK, bfwd);
     const SquareSet wsafe = advance_fill(wp, bp | bpa, true), bsafe = advance_fill(bp, wp | wpa, false);
 
-    Side w{}, b{};
+    PawnSets w{}, b{};
     w.pawns = wp;
     b.pawns = bp;
     w.rear = rear_doubled(wp, true);

@@ -25,15 +25,15 @@ struct EvalCounts {
 void count_material(const Board* board, EvalCounts* c);
 
 // ---- Passed pawns, White minus Black ----
-// side: colour to move (0 White, 1 Black). The attack sets must be complete.
-int passer_term(const Board* board, const PawnEntry* entry, const Square kings[2], int side, const EvalAttacks* a);
+// The attack sets must be complete.
+int passer_term(const Board* board, const PawnEntry* entry, const Square kings[2], Colour to_move, const EvalAttacks* a);
 // Can the pair (or more) of connected passers in `pawns` of colour `attacker` run home unopposed?
-bool unstoppable_pair(const Board* board, SquareSet pawns, int side, int attacker);
+bool unstoppable_pair(const Board* board, SquareSet pawns, Colour to_move, Colour attacker);
 
 // ---- Endgame rules ----
 // When one side has only its king: a final score for the colour to move, or none to evaluate normally.
-std::optional<int> lone_king_rules(const Board* board, const EvalCounts& c, int side);
+std::optional<int> lone_king_rules(const Board* board, const EvalCounts& c, Colour to_move);
 // With one or two pieces in total: the running White score D, scaled or replaced.
-int late_endgame_rules(const Board* board, const EvalCounts& c, int side, int d, const EvalAttacks* a);
+int late_endgame_rules(const Board* board, const EvalCounts& c, Colour to_move, int d, const EvalAttacks* a);
 
 #endif

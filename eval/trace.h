@@ -5,6 +5,8 @@
 // same code as evaluate() when asked for. Terms that rescale the running score (trading down, the endgame
 // rules, winning chances, the fifty-move rule) are recorded as the change they made.
 
+#include "board/board.h"
+
 struct Game;
 
 enum EvalTerm {
@@ -48,6 +50,6 @@ struct EvalTrace {
 const char* eval_term_name(int term);
 
 // evaluate() with the terms recorded in *trace.
-int evaluate_traced(Game* game, int side, int alpha, int beta, EvalTrace* trace);
+int evaluate_traced(Game* game, Side side, int alpha, int beta, EvalTrace* trace);
 
 #endif

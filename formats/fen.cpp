@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "game/game.h"
 
 namespace {
-
-constexpr char PIECE_LETTERS[] = "PNBRQK";
 
 // The clock is kept in a byte; a longer count says no more than "past any draw limit".
 constexpr unsigned CLOCK_MAX = 255;
@@ -35,16 +34,16 @@ const char* read_number(const char* p, unsigned limit, unsigned* value) {
     return p;
 }
 
-int piece_of_letter(char c, int* colour) {
-    const char* l = std::strchr(PIECE_LETTERS, std::toupper(static_cast<unsigned char>(c)));
-    if (!c || !l) return -1;
+int piece_of_letter(char c, Colour* colour) {
+    const int kind = kind_of_letter(c);
+    if (kind < 0) return -1;
     *colour = std::islower(static_cast<unsigned char>(c)) ? BLACK : WHITE;
-    return int(l - PIECE_LETTERS);
+    return kind;
 }
 
 // A square named on rank 6 (White to move) or 3 (Black to move) stands only when a pawn of the other side
 // can just have passed it: the square and the one behind it are empty and the pawn stands in front.
-bool ep_square_plausible(const Board* b, int side, Square ep) {
+bool ep_square_plausible(const Board* b, Side side, Square ep) {
     const bool white = side == SIDE_WHITE;
     if (rank_of(ep) != (white ? 5 : 2)) return false;
     const Square origin = white ? ep + 8 : ep - 8, pawn = white ? ep - 8 : ep + 8;
@@ -54,14 +53,13 @@ bool ep_square_plausible(const Board* b, int side, Square ep) {
 
 }  // namespace
 
-const char* position_problem(const Board* b, int side) {
+const char* position_problem(const Board* b, Side side) {
     if (count_squares(pieces_of(b, WHITE, KING)) != 1)
         return pieces_of(b, WHITE, KING) ? "White has more than one king" : "White has no king";
     if (count_squares(pieces_of(b, BLACK, KING)) != 1)
         return pieces_of(b, BLACK, KING) ? "Black has more than one king" : "Black has no king";
     if (b->by_kind[PAWN] & (rank_mask[0] | rank_mask[7])) return "a pawn stands on the first or last rank";
-    const int waiting = (side >> 7) ^ 1;
-    if (king_attacked(b, waiting))
+    if (king_attacked(b, opponent(colour_of(side))))
         return "the side not to move is in check";
     return nullptr;
 }
@@ -77,7 +75,7 @@ bool load_position(Game* game, const char* text, const char** reason) {
 
     // Placement, from a8 rank by rank; pieces beyond the eighth file or below the first rank are dropped.
     for (int rank = 7, file = 0; *p && *p != ' '; ++p) {
-        int colour;
+        Colour colour = WHITE;
         const int kind = piece_of_letter(*p, &colour);
         if (*p == '/') {
             rank -= 1;
@@ -98,17 +96,14 @@ bool load_position(Game* game, const char* text, const char** reason) {
     b.unmoved = occupied(&b);
 
     p = skip_spaces(p);
-    int side = SIDE_WHITE;
+    Side side = SIDE_WHITE;
     if (*p) side = *p++ == 'b' ? SIDE_BLACK : SIDE_WHITE;
 
     p = skip_spaces(p);
     b.unmoved &= ~(b.by_kind[ROOK] | b.by_kind[KING]);
-    for (; *p && *p != ' '; ++p) {
-        if (*p == 'K') b.unmoved |= bit(4) | bit(7);
-        if (*p == 'Q') b.unmoved |= bit(0) | bit(4);
-        if (*p == 'k') b.unmoved |= bit(60) | bit(63);
-        if (*p == 'q') b.unmoved |= bit(56) | bit(60);
-    }
+    for (; *p && *p != ' '; ++p)
+        for (const CastleRight& r : castle_rights)
+            if (*p == r.letter) b.unmoved |= r.unmoved;
     if (*p) ++p;
 
     p = skip_spaces(p);
@@ -146,13 +141,12 @@ bool load_position(Game* game, const char* text, const char** reason) {
     if (side == SIDE_BLACK) b.key ^= zobrist_side;
     b.key ^= zobrist_ep[b.ep_square];
     board_recount_material(&b);
-    const int mover = side >> 7;
-    b.in_check = king_attacked(&b, mover) ? 1 : 0;
+    b.in_check = king_attacked(&b, colour_of(side)) ? 1 : 0;
 
     game->ply = game->length = 0;
     game->board = game->board_stack;
     *game->board = b;
-    game->side = uint8_t(side);
+    game->side = side;
     if (have_clock) game->fifty_counter[0] = uint8_t(clock);
     game->first_move_number = int32_t(move_number);
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);
@@ -214,18 +208,12 @@ char* position_text(const Game* game, char* buffer) {
     *p++ = game->side ? 'b' : 'w';
     *p++ = ' ';
 
-    // A right exists while the king's and the rook's home squares are unmoved and hold that king and rook.
-    struct Right { char letter; int colour; Square king, rook; };
-    static constexpr Right rights[4] = {{'K', WHITE, 4, 7}, {'Q', WHITE, 4, 0}, {'k', BLACK, 60, 63}, {'q', BLACK, 60, 56}};
     bool any = false;
-    for (const Right& r : rights) {
-        const SquareSet both = bit(r.king) | bit(r.rook);
-        if ((b->unmoved & both) == both && (pieces_of(b, r.colour, KING) & bit(r.king)) &&
-            (pieces_of(b, r.colour, ROOK) & bit(r.rook))) {
+    for (const CastleRight& r : castle_rights)
+        if (castle_right_held(b, r)) {
             *p++ = r.letter;
             any = true;
         }
-    }
     if (!any) *p++ = '-';
     *p++ = ' ';
     if (b->ep_square) {

@@ -25,7 +25,7 @@ Game* load_position_text(const char* text, const char** reason = nullptr);
 Game* read_position_file(const char* path, int index, const char** reason = nullptr);
 
 // Why a Board cannot be played with `side` (0 or 128) to move, or none when it can.
-const char* position_problem(const Board* board, int side);
+const char* position_problem(const Board* board, Side side);
 
 // The FEN of the current position, all six fields, the full-move number counted on from first_move_number,
 // and a line break, into a buffer of at least 128 characters or, when none

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "board/notation.h"
 #include "formats/fen.h"
@@ -11,149 +12,446 @@
 
 namespace {
 
-// A physical line is read with room for 65,535 characters; a longer one arrives as several lines.
-constexpr size_t LINE_SIZE = 65536;
+constexpr size_t CHUNK_SIZE = 65536;
+// Longer tag values, tag names and tokens are cut; the rest of them is read and dropped.
+constexpr size_t VALUE_LIMIT = 65535;
+constexpr size_t NAME_LIMIT = 255;
+constexpr size_t TOKEN_LIMIT = 255;
+// A tag name is a symbol: letters, digits and these signs.
+const char* const TAG_NAME_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_+#=:-";
+// A token quoted in a note is cut to this many characters.
+constexpr size_t QUOTE_LIMIT = 24;
+constexpr int END = -1;
 
-bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Cuts the line at its first line break and drops trailing white space.
-void strip(char* line) {
-    if (char* end = std::strchr(line, '\n')) *end = '\0';
-    size_t n = std::strlen(line);
-    while (n > 0 && is_space(line[n - 1])) line[--n] = '\0';
-}
+bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+// Characters that end a token of the move text besides white space.
+bool ends_token(int c) { return c == '{' || c == '}' || c == '(' || c == ')' || c == ';' || c == '['; }
 
-bool ends_with_bracket(const char* text) {
-    const size_t n = std::strlen(text);
-    return n > 0 && text[n - 1] == ']';
-}
+}  // namespace
 
-// A tag may run over several lines: they are joined without a separator until it ends with "]", the file
-// ends or the buffer is full.
-void join_tag_lines(char* tag, char* next, FILE* file) {
-    size_t used = std::strlen(tag);
-    while (!ends_with_bracket(tag) && used < LINE_SIZE - 1 && std::fgets(next, int(LINE_SIZE), file)) {
-        strip(next);
-        const size_t n = std::strlen(next), room = LINE_SIZE - 1 - used;
-        const size_t taken = n < room ? n : room;
-        std::memcpy(tag + used, next, taken);
-        used += taken;
-        tag[used] = '\0';
-    }
-}
+// A file is read in chunks; a text is one chunk. Lines are counted from 1 for the notes.
+struct PgnReader {
+    FILE* file = nullptr;
+    const char* kind = "file";
+    std::vector<unsigned char> chunk;
+    const unsigned char* cur = nullptr;
+    const unsigned char* end = nullptr;
+    bool read_error = false;
+    int line = 1;
+    bool line_start = true;  // the next character is the first of its line
+    Game* scratch = nullptr; // for skimming, made when first needed
+};
 
-char* copy_text(const char* text, size_t n) {
-    char* copy = static_cast<char*>(std::malloc(n + 1));
-    if (!copy) return nullptr;
-    std::memcpy(copy, text, n);
-    copy[n] = '\0';
-    return copy;
-}
+namespace {
 
-// Applies one tag line; false when a FEN tag names a position that cannot be played.
-bool read_tag(Game* game, char* tag, const char** reason) {
-    const char* name = tag + 1;
-    size_t name_length = 0;
-    while (name[name_length] && !is_space(name[name_length]) && name[name_length] != '"' && name[name_length] != ']')
-        ++name_length;
-    char* open = std::strchr(tag + 1 + name_length, '"');
-    char* close = open ? std::strchr(open + 1, '"') : nullptr;
-    if (!close) return true;
-    *close = '\0';
-    const char* value = open + 1;
-    const auto named = [&](const char* wanted) {
-        return name_length == std::strlen(wanted) && std::strncmp(name, wanted, name_length) == 0;
-    };
-    if (named("FEN")) {
-        const char* problem = "unplayable position";
-        if (load_position(game, value, &problem)) return true;
-        if (reason) *reason = problem;
+bool refill(PgnReader* r) {
+    if (!r->file || r->read_error) return false;
+    const size_t n = std::fread(r->chunk.data(), 1, r->chunk.size(), r->file);
+    if (n == 0) {
+        if (std::ferror(r->file)) r->read_error = true;
         return false;
     }
-    char** slot = named("White") ? &game->white_name : named("Black") ? &game->black_name : nullptr;
-    if (slot) {
-        std::free(*slot);
-        *slot = copy_text(value, std::strlen(value));
-    }
+    r->cur = r->chunk.data();
+    r->end = r->cur + n;
     return true;
 }
 
-// Plays the moves of one line of move text; false once a token names no move that can be played. Comments
-// ({...}, nested, spanning lines) are tracked in *depth across calls.
-bool read_move_text(Game* game, char* line, int* depth) {
-    char* p = line;
-    while (*p) {
-        if (*depth > 0) {
-            if (*p == '{') *depth += 1;
-            if (*p == '}') *depth -= 1;
-            ++p;
-        } else if (is_space(*p)) {
-            ++p;
-        } else if (*p == '{') {
-            *depth = 1;
-            ++p;
-        } else if (std::isdigit(static_cast<unsigned char>(*p))) {
-            // A move number (12. or 12...); digits without a dot are a result, and the rest of the line goes.
-            while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
-            if (*p != '.') return true;
-            while (*p == '.') ++p;
-        } else {
-            char* end = p;
-            while (*end && !is_space(*end) && *end != '{') ++end;
-            const char kept = *end;
-            *end = '\0';
-            const Move move = parse_move(game, p);
-            *end = kept;
-            // The generator's list holds moves that leave the own king attacked; the game refuses those, and
-            // any move once the line is out of room.
-            if (move == NULL_MOVE || !game_play_move(game, move)) return false;
-            game->length = game->ply;
-            p = end;
+int peek(PgnReader* r) {
+    if (r->cur == r->end && !refill(r)) return END;
+    return *r->cur;
+}
+
+int get(PgnReader* r) {
+    const int c = peek(r);
+    if (c == END) return END;
+    ++r->cur;
+    r->line_start = c == '\n';
+    if (c == '\n') ++r->line;
+    return c;
+}
+
+void skip_line(PgnReader* r) {
+    for (int c = get(r); c != END && c != '\n'; c = get(r)) {
+    }
+}
+
+// Skips a comment whose "{" was read, to the first "}"; false when the source ends first.
+bool skip_comment(PgnReader* r) {
+    for (int c = get(r); c != END; c = get(r))
+        if (c == '}') return true;
+    return false;
+}
+
+void skip_byte_order_mark(PgnReader* r) {
+    if (peek(r) != 0xEF) return;
+    if (r->end - r->cur >= 3 && r->cur[1] == 0xBB && r->cur[2] == 0xBF) r->cur += 3;
+}
+
+// A token as a note quotes it: control characters and bytes beyond ASCII as "?", cut when long.
+std::string quoted(const std::string& token) {
+    std::string q;
+    for (const char ch : token) {
+        if (q.size() == QUOTE_LIMIT) return q + "...";
+        const unsigned char c = static_cast<unsigned char>(ch);
+        q += c < 0x20 || c >= 0x7F ? '?' : ch;
+    }
+    return q;
+}
+
+std::string line_prefix(int line) { return "line " + std::to_string(line) + ": "; }
+
+bool is_result(const std::string& token) {
+    return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*";
+}
+
+bool ends_with(const std::string& s, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// The move in the form the move parser reads: without check signs, glyphs and e.p., castling with O's, and a
+// promotion's piece after "=" as a capital.
+std::string normalised(std::string m) {
+    const auto strip_signs = [&m] {
+        while (!m.empty() && std::strchr("!?+#", m.back())) m.pop_back();
+    };
+    strip_signs();
+    if (ends_with(m, "e.p.")) {
+        m.resize(m.size() - 4);
+        strip_signs();
+    } else if (m.size() > 2 && ends_with(m, "ep") && is_digit(m[m.size() - 3])) {
+        m.resize(m.size() - 2);
+        strip_signs();
+    }
+    if (m == "0-0") return "O-O";
+    if (m == "0-0-0") return "O-O-O";
+    if (m.size() >= 3 && m[0] >= 'a' && m[0] <= 'h' && std::strchr("QRBNqrbn", m.back())) {
+        const size_t at = m.size() - 1;
+        const bool with_sign = m[at - 1] == '=';
+        const char rank = m[with_sign ? at - 2 : at - 1];
+        if (rank == '1' || rank == '8') {
+            m[at] = char(std::toupper(static_cast<unsigned char>(m[at])));
+            if (!with_sign) m.insert(at, "=");
         }
     }
-    return true;
+    return m;
+}
+
+// The reading of one game: where it stands and what it met.
+struct GameRead {
+    PgnReader* r;
+    Game* game;
+    PgnGame* out;
+    bool skim;
+    bool found = false;     // a tag or a token of move text was met
+    bool any_tag = false;
+    bool in_moves = false;  // a token of move text was met: the next tag begins another game
+    bool stopped = false;   // nothing more is played
+};
+
+void stop(GameRead& g, const std::string& note) {
+    if (g.stopped) return;
+    g.stopped = true;
+    g.out->note = note;
+}
+
+void refuse(GameRead& g, const std::string& note) {
+    if (g.stopped) return;
+    stop(g, note);
+    g.out->refused = true;
+}
+
+// "23. " or "23... " for the move about to be played.
+std::string move_number(const GameRead& g) {
+    const Game* game = g.game;
+    return std::to_string(game_move_number(*game, game->ply)) + (game->side ? "... " : ". ");
+}
+
+void read_tag(GameRead& g) {
+    PgnReader* r = g.r;
+    const int line = r->line;
+    get(r);  // "["
+    while (peek(r) == ' ' || peek(r) == '\t') get(r);
+    std::string name;
+    for (int c = peek(r); c != END && !is_space(c) && c != '"' && c != ']'; c = peek(r)) {
+        if (name.size() < NAME_LIMIT) name += char(c);
+        get(r);
+    }
+    while (peek(r) == ' ' || peek(r) == '\t') get(r);
+    const bool bad_name = name.find_first_not_of(TAG_NAME_CHARACTERS) != std::string::npos;
+    if (name.empty() || bad_name || peek(r) != '"') {
+        refuse(g, line_prefix(line) + (name.empty() ? std::string("a tag has no name")
+                                       : bad_name   ? "the tag name " + quoted(name) + " holds characters no name may"
+                                                    : "the tag " + quoted(name) + " has no value in double quotes"));
+        while (peek(r) != END && peek(r) != '\n' && get(r) != ']') {
+        }
+        return;
+    }
+    get(r);  // the opening quote
+    std::string value;
+    for (;;) {
+        int c = peek(r);
+        if (c == END || c == '\n') {
+            refuse(g, line_prefix(line) + "the value of the tag " + quoted(name) + " has no closing quote");
+            return;
+        }
+        get(r);
+        if (c == '"') {
+            // The value ends at a quote followed by "]" or the line end. Some programs write quotes inside
+            // values without the backslash: a quote followed by more text is taken as part of the value.
+            std::string gap;
+            while (peek(r) == ' ' || peek(r) == '\t') gap += char(get(r));
+            const int after = peek(r);
+            if (after == ']' || after == '\n' || after == '\r' || after == END) break;
+            value += '"';
+            value += gap;
+            if (value.size() > VALUE_LIMIT) value.resize(VALUE_LIMIT);
+            continue;
+        }
+        if (c == '\\' && (peek(r) == '"' || peek(r) == '\\')) c = get(r);
+        if (value.size() < VALUE_LIMIT) value += char(c);
+    }
+    while (peek(r) != END && peek(r) != '\n' && get(r) != ']') {
+    }
+    if (g.stopped) return;
+    if (!game_set_tag(g.game, name.c_str(), value.c_str())) {
+        refuse(g, "out of memory");
+        return;
+    }
+    if (name == "FEN") {
+        const char* problem = "the position cannot be played";
+        if (!load_position(g.game, value.c_str(), &problem)) {
+            refuse(g, problem);
+        }
+    }
+}
+
+// Skips a variation from its "(" to the matching ")". A tag at the start of a line ends it as well: that is the
+// next game, and the variation was never closed.
+void skip_variation(GameRead& g) {
+    PgnReader* r = g.r;
+    const int line = r->line;
+    get(r);  // "("
+    const std::string unclosed = line_prefix(line) + "the variation has no closing )";
+    for (long depth = 1; depth > 0;) {
+        const int c = peek(r);
+        if (c == END || (c == '[' && r->line_start)) {
+            stop(g, unclosed);
+            return;
+        }
+        if (c == '%' && r->line_start) {
+            skip_line(r);
+            continue;
+        }
+        get(r);
+        if (c == '{' && !skip_comment(r)) {
+            stop(g, unclosed);
+            return;
+        }
+        if (c == ';') skip_line(r);
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+    }
+}
+
+// One token of move text that is not a result.
+void play_token(GameRead& g, std::string t, int line) {
+    if (is_digit(t[0])) {  // a move number, 12. or 12... or 12.e4; digits without a dot may be castling
+        size_t d = 0;
+        while (d < t.size() && is_digit(t[d])) ++d;
+        if (d < t.size() && t[d] == '.') t.erase(0, d);
+    }
+    if (t[0] == '.') t.erase(0, t.find_first_not_of('.'));  // the dots of "12. ..."
+    if (t.find_first_not_of("!?") == std::string::npos) return;  // empty, or a glyph standing alone
+    if (t[0] == '$' || t == "e.p." || t == "ep") return;  // a NAG, or e.p. written apart from its capture
+    Game* game = g.game;
+    if (t == "--") {
+        stop(g, line_prefix(line) + move_number(g) + "-- is a null move: the main line ends there");
+        return;
+    }
+    if (g.skim && game->ply > 0) {
+        g.stopped = true;
+        return;
+    }
+    if (game->ply >= GAME_PLY_LIMIT) {
+        stop(g, line_prefix(line) + "the game is longer than the " + std::to_string(GAME_PLY_LIMIT) +
+                    " moves a line has room for");
+        return;
+    }
+    const Move move = parse_move(game, normalised(t).c_str());
+    if (move != NULL_MOVE && game_play_move(game, move)) {
+        game->length = game->ply;
+        return;
+    }
+    stop(g, line_prefix(line) + move_number(g) + quoted(t) + " is not a legal move");
+}
+
+
+// Reads one game's text up to its end: its result, the next game's tags or the end of the source. False when
+// the source held nothing more of a game.
+bool read_game_text(GameRead& g) {
+    PgnReader* r = g.r;
+    for (;;) {
+        const int c = peek(r);
+        if (c == END) break;
+        if (c == '%' && r->line_start) {
+            skip_line(r);
+        } else if (is_space(c) || c == ')' || c == '}') {  // a stray closing bracket reads as nothing
+            get(r);
+        } else if (c == ';') {
+            skip_line(r);
+        } else if (c == '{') {
+            const int line = r->line;
+            get(r);
+            if (!skip_comment(r) && g.found) stop(g, line_prefix(line) + "the comment has no closing }");
+        } else if (c == '(') {
+            skip_variation(g);
+        } else if (c == '[') {
+            if (g.in_moves) break;
+            if (!g.found) g.out->line = r->line;
+            g.found = g.any_tag = true;
+            read_tag(g);
+        } else {
+            const int line = r->line;
+            if (!g.found) g.out->line = line;
+            g.found = true;
+            std::string token;
+            for (int t = peek(r); t != END && !is_space(t) && !ends_token(t); t = peek(r)) {
+                if (token.size() < TOKEN_LIMIT) token += char(t);
+                get(r);
+            }
+            if (is_result(token)) break;
+            g.in_moves = true;
+            if (!g.stopped) play_token(g, token, line);
+        }
+    }
+    return g.found;
 }
 
 }  // namespace
 
-Game* import_pgn(const char* path, const char** reason) {
-    FILE* file = path ? std::fopen(path, "r") : nullptr;
+PgnReader* pgn_open_file(const char* path, const char** reason) {
+    FILE* file = path ? std::fopen(path, "rb") : nullptr;
     if (!file) {
         if (reason) *reason = "the file cannot be opened";
         return nullptr;
     }
-    char* line = static_cast<char*>(std::malloc(LINE_SIZE));
-    char* next = static_cast<char*>(std::malloc(LINE_SIZE));
-    Game* game = line && next ? game_create() : nullptr;
-    if (!game && reason) *reason = "out of memory";
+    PgnReader* r = new PgnReader;
+    r->file = file;
+    r->chunk.resize(CHUNK_SIZE);
+    skip_byte_order_mark(r);
+    return r;
+}
 
-    bool in_move_text = false, playing = true, any_tag = false;
-    int depth = 0;
-    while (game && playing && std::fgets(line, int(LINE_SIZE), file)) {
-        strip(line);
-        if (line[0] == '\0') {
-            in_move_text = true;
-        } else if (line[0] == '[') {
-            any_tag = true;
-            join_tag_lines(line, next, file);
-            if (!read_tag(game, line, reason)) {
-                game_free(game);
-                game = nullptr;
-            }
-        } else if (in_move_text) {
-            playing = read_move_text(game, line, &depth);
+PgnReader* pgn_open_text(const char* text, size_t size) {
+    PgnReader* r = new PgnReader;
+    r->kind = "text";
+    r->cur = reinterpret_cast<const unsigned char*>(text);
+    r->end = r->cur + (text ? size : 0);
+    skip_byte_order_mark(r);
+    return r;
+}
+
+void pgn_close(PgnReader* reader) {
+    if (!reader) return;
+    if (reader->file) std::fclose(reader->file);
+    game_free(reader->scratch);
+    delete reader;
+}
+
+const char* pgn_read_error(const PgnReader* reader) { return reader->read_error ? "the file cannot be read" : nullptr; }
+
+bool pgn_next_game(PgnReader* reader, Game* game, PgnGame* out, bool skim) {
+    for (;;) {
+        *out = PgnGame{};
+        game_clear_tags(game);
+        load_position(game, START_FEN);
+        GameRead g{reader, game, out, skim};
+        if (!read_game_text(g)) return false;
+        // Text with neither a tag nor a move that can be played is not a game.
+        if (g.any_tag || game->length > 0) {
+            game_mark_tagged_line(game);
+            return true;
         }
     }
-    // A folder, an empty file or one with neither tags nor moves is no game: refusing it keeps the caller's.
-    const char* refusal = std::ferror(file) ? "the file cannot be read"
-                          : game && !any_tag && game->ply == 0 ? "the file holds no game" : nullptr;
-    if (game && refusal) {
-        if (reason) *reason = refusal;
-        game_free(game);
-        game = nullptr;
+}
+
+namespace {
+
+PgnImport import_from(PgnReader* r, int number, bool count_games) {
+    PgnImport result;
+    if (!r->scratch) {
+        r->scratch = game_alloc();
+        if (r->scratch) r->scratch->tt_size = 1;  // never searched
+        if (r->scratch && !game_new_game(r->scratch)) {
+            game_free(r->scratch);
+            r->scratch = nullptr;
+        }
     }
-    std::fclose(file);
-    std::free(line);
-    std::free(next);
-    return game;
+    Game* game = r->scratch ? game_create() : nullptr;
+    if (!game) {
+        result.reason = "out of memory";
+        return result;
+    }
+    PgnGame info;
+    int n = 0;
+    bool have = false;
+    while (n + 1 < number && pgn_next_game(r, r->scratch, &info, true)) ++n;
+    if (n + 1 == number && pgn_next_game(r, game, &info)) {
+        ++n;
+        have = true;
+    }
+    if (count_games)
+        while (pgn_next_game(r, r->scratch, &info, true)) ++n;
+    result.games = n;
+    if (const char* error = pgn_read_error(r)) {
+        result.reason = error;
+    } else if (!have) {
+        result.reason = n == 0 ? std::string("the ") + r->kind + " holds no game"
+                               : "there is no game " + std::to_string(number) + ": the " + r->kind + " holds " +
+                                     std::to_string(n) + (n == 1 ? " game" : " games");
+    } else {
+        result.reason = info.note;
+        if (!info.refused) {
+            result.game = game;
+            return result;
+        }
+    }
+    game_free(game);
+    return result;
+}
+
+}  // namespace
+
+PgnImport import_pgn_file(const char* path, int number, bool count_games) {
+    const char* reason = nullptr;
+    PgnReader* r = pgn_open_file(path, &reason);
+    if (!r) {
+        PgnImport result;
+        result.reason = reason;
+        return result;
+    }
+    PgnImport result = import_from(r, number, count_games);
+    pgn_close(r);
+    return result;
+}
+
+PgnImport import_pgn_text(const char* text, size_t size, int number, bool count_games) {
+    PgnReader* r = pgn_open_text(text, size);
+    PgnImport result = import_from(r, number, count_games);
+    pgn_close(r);
+    return result;
+}
+
+Game* import_pgn(const char* path, const char** reason) {
+    static thread_local std::string kept;
+    PgnImport result = import_pgn_file(path);
+    if (!result.game && reason) {
+        kept = result.reason;
+        *reason = kept.c_str();
+    }
+    return result.game;
 }

@@ -1,17 +1,56 @@
 #ifndef VELA_FORMATS_PGN_H
 #define VELA_FORMATS_PGN_H
 
-// PGN import: a forgiving, single-pass reader. The tag section gives the starting position (FEN tag) and the
-// players' names; the move text is played move by move until a token names no move of the position, and the
-// game is kept as far as it got. Games in one file are not separated: later tags apply to the position reached
-// and later moves go on from it.
+// PGN import. A source (a file or a text) is a sequence of games: a tag section, then move text that ends with
+// a result (1-0, 0-1, 1/2-1/2, *), with the next tag section or with the end of the source. Each game is read
+// on its own position with its own tags. Of the move text only the main line is played: comments ({...} and
+// ; to the line end), lines beginning with %, NAGs, annotation glyphs and variations, nested to any depth, are
+// passed over. Move numbers, castling with zeros, e.p. and promotions without "=" are read.
+//
+// A move that cannot be played ends the main line there: the game keeps the moves before it, and a note says
+// where and why ("line 14: 23. Nxe9 is not a legal move"). A game is refused only when it cannot be set up at
+// all: a FEN tag whose position cannot be played, or a tag that cannot be read.
+
+#include <cstddef>
+#include <string>
 
 struct Game;
+struct PgnReader;
 
-// A new Game holding the imported line (length == ply, so the caller can step back through it), or none when
-// the file cannot be opened or a FEN tag names a position that cannot be played; *reason, when given, then
-// says why. A move that would leave the mover's king attacked, or that the line has no room for, ends the
-// import like an unreadable token.
+// One game read from a source.
+struct PgnGame {
+    bool refused = false;  // the game cannot be set up: the Game holds the tags read before the fault
+    std::string note;      // why it was refused, or why its main line ends before its move text; empty otherwise
+    int line = 0;          // the line of the source where the game begins
+};
+
+// ---- Reading games one after the other ----
+// None when the file cannot be opened; *reason then says so.
+PgnReader* pgn_open_file(const char* path, const char** reason = nullptr);
+// The text must stay until the reader is closed.
+PgnReader* pgn_open_text(const char* text, size_t size);
+void pgn_close(PgnReader* reader);
+// Reads the next game into `game` (allocated and started as a new game; it is reset here: the initial
+// position, no tags) and true, or false at the end of the source. With `skim` only the tags and the first
+// move are read, enough to tell a game from text that is none, as counting needs. Text that holds neither a
+// tag nor a playable first move is no game and is passed over.
+bool pgn_next_game(PgnReader* reader, Game* game, PgnGame* out, bool skim = false);
+// "the file cannot be read" after a read error, else none.
+const char* pgn_read_error(const PgnReader* reader);
+
+// ---- Whole imports ----
+struct PgnImport {
+    Game* game = nullptr;  // the game asked for, owned by the caller; none when it cannot be had
+    std::string reason;    // without a game: why; with one: why its main line ends early, or empty
+    int games = 0;         // the number of games in the source, when counting was asked for
+};
+// Game `number` (from 1) of the file or text, with `count_games` also the number of games in it.
+PgnImport import_pgn_file(const char* path, int number = 1, bool count_games = false);
+PgnImport import_pgn_text(const char* text, size_t size, int number = 1, bool count_games = false);
+
+// The first game of the file, or none when the file cannot be opened or read, holds no game, or its first game
+// is refused; *reason, when given, then says why (the text stays until the next call on this thread). A game
+// whose main line ends early is returned as far as it got.
 Game* import_pgn(const char* path, const char** reason = nullptr);
 
 #endif

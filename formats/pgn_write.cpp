@@ -1,12 +1,16 @@
 #include "formats/pgn_write.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "board/attacks.h"
-#include "board/makemove.h"
 #include "board/movegen.h"
 #include "formats/fen.h"
 #include "game/game.h"
@@ -14,35 +18,13 @@
 namespace {
 
 constexpr int LINE_LIMIT = 79;
-constexpr char PIECE_LETTERS[] = "PNBRQK";
 
-bool in_check(const Game* game) {
-    const int colour = side_colour(game);
-    const SquareSet kings = pieces_of(game->board, colour, KING);
-    return kings && square_attacked(game->board, lowest_square(kings), colour ^ 1);
-}
+bool in_check(const Game* game) { return king_attacked(game->board, side_colour(game)); }
 
-// The legal moves of the current position. Trying a move writes into the slot above the current ply, which may
-// hold moves that can still be replayed, so that slot is restored.
-std::vector<Move> legal_moves_of(Game* game) {
+std::vector<Move> legal_moves_of(const Game* game) {
     MoveList list;
-    generate_moves(&list, game->board, game->side);
-    const int p = game->ply;
-    const Board saved_next = game->board_stack[p + 1];
-    const Move saved_move = game->move_history[p];
-    const uint8_t saved_fifty = game->fifty_counter[p + 1];
-    std::vector<Move> legal;
-    for (int i = 0; i < list.count; ++i) {
-        make_move(game, list.moves[i]);
-        const int mover = side_colour(game) ^ 1;
-        const SquareSet kings = pieces_of(game->board, mover, KING);
-        if (!(kings && square_attacked(game->board, lowest_square(kings), mover ^ 1))) legal.push_back(list.moves[i]);
-        unmake_move(game);
-    }
-    game->board_stack[p + 1] = saved_next;
-    game->move_history[p] = saved_move;
-    game->fifty_counter[p + 1] = saved_fifty;
-    return legal;
+    game_legal_moves(game, &list);
+    return std::vector<Move>(list.moves, list.moves + list.count);
 }
 
 void put_square(std::string& s, int square) {
@@ -53,7 +35,7 @@ void put_square(std::string& s, int square) {
 // Check or mate sign of the position after the move, which is the Game's current one.
 const char* check_sign(Game* game) {
     if (!in_check(game)) return "";
-    return legal_moves_of(game).empty() ? "#" : "+";
+    return game_no_legal_moves(game) ? "#" : "+";
 }
 
 bool starts_from_initial_position(const Game* game) {
@@ -109,76 +91,107 @@ std::string pgn_move_text(Game* game, Move move) {
             s += PIECE_LETTERS[move_promotion(move)];
         }
     }
-    const int p = game->ply;
-    const Board saved_next = game->board_stack[p + 1];
-    const Move saved_move = game->move_history[p];
-    const uint8_t saved_fifty = game->fifty_counter[p + 1];
-    make_move(game, move);
+    const TriedMove tried = game_try_move(game, move);
     s += check_sign(game);
-    unmake_move(game);
-    game->board_stack[p + 1] = saved_next;
-    game->move_history[p] = saved_move;
-    game->fifty_counter[p + 1] = saved_fifty;
+    game_untry_move(game, tried);
     return s;
 }
 
 const char* pgn_result(Game* game) {
-    if (!legal_moves_of(game).empty()) return "*";
+    if (!game_no_legal_moves(game)) return "*";
     if (!in_check(game)) return "1/2-1/2";
     return game->side ? "1-0" : "0-1";
 }
 
-std::string pgn_text(Game* game) {
-    const char* result = pgn_result(game);
-    std::string out;
-    add_tag(out, "Event", "?");
-    add_tag(out, "Site", "?");
-    add_tag(out, "Date", "????.??.??");
-    add_tag(out, "Round", "?");
-    add_tag(out, "White", game->white_name ? game->white_name : "?");
-    add_tag(out, "Black", game->black_name ? game->black_name : "?");
-    add_tag(out, "Result", result);
+std::string pgn_today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[16] = "????.??.??";
+    if (localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y.%m.%d", &local);
+    return text;
+}
 
-    // Walk back to the first Board, then forward again, writing each move in its own position.
-    const int ply = game->ply;
+std::string pgn_text(Game* game) {
+    // The moves first, so that the Result tag can say how the line ends. Walk back to the first Board, then
+    // forward to the end of the line, writing each move in its own position; then back to where the Game was.
+    // A line played without setting `length` ends at the current ply at the least.
+    const int ply = game->ply, length = game->length;
+    if (length < ply) game->length = ply;
     while (game->ply > 0) game_take_back(game);
+    std::string setup_fen;
     if (!starts_from_initial_position(game)) {
-        add_tag(out, "SetUp", "1");
         char fen[128];
         position_text(game, fen);
         fen[std::strcspn(fen, "\n")] = 0;
-        add_tag(out, "FEN", fen);
+        setup_fen = fen;
     }
-    out += '\n';
-
-    std::string line;
+    std::string moves, line;
     auto add_token = [&](const std::string& token) {
         if (!line.empty() && line.size() + 1 + token.size() > size_t(LINE_LIMIT)) {
-            out += line;
-            out += '\n';
+            moves += line;
+            moves += '\n';
             line.clear();
         }
         if (!line.empty()) line += ' ';
         line += token;
     };
     // Numbered on from the full-move number of the first Board, as its FEN tag says.
-    for (int i = 0; i < ply; ++i) {
+    for (int i = 0; i < game->length; ++i) {
         const int number = game_move_number(*game, i);
         if (!game->side) add_token(std::to_string(number) + ".");
         else if (i == 0) add_token(std::to_string(number) + "...");
         add_token(pgn_move_text(game, game->move_history[i]));
         game_replay_move(game);
     }
+    // The Result tag read with the line holds while the line is the one it was read with, and when it is a
+    // result: the move text must end with one.
+    const char* tagged = game_tag(game, "Result");
+    const bool tag_holds = tagged && game_line_is_tagged(game) &&
+                           (!std::strcmp(tagged, "1-0") || !std::strcmp(tagged, "0-1") ||
+                            !std::strcmp(tagged, "1/2-1/2") || !std::strcmp(tagged, "*"));
+    const std::string result = tag_holds ? tagged : pgn_result(game);
+    while (game->ply > ply) game_take_back(game);
+    game->length = length;
     add_token(result);
-    out += line;
+    moves += line;
+    moves += '\n';
+
+    // The Seven Tag Roster in its order, "?" where nothing is known; a game that was not read with tags is a new
+    // one, dated today. The other tags follow in their order; SetUp and FEN always describe the first Board.
+    const auto tag_or = [game](const char* name, const char* otherwise) {
+        const char* value = game_tag(game, name);
+        return std::string(value && *value ? value : otherwise);
+    };
+    std::string out;
+    add_tag(out, "Event", tag_or("Event", "?").c_str());
+    add_tag(out, "Site", tag_or("Site", "?").c_str());
+    add_tag(out, "Date", tag_or("Date", game->tag_count == 0 ? pgn_today().c_str() : "????.??.??").c_str());
+    add_tag(out, "Round", tag_or("Round", "?").c_str());
+    add_tag(out, "White", tag_or("White", game->white_name ? game->white_name : "?").c_str());
+    add_tag(out, "Black", tag_or("Black", game->black_name ? game->black_name : "?").c_str());
+    add_tag(out, "Result", result.c_str());
+    if (!setup_fen.empty()) {
+        add_tag(out, "SetUp", "1");
+        add_tag(out, "FEN", setup_fen.c_str());
+    }
+    static const char* const WRITTEN[] = {"Event", "Site", "Date", "Round", "White", "Black", "Result", "SetUp", "FEN"};
+    for (int i = 0; i < game->tag_count; ++i) {
+        const GameTag& tag = game->tags[i];
+        if (std::none_of(std::begin(WRITTEN), std::end(WRITTEN), [&tag](const char* n) { return std::strcmp(tag.name, n) == 0; }))
+            add_tag(out, tag.name, tag.value);
+    }
     out += '\n';
-    return out;
+    return out + moves;
 }
 
 bool write_pgn_file(Game* game, const char* path) {
+    // Written whole: a temporary file beside the target, renamed over it once complete.
     const std::string text = pgn_text(game);
-    FILE* file = std::fopen(path, "w");
+    const std::string temporary = std::string(path) + ".part" + std::to_string(getpid());
+    FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return false;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+    if (std::fclose(file) == 0 && written && std::rename(temporary.c_str(), path) == 0) return true;
+    std::remove(temporary.c_str());
+    return false;
 }

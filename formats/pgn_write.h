@@ -1,10 +1,13 @@
 #ifndef VELA_FORMATS_PGN_WRITE_H
 #define VELA_FORMATS_PGN_WRITE_H
 
-// PGN export of the Game's line from its first Board to the current one, in the standard form other programs
-// read: the Seven Tag Roster ("?" for what is unknown), SetUp and FEN when the line does not start from the
-// initial position, standard algebraic moves (disambiguated among legal moves only, "=Q", "+" and "#"), the
-// result, and lines shorter than 80 characters.
+// PGN export of the Game's whole line, from its first Board to the end of the line (length), whatever position
+// is shown, in the standard form other programs read: the Seven Tag Roster from the Game's tags ("?" for what
+// is unknown, today's date for a game not read with tags), SetUp and FEN when the line does not start from the
+// initial position, the Game's other tags in their order, standard algebraic moves (disambiguated among legal
+// moves only, "=Q", "+" and "#"), the result, and lines shorter than 80 characters. The result is the Result
+// tag while the line is the one read with it; otherwise 1-0, 0-1 or 1/2-1/2 for mate and stalemate at the end
+// of the line, else "*".
 //
 // The Game is walked back and forth to reach each position; it is left exactly as it was found.
 
@@ -19,7 +22,9 @@ const char* pgn_result(Game* game);
 // The standard algebraic text of a legal move of the Game's current position.
 std::string pgn_move_text(Game* game, Move move);
 std::string pgn_text(Game* game);
-// False when the file cannot be written.
+// Today's date as a PGN Date tag writes it: "YYYY.MM.DD".
+std::string pgn_today();
+// False when the file cannot be written. The file is written whole or not at all.
 bool write_pgn_file(Game* game, const char* path);
 
 #endif

@@ -1,26 +1,32 @@
-// A PGN file of any bytes through the importer, then a walk back and forth along the imported line with the
-// from-scratch Board check at every ply.
+// A PGN source of any bytes through the reader, as a file and as a text (as the windows, N and P and the
+// clipboard read them): both give the same games. Every game read must have a line that walks back and forth
+// with the from-scratch Board check at every ply, and its export must read back to the same line. The Games
+// are made once with small tables (import_pgn_file would make each with a full-size table).
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "board/board_check.h"
 #include "formats/fen.h"
 #include "formats/pgn.h"
+#include "formats/pgn_write.h"
 #include "fuzz_support.h"
 #include "game/game.h"
 #include "game/perft.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_init();
-    const char* reason = nullptr;
-    Game* game = import_pgn(fuzz_file(data, size), &reason);
-    if (!game) {
-        if (!reason) fuzz_fail("import refused without a reason", fuzz_text(data, size));
-        return 0;
-    }
-    if (game->length != game->ply || game->ply > GAME_PLY_LIMIT)
-        fuzz_fail("imported line out of shape", fuzz_text(data, size));
+namespace {
 
+Game* small_game() {
+    Game* game = game_alloc();
+    if (!game) std::abort();
+    game->tt_size = 1024;
+    if (!game_new_game(game)) std::abort();
+    return game;
+}
+
+void check_line(Game* game, const std::string& input) {
+    if (game->length != game->ply || game->ply > GAME_PLY_LIMIT) fuzz_fail("imported line out of shape", input);
     const std::string end = position_text(game);
     const Board* origin = game->board_stack;
     while (game->ply > 0) {
@@ -33,6 +39,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (position_text(game) != end) fuzz_fail("replaying the line reached another position", end);
     perft(game, 1);
-    game_free(game);
+
+    // The export reads back whole, to the same moves.
+    static Game* again = small_game();
+    const std::string text = pgn_text(game);
+    PgnReader* reader = pgn_open_text(text.data(), text.size());
+    PgnGame info;
+    if (!pgn_next_game(reader, again, &info) || !info.note.empty())
+        fuzz_fail("the export does not read back", text + info.note);
+    if (again->length != game->length ||
+        std::memcmp(again->move_history, game->move_history, sizeof(Move) * size_t(game->length)) != 0)
+        fuzz_fail("the export reads back to another line", text);
+    if (pgn_next_game(reader, again, &info)) fuzz_fail("the export reads back as two games", text);
+    pgn_close(reader);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_init();
+    const std::string input = fuzz_text(data, size);
+    static Game* from_file = small_game();
+    Game* from_text = fuzz_game();
+    const char* reason = nullptr;
+    PgnReader* file = pgn_open_file(fuzz_file(data, size), &reason);
+    if (!file) fuzz_fail("the scratch file cannot be opened", reason ? reason : "");
+    PgnReader* text = pgn_open_text(reinterpret_cast<const char*>(data), size);
+    PgnGame a, b;
+    for (int n = 0; n < 20; ++n) {
+        const bool in_file = pgn_next_game(file, from_file, &a);
+        if (in_file != pgn_next_game(text, from_text, &b)) fuzz_fail("file and text hold different games", input);
+        if (!in_file) break;
+        if (a.note != b.note || a.refused != b.refused || a.line != b.line || from_file->length != from_text->length)
+            fuzz_fail("file and text read a game differently", input);
+        if (a.refused && a.note.empty()) fuzz_fail("game refused without a reason", input);
+        if (!a.refused) check_line(from_text, input);
+    }
+    pgn_close(file);
+    pgn_close(text);
     return 0;
 }

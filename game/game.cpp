@@ -1,10 +1,12 @@
 #include "game/game.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/legality.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/tables.h"
@@ -105,8 +107,22 @@ void count_line_positions(Game* game) {
     for (int i = 0; i <= game->ply; ++i) game->repetition_count[game->board_stack[i].key & 0xFFFF] += 1;
 }
 
+char* copy_text(const char* text) {
+    const size_t n = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(std::malloc(n));
+    if (copy) std::memcpy(copy, text, n);
+    return copy;
+}
+
+// FNV-1a over the moves of the line and its length.
+uint64_t line_hash(const Game* game) {
+    uint64_t h = 14695981039346656037ull ^ uint64_t(game->length);
+    for (int i = 0; i < game->length; ++i) h = (h ^ game->move_history[i]) * 1099511628211ull;
+    return h;
+}
+
 // After a move: is the king of the side that made it attacked?
-bool mover_king_attacked(const Game* game) { return king_attacked(game->board, side_colour(game) ^ 1); }
+bool mover_king_attacked(const Game* game) { return king_attacked(game->board, opponent(side_colour(game))); }
 
 }  // namespace
 
@@ -139,9 +155,7 @@ bool game_new_game(Game* game) {
     game->side = SIDE_WHITE;
     game->ply = game->length = 0;
     game->first_move_number = 1;
-    std::free(game->white_name);
-    std::free(game->black_name);
-    game->white_name = game->black_name = nullptr;
+    game_clear_tags(game);
 
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);
     game->repetition_count[game->board->key & 0xFFFF] = 1;
@@ -157,8 +171,7 @@ Game* game_create() {
 
 void game_free(Game* game) {
     if (!game) return;
-    std::free(game->white_name);
-    std::free(game->black_name);
+    game_clear_tags(game);
     const LineAndTables held = held_by(game);
     if (complete(held) && !spare.board_stack) {
         spare = held;
@@ -221,50 +234,116 @@ void game_keep_only_current(Game* game) {
 
 int game_move_number(const Game& game, int ply) {
     const int first = game.first_move_number > 0 ? game.first_move_number : 1;
-    const int first_black = (game.side >> 7) ^ (game.ply & 1);
+    const int first_black = colour_of(game.side) ^ (game.ply & 1);
     return first + (ply + first_black) / 2;
 }
 
 bool game_play_move(Game* game, Move move) {
     if (game->ply >= GAME_PLY_LIMIT || move == NULL_MOVE) return false;
-    const int p = game->ply;
-    const Board saved_next = game->board_stack[p + 1];
-    const Move saved_move = game->move_history[p];
-    const uint8_t saved_fifty = game->fifty_counter[p + 1];
-    make_move(game, move);
+    const TriedMove tried = game_try_move(game, move);
     if (!mover_king_attacked(game)) return true;
-    unmake_move(game);
-    game->board_stack[p + 1] = saved_next;
-    game->move_history[p] = saved_move;
-    game->fifty_counter[p + 1] = saved_fifty;
+    game_untry_move(game, tried);
     return false;
 }
 
-void game_take_back(Game* game) { unmake_move(game); }
+void game_take_back(Game* game) {
+    assert(game->ply > 0);
+    unmake_move(game);
+}
 
 void game_replay_move(Game* game) {
+    assert(game->ply < game->length && game->length < game->capacity);
     game->ply += 1;
-    game->side ^= 128;
+    game->side = opponent(game->side);
     game->board += 1;
     game->repetition_count[game->board->key & 0xFFFF] += 1;
 }
 
-bool game_no_legal_moves(Game* game) {
+int game_legal_moves(const Game* game, MoveList* out) {
+    const Board* b = game->board;
+    generate_moves(out, b, game->side);
+    const SquareSet pinned = pinned_movers(b, game->side);
+    int kept = 0;
+    for (int i = 0; i < out->count; ++i)
+        if (move_is_legal(b, out->moves[i], game->side, pinned)) out->moves[kept++] = out->moves[i];
+    out->count = kept;
+    return kept;
+}
+
+bool game_no_legal_moves(const Game* game) {
     MoveList list;
-    generate_moves(&list, game->board, game->side);
-    if (list.count == 0) return true;
+    return game_legal_moves(game, &list) == 0;
+}
+
+TriedMove game_try_move(Game* game, Move move) {
     const int p = game->ply;
-    const Board saved_next = game->board_stack[p + 1];
-    const Move saved_move = game->move_history[p];
-    const uint8_t saved_fifty = game->fifty_counter[p + 1];
-    bool none = true;
-    for (int i = 0; i < list.count && none; ++i) {
-        make_move(game, list.moves[i]);
-        none = mover_king_attacked(game);
-        unmake_move(game);
+    const TriedMove tried{game->board_stack[p + 1], game->move_history[p], game->fifty_counter[p + 1]};
+    make_move(game, move);
+    return tried;
+}
+
+void game_untry_move(Game* game, const TriedMove& tried) {
+    unmake_move(game);
+    const int p = game->ply;
+    game->board_stack[p + 1] = tried.next_board;
+    game->move_history[p] = tried.next_move;
+    game->fifty_counter[p + 1] = tried.next_fifty;
+}
+
+bool game_set_tag(Game* game, const char* name, const char* value) {
+    char* copy = copy_text(value);
+    if (!copy) return false;
+    int i = 0;
+    while (i < game->tag_count && std::strcmp(game->tags[i].name, name) != 0) ++i;
+    if (i == game->tag_count) {
+        char* name_copy = copy_text(name);
+        GameTag* grown = name_copy ? static_cast<GameTag*>(std::realloc(game->tags, sizeof(GameTag) * (i + 1))) : nullptr;
+        if (!grown) {
+            std::free(name_copy);
+            std::free(copy);
+            return false;
+        }
+        game->tags = grown;
+        game->tags[i] = {name_copy, copy};
+        game->tag_count = i + 1;
+    } else {
+        std::free(game->tags[i].value);
+        game->tags[i].value = copy;
     }
-    game->board_stack[p + 1] = saved_next;
-    game->move_history[p] = saved_move;
-    game->fifty_counter[p + 1] = saved_fifty;
-    return none;
+    char** slot = std::strcmp(name, "White") == 0 ? &game->white_name
+                  : std::strcmp(name, "Black") == 0 ? &game->black_name : nullptr;
+    if (slot) {
+        std::free(*slot);
+        *slot = copy_text(value);
+    }
+    return true;
+}
+
+const char* game_tag(const Game* game, const char* name) {
+    for (int i = 0; i < game->tag_count; ++i)
+        if (std::strcmp(game->tags[i].name, name) == 0) return game->tags[i].value;
+    return nullptr;
+}
+
+void game_clear_tags(Game* game) {
+    for (int i = 0; i < game->tag_count; ++i) {
+        std::free(game->tags[i].name);
+        std::free(game->tags[i].value);
+    }
+    std::free(game->tags);
+    std::free(game->white_name);
+    std::free(game->black_name);
+    game->tags = nullptr;
+    game->tag_count = 0;
+    game->white_name = game->black_name = nullptr;
+    game->tagged_length = -1;
+}
+
+void game_mark_tagged_line(Game* game) {
+    game->tagged_length = game->length;
+    game->tagged_line_hash = line_hash(game);
+}
+
+bool game_line_is_tagged(const Game* game) {
+    return game->tagged_length >= 0 && game->tagged_length == game->length && game->tagged_line_hash == line_hash(game);
 }

@@ -14,6 +14,7 @@
 #include "board/board.h"
 #include "game/output.h"
 
+struct MoveList;
 struct TranspositionTable;
 struct PawnHashTable;
 struct PstCache;
@@ -30,12 +31,17 @@ constexpr uint32_t DEFAULT_TT_SLOTS = 1u << 20;
 // Piece-square cache order in pst_caches.
 enum PstCacheIndex { PST_ROOK = 0, PST_KNIGHT = 1, PST_BISHOP = 2, PST_KING = 3 };
 
+struct GameTag {
+    char* name;
+    char* value;
+};
+
 struct Game;
 using PollFn = bool (*)(Game* game);
 
 struct Game {
     Board* board;
-    uint8_t side;  // 0 White, 128 Black
+    Side side;
     int32_t ply;
     int32_t length;
     int32_t capacity;
@@ -73,12 +79,19 @@ struct Game {
 
     int32_t time_limit;  // milliseconds per move
     int64_t search_start_us;
-    int32_t root_side;  // colour index
+    Colour root_side;
     int32_t root_ply;
     const Board* root_board;
 
     char* white_name;
     char* black_name;
+
+    // The tags of a loaded game in their order (name and value owned), and the line they were loaded with: the
+    // Result tag speaks for that line only (tagged_length is -1 when no line was loaded with tags).
+    GameTag* tags;
+    int32_t tag_count;
+    int32_t tagged_length;
+    uint64_t tagged_line_hash;
 
     OutputFn output;
     PollFn poll;
@@ -124,11 +137,42 @@ void game_keep_only_current(Game* game);
 // Plays the move when it leaves the mover's king safe and the line has room (ply below GAME_PLY_LIMIT);
 // a refused move leaves no trace.
 bool game_play_move(Game* game, Move move);
-void game_take_back(Game* game);    // caller ensures ply > 0
-void game_replay_move(Game* game);  // caller ensures ply < length
-bool game_no_legal_moves(Game* game);
+void game_take_back(Game* game);    // caller ensures ply > 0 (asserted in Debug builds)
+void game_replay_move(Game* game);  // caller ensures ply < length (asserted in Debug builds)
 
-inline int side_colour(const Game* game) { return game->side >> 7; }
+// ---- Tags ----
+// Adds the tag at the end, or gives an existing tag of that name the new value in its place. White and Black
+// also set white_name and black_name. False when out of memory.
+bool game_set_tag(Game* game, const char* name, const char* value);
+// The value of the named tag, or none.
+const char* game_tag(const Game* game, const char* name);
+// Drops every tag and both names.
+void game_clear_tags(Game* game);
+// Marks the line from the first Board to `length` as the one the tags describe; game_line_is_tagged tells
+// whether it still is.
+void game_mark_tagged_line(Game* game);
+bool game_line_is_tagged(const Game* game);
+
+
+// ---- Legal moves ----
+// The legal moves of the current position, in generator order, by the exact test that perft counts with; the
+// Game is not touched. Returns their number.
+int game_legal_moves(const Game* game, MoveList* out);
+bool game_no_legal_moves(const Game* game);
+
+// ---- Looking one move ahead ----
+// Making a move overwrites the Board, move and half-move count above the current ply, which may belong to
+// moves that can still be replayed. game_try_move makes the move and keeps what it overwrote; game_untry_move
+// takes the move back and puts all of it back, so the Game ends exactly as it was.
+struct TriedMove {
+    Board next_board;
+    Move next_move;
+    uint8_t next_fifty;
+};
+TriedMove game_try_move(Game* game, Move move);
+void game_untry_move(Game* game, const TriedMove& tried);
+
+inline Colour side_colour(const Game* game) { return colour_of(game->side); }
 
 // The full-move number of the position at `ply` of the line: first_move_number at ply 0, one more after each
 // move of Black. The side to move at ply 0 follows from the current side and ply. A Game whose

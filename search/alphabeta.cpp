@@ -34,7 +34,7 @@ constexpr int razor_margin[5] = {0, 320, 640, 960, 1280};
 // Depth in whole plies left to a futility-reduced move, by whole plies of the node's depth.
 constexpr int futility_depth[5] = {0, 0, 0, 0, 2};
 
-int mover_of(const Game* game) { return game->side ^ 128; }  // side byte of the move just made
+Side mover_of(const Game* game) { return opponent(game->side); }  // the side that made the move just made
 
 int stored_score(int score, int h) {
     if (!is_mate_score(score)) return score;
@@ -54,7 +54,7 @@ void make_null_move(Game* game) {
     Board* b = game->board + 1;
     *b = *game->board;
     game->board = b;
-    game->side ^= 128;
+    game->side = opponent(game->side);
     b->key ^= zobrist_side;
     if (b->ep_square) {
         b->key ^= zobrist_ep[b->ep_square];

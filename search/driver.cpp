@@ -47,7 +47,7 @@ double ratio(double a, double b) { return b != 0 ? a / b : 0.0; }
 
 double seconds_since(int64_t start_us, int64_t now) { return double(now - start_us) / 1000000.0; }
 
-bool mover_king_safe(const Game* game) { return !king_attacked(game->board, side_colour(game) ^ 1); }
+bool mover_king_safe(const Game* game) { return !king_attacked(game->board, opponent(side_colour(game))); }
 
 void print_root_pv(Game* game) {
     const int ply = game->ply;
@@ -198,7 +198,7 @@ int start_search(Game* game, int max_depth) {
         say(game, "No search: the game has reached its length limit\n");
         return 0;
     }
-    game->root_side = game->side / 128;
+    game->root_side = side_colour(game);
     game->root_ply = game->ply;
     game->root_board = game->board;
     if (is_threefold(game)) {
@@ -246,7 +246,7 @@ int root_search(Game* game, int max_depth) {
     }
 
     int legal = 0;
-    const int root_side_byte = game->side;
+    const Side root_side_byte = game->side;
     const bool early_game = game->ply <= 9;  // the root's ply: while a move is made, game->ply is its child's
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];

@@ -65,7 +65,7 @@ int quiescence(Game* game, int h, int qdepth, int alpha, int beta) {
     {
         const Move m = list.moves[first];
         make_move(game, m);
-        if (!in_check && exposes_king(game->board, m, game->side ^ 128)) {
+        if (!in_check && exposes_king(game->board, m, opponent(game->side))) {
             unmake_move(game);
         } else {
             ++move_count;
@@ -87,7 +87,7 @@ int quiescence(Game* game, int h, int qdepth, int alpha, int beta) {
         const Move m = list.moves[order[i]];
         if (scores[order[i]] < 0 && !in_check) return best;  // the rest lose material too
         make_move(game, m);
-        if (!in_check && exposes_king(game->board, m, game->side ^ 128)) {
+        if (!in_check && exposes_king(game->board, m, opponent(game->side))) {
             unmake_move(game);
             continue;
         }

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "board/movegen.h"
 #include "book/book.h"
 #include "game/game.h"
 #include "search/random.h"
-#include "uci/legal.h"
 #include "uci/output.h"
 #include "uci/session.h"
 
@@ -47,7 +47,7 @@ Move book_choice(Session* s, Game* game) {
     BookMove entries[BOOK_CAPACITY];
     const int n = book_entries(s->book, game->board, game->side, entries, BOOK_CAPACITY);
     MoveList legal;
-    legal_moves(game, &legal);
+    game_legal_moves(game, &legal);
     Move candidates[BOOK_CAPACITY];
     uint32_t weights[BOOK_CAPACITY];
     int count = 0;

@@ -12,7 +12,6 @@
 #include "search/search.h"
 #include "search/time_manager.h"
 #include "uci/book_choice.h"
-#include "uci/legal.h"
 #include "uci/output.h"
 #include "uci/session.h"
 #include "uci/strength.h"
@@ -193,7 +192,7 @@ Iteration score_played_move(Session* s, Move played, uint32_t* nodes) {
     it.pv.assign(1, played);
     for (int k = 1;; ++k) {
         MoveList replies;
-        const int n = legal_moves(game, &replies);
+        const int n = game_legal_moves(game, &replies);
         int score;
         if (n == 0) {
             score = game->board->in_check ? -MATE - 1 : 0;  // mated before the next reply: one ply nearer than h = 0
@@ -275,7 +274,7 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     Game* game = s->game;
     game_copy_line(game, s->line, 0);
     MoveList legal;
-    if (legal_moves(game, &legal) == 0) {
+    if (game_legal_moves(game, &legal) == 0) {
         send(std::string("info depth 0 score ") + (game->board->in_check ? "mate 0" : "cp 0"));
         answer(s, NULL_MOVE, NULL_MOVE);
         return;

@@ -56,7 +56,7 @@ TEST(Attacks, LookupIgnoresTheSlidersOwnSquare) {
 struct QueryCase {
     const char* fen;
     const char* square;
-    int by;
+    Colour by;
     bool attacked;
 };
 

@@ -8,6 +8,7 @@
 
 #include "board/attacks.h"
 #include "board/board_check.h"
+#include "board/legality.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "formats/fen.h"
@@ -58,20 +59,20 @@ void walk(Game* game, int depth, const Board* origin, int* checked) {
     if (depth == 0) return;
     MoveList list;
     generate_moves(&list, game->board, game->side);
-    const int colour = side_colour(game);
-    const Square king = lowest_square(pieces_of(game->board, colour, KING));
-    const SquareSet pinned = pinned_pieces(game->board, colour, king) & ~bit(king);
+    const Colour colour = side_colour(game);
+    const SquareSet pinned = pinned_movers(game->board, game->side);
     uint64_t legal_moves = 0;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
         const Board before = *game->board;
-        const int ply = game->ply, side = game->side;
+        const int ply = game->ply;
+        const Side side = game->side;
         const uint8_t count_before = game->repetition_count[before.key & 0xFFFF];
         const bool quick = move_is_legal(game->board, m, game->side, pinned);
         make_move(game, m);
         const char* problem = board_check(game->board, game->side, origin);
         ASSERT_EQ(problem, nullptr) << problem;
-        const bool legal = !square_attacked(game->board, lowest_square(pieces_of(game->board, colour, KING)), colour ^ 1);
+        const bool legal = !square_attacked(game->board, lowest_square(pieces_of(game->board, colour, KING)), opponent(colour));
         ASSERT_EQ(quick, legal);
         legal_moves += legal;
         if (legal) {

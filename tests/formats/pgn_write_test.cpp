@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -19,7 +20,8 @@ namespace {
 
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Plays moves given as "e2e4 e7e5 ..."; fails the test on a move that is not legal.
+// Plays moves given as "e2e4 e7e5 ..." as the windows do, the line ending with the last; fails the test on a
+// move that is not legal.
 void play(Game* game, const std::string& moves) {
     std::istringstream in(moves);
     std::string text;
@@ -28,6 +30,7 @@ void play(Game* game, const std::string& moves) {
         generate_moves(&list, game->board, game->side);
         const Move move = find_uci_move(&list, text.c_str());
         ASSERT_TRUE(move && game_play_move(game, move)) << text;
+        game->length = game->ply;
     }
 }
 
@@ -78,14 +81,22 @@ TEST(PgnWrite, MovesInStandardNotation) {
     }
 }
 
+std::string new_game_tags(const std::string& date) {
+    return "[Event \"?\"]\n[Site \"?\"]\n[Date \"" + date + "\"]\n[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
+           "[Result \"*\"]\n";
+}
+
 TEST(PgnWrite, TagsAndLineLengths) {
     Game* game = game_at(START);
     play(game, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8 "
                "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8");
+    const std::string today = pgn_today();
     const std::string pgn = pgn_text(game);
-    EXPECT_EQ(pgn.substr(0, pgn.find("\n\n") + 1),
-              "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
-              "[Result \"*\"]\n");
+    // A new game is dated today (the date is read on both sides of the export, in case midnight falls between).
+    const std::string tags = pgn.substr(0, pgn.find("\n\n") + 1);
+    EXPECT_TRUE(tags == new_game_tags(today) || tags == new_game_tags(pgn_today())) << tags;
+    EXPECT_EQ(today.size(), 10u);
+    EXPECT_EQ(today.find_first_not_of("0123456789."), std::string::npos);
     std::istringstream lines(pgn);
     std::string line;
     int count = 0;
@@ -96,14 +107,17 @@ TEST(PgnWrite, TagsAndLineLengths) {
     EXPECT_GT(count, 9);  // the move text took more than one line
     game_free(game);
 
-    // A line from another position: SetUp and FEN of its first Board, also after moves were taken back, and the
-    // moves numbered on from the FEN's full-move number.
+    // A line from another position: SetUp and FEN of its first Board, the whole line also after moves were
+    // taken back, and the moves numbered on from the FEN's full-move number.
     game = game_at("4k3/8/8/8/8/8/4P3/4K3 b - - 3 40");
     play(game, "e8d7 e2e4 d7e6");
     game_take_back(game);
+    game_take_back(game);
     const std::string setup = pgn_text(game);
     EXPECT_NE(setup.find("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 3 40\"]\n"), std::string::npos) << setup;
-    EXPECT_EQ(movetext(setup), "40... Kd7 41. e4 *");
+    EXPECT_EQ(movetext(setup), "40... Kd7 41. e4 Ke6 *");
+    EXPECT_EQ(game->ply, 1);
+    EXPECT_EQ(game->length, 3);
     game_free(game);
 
     // The initial placement at a later move number needs the FEN tag to keep its number.
@@ -141,6 +155,71 @@ TEST(PgnWrite, FilesReadBackToTheSameGame) {
     Game* game = game_at(START);
     EXPECT_FALSE(write_pgn_file(game, "/proc/no-such-place/game.pgn"));
     game_free(game);
+}
+
+// Every kind of move and tag the reader takes, written out and read back: the same line, the same tags, and the
+// same text again.
+TEST(PgnWrite, ReadWrittenAndReadAgain) {
+    const char* const texts[] = {
+        "[Event \"Club \\\"Open\\\"\"]\n[White \"A\\\\B\"]\n[Black \"C\"]\n[ECO \"C60\"]\n[Result \"1/2-1/2\"]\n[Annotator \"D\"]\n\n"
+        "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 5. O-O Bg4 6. h3 Qd6 7. d3 O-O-O 8. hxg4 Nf6 1/2-1/2\n",
+        "[SetUp \"1\"]\n[FEN \"1n2k3/PPP5/8/8/8/8/6p1/4K2N w - - 0 1\"]\n\n1. a8=Q gxh1=Q+ 2. Kd2 Kd7 3. cxb8=N+ Ke6 4. Nc6 Kd5 "
+        "5. b8=R *\n",
+        "[FEN \"4k3/8/8/8/3pP3/8/8/4K2R b K e3 0 1\"]\n\n1... dxe3 2. O-O e2 3. Re1 Kd7 4. Rxe2 *\n",
+        "[FEN \"4k3/8/8/R7/8/5N2/8/RN2K3 w - - 0 1\"]\n\n1. Nbd2 Kd7 2. R5a3 Ke6 3. Nd4+ Kd5 4. N2f3 *\n",
+        "1. f3 e5 2. g4 Qh4# 0-1\n",
+    };
+    for (const char* text : texts) {
+        const PgnImport first = import_pgn_text(text, std::strlen(text));
+        ASSERT_TRUE(first.game && first.reason.empty()) << text << first.reason;
+        const std::string written = pgn_text(first.game);
+        const PgnImport again = import_pgn_text(written.data(), written.size());
+        ASSERT_TRUE(again.game && again.reason.empty()) << written << again.reason;
+        ASSERT_EQ(again.game->length, first.game->length) << written;
+        for (int i = 0; i < first.game->length; ++i) EXPECT_EQ(again.game->move_history[i], first.game->move_history[i]);
+        char want[128], got[128];
+        EXPECT_STREQ(position_text(again.game, got), position_text(first.game, want));
+        for (int i = 0; i < first.game->tag_count; ++i) {
+            const GameTag& tag = first.game->tags[i];
+            if (std::strcmp(tag.name, "SetUp") != 0 && std::strcmp(tag.name, "FEN") != 0) {
+                EXPECT_STREQ(game_tag(again.game, tag.name), tag.value) << tag.name;
+            }
+        }
+        EXPECT_EQ(pgn_text(again.game), written);
+        game_free(first.game);
+        game_free(again.game);
+    }
+}
+
+TEST(PgnWrite, TagOrderAndResult) {
+    const std::string text = "[Annotator \"D\"]\n[Black \"B\"]\n[White \"A\"]\n[Result \"0-1\"]\n[SetUp \"1\"]\n"
+                             "[FEN \"6k1/1p3ppp/8/8/8/8/5PPP/R5K1 b - - 0 1\"]\n[PlyCount \"3\"]\n\n1... b6 2. h3 b5 0-1\n";
+    PgnImport r = import_pgn_text(text.data(), text.size());
+    ASSERT_TRUE(r.game);
+    Game* game = r.game;
+    EXPECT_EQ(pgn_text(game),
+              "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n[White \"A\"]\n[Black \"B\"]\n"
+              "[Result \"0-1\"]\n[SetUp \"1\"]\n[FEN \"6k1/1p3ppp/8/8/8/8/5PPP/R5K1 b - - 0 1\"]\n[Annotator \"D\"]\n"
+              "[PlyCount \"3\"]\n\n1... b6 2. h3 b5 0-1\n");
+    // Stepped back, the line is the same, and so is its result.
+    game_take_back(game);
+    game_take_back(game);
+    EXPECT_EQ(movetext(pgn_text(game)), "1... b6 2. h3 b5 0-1");
+    // Another move there: the line is a new one, unfinished, or ended by mate.
+    play(game, "g2g3");
+    EXPECT_EQ(movetext(pgn_text(game)), "1... b6 2. g3 *");
+    play(game, "b6b5 a1a8");
+    EXPECT_EQ(movetext(pgn_text(game)), "1... b6 2. g3 b5 3. Ra8# 1-0");
+    game_free(game);
+
+    // A Result tag that is no result is not written as one.
+    const std::string odd = "[Result \"2-0\"]\n\n1. e4 2-0\n";
+    r = import_pgn_text(odd.data(), odd.size());
+    ASSERT_TRUE(r.game);
+    const std::string written = pgn_text(r.game);
+    EXPECT_NE(written.find("[Result \"*\"]"), std::string::npos) << written;
+    EXPECT_EQ(movetext(written), "1. e4 *");
+    game_free(r.game);
 }
 
 }  // namespace

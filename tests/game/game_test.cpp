@@ -234,3 +234,34 @@ TEST(Game, ReusedTablesSearchAsNew) {
         game_free(again);
     }
 }
+
+// The legal list is the generated list, in its order, less exactly the moves that play refuses.
+TEST(Game, LegalMovesAreTheMovesPlayAccepts) {
+    const char* fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "4k3/8/8/8/8/4r3/4B3/4K3 w - - 0 1",               // a pinned bishop, a king step into the rook's file
+        "8/8/8/KPp4r/8/8/8/7k w - c6 0 2",                  // en passant would open the rank to the king
+        "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+        "r3k2r/8/8/8/8/8/5p2/R3K2R w KQkq - 0 1",           // the pawn on f2 gives check: no castling
+        "4k3/8/8/8/1b6/3n4/8/R3K2R w KQ - 0 1",             // double check: only king moves
+        "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",                // en passant takes the checking pawn
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    };
+    for (const char* fen : fens) {
+        Game* game = game_at(fen);
+        ASSERT_NE(game, nullptr);
+        MoveList generated, legal;
+        generate_moves(&generated, game->board, game->side);
+        std::string accepted;
+        for (int i = 0; i < generated.count; ++i)
+            if (game_play_move(game, generated.moves[i])) {
+                game_take_back(game);
+                if (!accepted.empty()) accepted += ' ';
+                accepted += move_to_uci(generated.moves[i]);
+            }
+        EXPECT_EQ(game_legal_moves(game, &legal), legal.count);
+        EXPECT_EQ(move_texts(legal), accepted) << fen;
+        EXPECT_EQ(game_no_legal_moves(game), legal.count == 0) << fen;
+        game_free(game);
+    }
+}

@@ -206,6 +206,7 @@ choose_in_dialog() {
     xdotool type --delay 10 "$2"
     xdotool key ctrl+a
     xdotool type --delay 10 "$2"
+    sleep 0.3  # the chooser completes what was typed in the background, and a Return before that is lost
     xdotool key Return
     wait_until "the dialog \"$1\" to close" no_window "^$1\$"
 }
@@ -464,19 +465,19 @@ t_dialogs() {
     keys Delete
     move e2 e4 Black; move c7 c5 White; move g1 f3 Black
     keys F6
-    choose_in_dialog "Save EPD file" "$work/saved.epd"
+    choose_in_dialog "Save position or game" "$work/saved.epd"
     wait_until "the EPD file" test -s "$work/saved.epd"
     expect_drawn rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R 2 "after a save"
     grep -q '^rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -' "$work/saved.epd" ||
         fail "saved EPD: $(head -1 "$work/saved.epd")"
     keys F6
-    choose_in_dialog "Save EPD file" "$work/saved.pgn"
+    choose_in_dialog "Save position or game" "$work/saved.pgn"
     wait_until "the PGN file" test -s "$work/saved.pgn"
     grep -q '^\[Result "\*"\]$' "$work/saved.pgn" && grep -q '^1\. e4 c5 2\. Nf3 \*$' "$work/saved.pgn" ||
         fail "saved PGN: $(tr '\n' '|' < "$work/saved.pgn")"
     keys F6
     # A place that cannot be written, even by root: the error box, and nothing else changes.
-    choose_in_dialog "Save EPD file" /proc/vela-cannot-write.epd
+    choose_in_dialog "Save position or game" /proc/vela-cannot-write.epd
     dismiss_error_box
 
     keys Delete
@@ -499,7 +500,7 @@ t_expose() {
     move e2 e4 Black
     local key title
     for key in F5 F6; do
-        [ $key = F5 ] && title="Open EPD/FEN/PGN file" || title="Save EPD file"
+        [ $key = F5 ] && title="Open EPD/FEN/PGN file" || title="Save position or game"
         keys $key
         wait_until "the dialog \"$title\"" has_window "^$title\$"
         focus "$(window "^$title\$")"
@@ -509,6 +510,109 @@ t_expose() {
         expect_drawn rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR 1 "after the cancelled \"$title\""
         shot "$B" "board-$key-drawn"; shot "$R" "record-$key-drawn"; shot "$I" "iterations-$key-drawn"
     done
+    keys Escape
+    expect_exit_zero
+}
+
+# The games of a PGN file: N and P step through them with their number and count in the Iterations window; a
+# game read in part is drawn as far as it goes, with the reason in a box; F6 saves the whole line with its tags.
+t_games() {
+    local n
+    for ((n = 1; n <= 31; n++)); do
+        printf '[Event "Game %d"]\n[White "White %d"]\n[Black "Black %d"]\n[Result "*"]\n\n' $n $n $n
+        if [ $n -eq 2 ]; then printf '1. e4 e5 2. Nf3 Nc6 3. Nxe9 *\n\n'; else printf '1. d4 d5 *\n\n'; fi
+    done > "$work/many.pgn"
+    local game1=rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR
+    local game2=r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R
+    start_vela "$work/many.pgn"
+    wait_until "game 1 of 31" output_has '^game 1 of 31: White 1 - Black 1 \(2 moves\)$'
+    expect_board $game1 "game 1"
+    keys n
+    wait_until "the box of a game read in part" has_window '^Warning$'
+    output_has '^game 2 of 31: White 2 - Black 2 \(4 moves\)$' || fail "no line for game 2"
+    output_has '^The game stops early: line 13: 3\. Nxe9 is not a legal move$' || fail "no reason for game 2"
+    shot_screen game-2-in-part; shot "$I" iterations-game-2
+    focus "$(window '^Warning$')"
+    xdotool key Return
+    wait_until "the box to close" no_window '^Warning$'
+    expect_board $game2 "game 2 as far as it was read"
+    keys p
+    wait_until "game 1 again" output_has '^game 1 of 31: White 1 - Black 1 \(2 moves\)$'
+    expect_board $game1 "game 1 after P"
+    keys p
+    wait_until "P at the first game" output_has '^game 1 of 31 is the first$'
+    expect_board $game1 "game 1 kept"
+
+    # Stepped back to the start, the save still holds the whole line and the tags it was read with.
+    keys n
+    wait_until "the box of game 2 again" has_window '^Warning$'
+    focus "$(window '^Warning$')"
+    xdotool key Return
+    wait_until "the box to close" no_window '^Warning$'
+    keys Home
+    expect_board "$INITIAL" "the start of game 2"
+    keys F6
+    wait_until "the save dialog" has_window '^Save position or game$'
+    shot_screen save-dialog
+    choose_in_dialog "Save position or game" "$work/game2.pgn"
+    wait_until "the PGN file" test -s "$work/game2.pgn"
+    wait_until "the saved line" output_has "^Saved the game \(4 moves\) to $work/game2.pgn\$"
+    grep -q '^\[Event "Game 2"\]$' "$work/game2.pgn" && grep -q '^\[White "White 2"\]$' "$work/game2.pgn" &&
+        grep -q '^1\. e4 e5 2\. Nf3 Nc6 \*$' "$work/game2.pgn" || fail "saved PGN: $(tr '\n' '|' < "$work/game2.pgn")"
+    keys Escape
+    expect_exit_zero
+}
+
+# CTRL+C copies the position as FEN, CTRL+SHIFT+C the game as PGN, CTRL+V pastes either; other text is refused.
+clip_set() {  # the clipboard's owner until the next copy takes it over
+    printf '%s' "$1" | xclip -selection clipboard -i -quiet > /dev/null 2>&1 &
+    pids+=($!)
+    sleep 0.2
+}
+clip_get() { timeout 5 xclip -o -selection clipboard; }
+t_clipboard() {
+    command -v xclip > /dev/null || fail "xclip is not installed (scripts/packages-app.txt lists it)"
+    start_vela
+    move e2 e4 Black; move e7 e5 White; move g1 f3 Black
+    local after_nf3=rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R
+    keys ctrl+c
+    wait_until "the FEN copied" output_has '^Copied the position to the clipboard: '
+    [ "$(clip_get)" = "$after_nf3 b KQkq - 1 2" ] || fail "copied FEN \"$(clip_get)\""
+    keys BackSpace
+    keys ctrl+shift+c
+    wait_until "the game copied" output_has '^Copied the game \(3 moves\) to the clipboard as PGN$'
+    clip_get > "$work/copied.pgn"
+    grep -q '^1\. e4 e5 2\. Nf3 \*$' "$work/copied.pgn" || fail "copied PGN: $(tr '\n' '|' < "$work/copied.pgn")"
+
+    # The copied game pasted into a new one: the same line to its end.
+    keys Delete
+    expect_board "$INITIAL" "a new game"
+    keys ctrl+v
+    wait_until "the game pasted" output_has '^Pasted the game \(3 moves\) from the clipboard$'
+    expect_board $after_nf3 "the pasted game"
+    keys Home
+    expect_board "$INITIAL" "the start of the pasted game"
+    shot "$I" iterations-clipboard
+
+    clip_set "4k3/8/8/8/8/8/8/R3K3 b Q - 0 30"
+    keys ctrl+v
+    expect_board 4k3/8/8/8/8/8/8/R3K3 "the pasted position"
+    wait_until "Black to move in the pasted position" title_matches "$B" '^Vela \[ Black to play '
+
+    clip_set "neither a position nor a game"
+    keys ctrl+v
+    dismiss_error_box
+    output_has '^Nothing pasted: the clipboard holds no game: the text holds no game$' || fail "no line for the refusal"
+    expect_board 4k3/8/8/8/8/8/8/R3K3 "the position kept after a refused paste"
+
+    clip_set $'1. e4 e5\n2. Ke3 Nc6'
+    keys ctrl+v
+    wait_until "the box of a pasted game read in part" has_window '^Warning$'
+    output_has '^The game stops early: line 2: 2\. Ke3 is not a legal move$' || fail "no reason for the pasted game"
+    focus "$(window '^Warning$')"
+    xdotool key Return
+    wait_until "the box to close" no_window '^Warning$'
+    expect_board rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR "the pasted game as far as it was read"
     keys Escape
     expect_exit_zero
 }

@@ -23,7 +23,7 @@ Move listed_move(Game* game, const char* text);
 // What a node must leave as it found it.
 struct GameSnapshot {
     const Board* board;
-    uint8_t side;
+    Side side;
     int ply;
     Board position;
     std::vector<uint8_t> repetition_count;

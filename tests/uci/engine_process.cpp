@@ -152,12 +152,8 @@ std::set<std::string> legal_after(const char* fen, const std::vector<std::string
     // The helper's own Game has a line of at most GAME_PLY_LIMIT plies; longer games are checked by their end.
     for (const std::string& text : moves) EXPECT_TRUE(play_text(game.get(), text)) << text;
     MoveList list;
-    generate_moves(&list, game->board, game->side);
-    for (int i = 0; i < list.count; ++i)
-        if (game_play_move(game.get(), list.moves[i])) {
-            game_take_back(game.get());
-            legal.insert(move_to_uci(list.moves[i]));
-        }
+    game_legal_moves(game.get(), &list);
+    for (int i = 0; i < list.count; ++i) legal.insert(move_to_uci(list.moves[i]));
     return legal;
 }
 

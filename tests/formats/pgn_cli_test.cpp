@@ -1,0 +1,96 @@
+// vela-cli pgn: game N of a file, the list of its games, the export, and the exit status of each.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string build_program(const char* name) {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
+}
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+// Runs vela-cli with the arguments (each quoted by the caller where needed).
+CliRun run_cli(const std::string& args) {
+    const std::string err_path = testing::TempDir() + "vela_cli_err_" + std::to_string(getpid());
+    const std::string command = build_program("vela-cli") + " " + args + " 2> " + err_path;
+    CliRun run{};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(err_path);
+    std::stringstream text;
+    text << err.rdbuf();
+    run.err = text.str();
+    std::remove(err_path.c_str());
+    return run;
+}
+
+class PgnCommand : public testing::Test {
+protected:
+    std::string path = testing::TempDir() + "vela_cli_" + std::to_string(getpid()) + ".pgn";
+    void SetUp() override {
+        std::ofstream(path) << "[Event \"Club\"]\n[White \"Alice\"]\n[Black \"Bob\"]\n[Result \"1-0\"]\n"
+                               "[Date \"2024.05.01\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n\n"
+                               "[White \"Carol\"]\n[Black \"Dan\"]\n\n1. d4 d5 2. Nxe9 *\n";
+    }
+    void TearDown() override { std::remove(path.c_str()); }
+};
+
+TEST_F(PgnCommand, GamesByNumber) {
+    const CliRun first = run_cli("pgn " + path);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.out, "White: Alice\nBlack: Bob\ne4 e5 Qh5 Nc6 Bc4 Nf6 Qxf7\n"
+                         "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4\n");
+    EXPECT_EQ(first.err, "");
+
+    // Read in part: the reason on standard error, and still a success.
+    const CliRun second = run_cli("pgn --game 2 " + path);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.out, "White: Carol\nBlack: Dan\nd4 d5\nrnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR w KQkq - 0 2\n");
+    EXPECT_EQ(second.err, "vela-cli: \"" + path + "\", game 2 stops early: line 12: 2. Nxe9 is not a legal move\n");
+
+    const CliRun past = run_cli("pgn --game 3 " + path);
+    EXPECT_EQ(past.status, 1);
+    EXPECT_EQ(past.out, "");
+    EXPECT_EQ(past.err, "vela-cli: cannot import \"" + path + "\": there is no game 3: the file holds 2 games\n");
+
+    EXPECT_EQ(run_cli("pgn /nonexistent.pgn").status, 1);
+    for (const char* bad : {"pgn", "pgn --game 0 x.pgn", "pgn --game", "pgn --list --game 2 x.pgn", "pgn a b"})
+        EXPECT_EQ(run_cli(bad).status, 2) << bad;
+}
+
+TEST_F(PgnCommand, ListAndExport) {
+    const CliRun list = run_cli("pgn --list " + path);
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "1\tAlice\tBob\t1-0\t2024.05.01\t7\n2\tCarol\tDan\t?\t?\t2\n");
+    EXPECT_EQ(list.err, "vela-cli: game 2 stops early: line 12: 2. Nxe9 is not a legal move\n");
+
+    const CliRun exported = run_cli("pgn --export " + path);
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_EQ(exported.out,
+              "[Event \"Club\"]\n[Site \"?\"]\n[Date \"2024.05.01\"]\n[Round \"?\"]\n[White \"Alice\"]\n[Black \"Bob\"]\n"
+              "[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n");
+
+    // The export is read back to the same game.
+    const std::string again = path + ".again.pgn";
+    std::ofstream(again) << exported.out;
+    EXPECT_EQ(run_cli("pgn " + again).out, run_cli("pgn " + path).out);
+    std::remove(again.c_str());
+}
+
+}  // namespace
