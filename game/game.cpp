@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "board/attacks.h"
 #include "board/legality.h"
@@ -78,13 +79,24 @@ void clear_line_and_tables(const LineAndTables& m) {
 
 // The line and tables of the last Game freed, for the next Game made: a program that replaces its Game (a
 // load, the benchmark's positions) then neither unmaps 55 MB of tables nor has fresh pages faulted in again one
-// by one during the next search. One set at most, and the engine is single-threaded.
+// by one during the next search. One set at most. The lock costs nothing that matters (Games are made and freed
+// rarely) and keeps the set whole should Games ever be made and freed on more than one thread.
 LineAndTables spare{};
+std::mutex spare_lock;
 
 LineAndTables take_spare() {
+    const std::lock_guard<std::mutex> hold(spare_lock);
     const LineAndTables m = spare;
     spare = LineAndTables{};
     return m;
+}
+
+// Keeps a whole set as the spare when there is none; false (and nothing kept) otherwise.
+bool give_spare(const LineAndTables& m) {
+    const std::lock_guard<std::mutex> hold(spare_lock);
+    if (!complete(m) || spare.board_stack) return false;
+    spare = m;
+    return true;
 }
 
 LineAndTables held_by(const Game* game) {
@@ -139,7 +151,7 @@ bool game_new_game(Game* game) {
     const LineAndTables fresh = make_line_and_tables(kept, game->tt_size);
     if (!complete(fresh)) {
         free_unless_kept(fresh, kept);
-        if (empty) spare = kept;
+        if (empty && !give_spare(kept)) free_line_and_tables(kept);
         return false;
     }
     free_unless_kept(kept, fresh);  // only a transposition table of the wrong size
@@ -173,11 +185,7 @@ void game_free(Game* game) {
     if (!game) return;
     game_clear_tags(game);
     const LineAndTables held = held_by(game);
-    if (complete(held) && !spare.board_stack) {
-        spare = held;
-    } else {
-        free_line_and_tables(held);
-    }
+    if (!give_spare(held)) free_line_and_tables(held);
     std::free(game);
 }
 
