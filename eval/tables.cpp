@@ -36,19 +36,18 @@ PawnHashTable* pawn_table_create(int count) {
     if (!usable_count(count)) return nullptr;
     auto* t = static_cast<PawnHashTable*>(game_calloc(1, sizeof(PawnHashTable)));
     if (!t) return nullptr;
-    t->entries = static_cast<PawnEntry*>(game_calloc(size_t(count), sizeof(PawnEntry)));
+    t->entries = static_cast<PawnEntry*>(table_calloc(size_t(count) * sizeof(PawnEntry), &t->block));
     if (!t->entries) {
         std::free(t);
         return nullptr;
     }
-    advise_huge_pages(t->entries, size_t(count) * sizeof(PawnEntry));
     t->count = count;
     return t;
 }
 
 void pawn_table_free(PawnHashTable* table) {
     if (!table) return;
-    std::free(table->entries);
+    std::free(table->block);
     std::free(table);
 }
 
@@ -70,19 +69,18 @@ PstCache* pst_cache_create(int count) {
     if (!usable_count(count)) return nullptr;
     auto* c = static_cast<PstCache*>(game_calloc(1, sizeof(PstCache)));
     if (!c) return nullptr;
-    c->entries = static_cast<PstEntry*>(game_calloc(size_t(count), sizeof(PstEntry)));
+    c->entries = static_cast<PstEntry*>(table_calloc(size_t(count) * sizeof(PstEntry), &c->block));
     if (!c->entries) {
         std::free(c);
         return nullptr;
     }
-    advise_huge_pages(c->entries, size_t(count) * sizeof(PstEntry));
     c->count = count;
     return c;
 }
 
 void pst_cache_free(PstCache* cache) {
     if (!cache) return;
-    std::free(cache->entries);
+    std::free(cache->block);
     std::free(cache);
 }
 

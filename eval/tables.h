@@ -38,6 +38,7 @@ struct PawnHashTable {
     PawnEntry* entries;
     int count;  // a power of two
     uint32_t stamp;  // slots with another stamp are empty
+    void* block;     // the allocation holding the entries
 };
 
 // A piece-square table pair: signed centipawn bonuses by square (a1 = 0), one table per colour.
@@ -53,6 +54,7 @@ struct PstCache {
     int count;  // a power of two
     PstEntry* entries;
     uint32_t stamp;  // slots with another stamp are empty
+    void* block;     // the allocation holding the entries
 };
 
 // The create functions give a zero-filled table of `count` entries, or none when count is not a power of two

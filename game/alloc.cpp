@@ -9,6 +9,11 @@
 
 ZeroAllocFn game_calloc = std::calloc;
 
+namespace {
+
+constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t(2) << 20;
+
+// A hint that changes no content.
 void advise_huge_pages(void* block, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     // Only whole pages inside the block can be advised.
@@ -20,4 +25,19 @@ void advise_huge_pages(void* block, std::size_t bytes) {
     (void)block;
     (void)bytes;
 #endif
+}
+
+}  // namespace
+
+void* table_calloc(std::size_t bytes, void** block) {
+    const bool large = bytes >= HUGE_PAGE;
+    // The advice covers whole huge pages, the last one partly beyond the table, so that no end of the table
+    // falls back to small pages.
+    const std::size_t whole = (bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    void* raw = game_calloc(1, large ? whole + HUGE_PAGE : bytes);
+    *block = raw;
+    if (!raw || !large) return raw;
+    void* start = reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(raw) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1));
+    advise_huge_pages(start, whole);
+    return start;
 }

@@ -11,19 +11,18 @@ TranspositionTable* tt_create(uint32_t slots) {
     slots = std::bit_floor(slots);
     auto* tt = static_cast<TranspositionTable*>(game_calloc(1, sizeof(TranspositionTable)));
     if (!tt) return nullptr;
-    tt->entries = static_cast<TTEntry*>(game_calloc(size_t(slots) + 3, sizeof(TTEntry)));
+    tt->entries = static_cast<TTEntry*>(table_calloc((size_t(slots) + 3) * sizeof(TTEntry), &tt->block));
     if (!tt->entries) {
         std::free(tt);
         return nullptr;
     }
-    advise_huge_pages(tt->entries, (size_t(slots) + 3) * sizeof(TTEntry));
     tt->size = slots;
     return tt;
 }
 
 void tt_free(TranspositionTable* tt) {
     if (!tt) return;
-    std::free(tt->entries);
+    std::free(tt->block);
     std::free(tt);
 }
 

@@ -36,6 +36,7 @@ struct TranspositionTable {
     uint32_t size;     // addressable slots, a power of two
     uint8_t generation;
     uint16_t stamp;  // slots with another stamp are empty
+    void* block;     // the allocation holding the entries
 };
 
 // A table of `slots` slots (rounded down to a power of two), all zero; none when it cannot be allocated or
