@@ -7,13 +7,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/engine_control.h"
+#include "app/engine_play.h"
 #include "app/output_sink.h"
+#include "app/shell.h"
 #include "board/board.h"
 #include "book/book.h"
 #include "eval/eval.h"
 #include "game/game.h"
-// Last: the shell's `game` would shadow the parameters of the engine's inline functions.
-#include "app/shell.h"
+
+using namespace shell;
 
 namespace {
 
@@ -21,6 +24,25 @@ ALLEGRO_COLOR background() { return al_map_rgba_f(0.325f, 0.175f, 0.1125f, 1); }
 ALLEGRO_COLOR light_square() { return al_map_rgba_f(0.925f, 0.925f, 0.875f, 1); }
 ALLEGRO_COLOR dark_square() { return al_map_rgba_f(0.75f, 0.55f, 0.225f, 1); }
 ALLEGRO_COLOR white() { return al_map_rgba_f(1, 1, 1, 1); }
+ALLEGRO_COLOR grey() { return al_map_rgba_f(0.6f, 0.6f, 0.6f, 1); }
+// The analysis' best move and the hint are framed on both squares, in green and in blue.
+ALLEGRO_COLOR analysis_mark() { return al_map_rgb(30, 160, 60); }
+ALLEGRO_COLOR hint_mark() { return al_map_rgb(40, 90, 240); }
+
+void frame_square(int s, int u, ALLEGRO_COLOR colour) {
+    const float x = float(BOARD_MARGIN + (s % 8) * u), y = float(BOARD_MARGIN + (7 - s / 8) * u);
+    al_draw_rectangle(x + 2, y + 2, x + u - 2, y + u - 2, colour, 4);
+}
+
+// White's clock at the left of the top margin, Black's at the right; the one that runs in white, the other grey.
+void draw_clocks(int w) {
+    char white_text[16], black_text[16];
+    int running = -1;
+    if (!engine_play_clocks(white_text, black_text, &running)) return;
+    al_draw_text(text_font, running == 0 ? white() : grey(), BOARD_MARGIN, 1, ALLEGRO_ALIGN_LEFT, white_text);
+    al_draw_text(text_font, running == 1 ? white() : grey(), float(w - BOARD_MARGIN), 1, ALLEGRO_ALIGN_RIGHT,
+                 black_text);
+}
 
 // The selected piece fades out and back in every 32 ticks. Allegro blends premultiplied colours, so the tint
 // scales all four channels; a tint of (1, 1, 1, a) would brighten the square instead of showing it through.
@@ -60,8 +82,13 @@ void draw_board_window(Game* g) {
     const int w = al_get_display_width(board_display);
     const int u = (w - 2 * BOARD_MARGIN) / 8;
 
-    g->root_board = g->board;
-    const int score = evaluate(g, g->side, -16000, 16000);
+    // The evaluation is not thread-safe: while the engine thinks, the title keeps the score of the shown
+    // position as it was computed when the search started.
+    int score = engine_shown_score();
+    if (!engine_running()) {
+        g->root_board = g->board;
+        score = evaluate(g, g->side, -16000, 16000);
+    }
     char title[256];
     std::snprintf(title, sizeof title, g->side ? "Vela [ Black to play %.2f]" : "Vela [ White to play %.2f]",
                   score / 100.0);
@@ -83,6 +110,12 @@ void draw_board_window(Game* g) {
                                      y, u, u, 0);
     }
 
+    if (const Move mark = engine_play_mark()) {
+        const ALLEGRO_COLOR colour = engine_play_hint_shown() ? hint_mark() : analysis_mark();
+        frame_square(move_from(mark), u, colour);
+        frame_square(move_to(mark), u, colour);
+    }
+
     for (int f = 0; f < 8; ++f) {
         const char label[2] = {char('A' + f), 0};
         al_draw_text(text_font, white(), float(BOARD_MARGIN + u / 2 + f * u), float(BOARD_MARGIN + 8 * u),
@@ -100,6 +133,7 @@ void draw_board_window(Game* g) {
         al_draw_text(text_font, white(), w / 2.0f, 0, ALLEGRO_ALIGN_CENTRE, "-");
         al_draw_text(text_font, white(), w / 2.0f + 16, 0, ALLEGRO_ALIGN_LEFT, g->black_name ? g->black_name : "?");
     }
+    draw_clocks(w);
     al_flip_display();
     list_book_moves(g);
 }

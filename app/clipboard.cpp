@@ -6,12 +6,13 @@
 
 #include "app/file_dialog.h"
 #include "app/output_sink.h"
+#include "app/shell.h"
 #include "formats/fen.h"
 #include "formats/pgn.h"
 #include "formats/pgn_write.h"
 #include "game/game.h"
-// Last: the shell's `game` would shadow the parameters of the engine's inline functions.
-#include "app/shell.h"
+
+using namespace shell;
 
 namespace {
 

@@ -6,13 +6,14 @@
 
 #include <cstdio>
 
+#include "app/shell.h"
 #include "app/window_layout.h"
 #include "board/board.h"
 #include "eval/eval.h"
 #include "eval/tables.h"
 #include "game/game.h"
-// Last: the shell's `game` would shadow the parameters of the engine's inline functions.
-#include "app/shell.h"
+
+using namespace shell;
 
 namespace {
 

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "app/output_sink.h"
+#include "app/shell.h"
 #include "formats/fen.h"
 #include "formats/pgn.h"
 #include "formats/pgn_write.h"
 #include "game/game.h"
-// Last: the shell's `game` would shadow the parameters of the engine's inline functions.
-#include "app/shell.h"
+
+using namespace shell;
 
 namespace {
 
@@ -88,7 +89,6 @@ FileDialogRequest* open_file_dialog(const char* initial_path, int mode) {
         request->chooser =
             al_create_native_file_dialog(initial_path, "Save position or game", "*.epd;*.pgn", ALLEGRO_FILECHOOSER_SAVE);
     al_init_user_event_source(&request->event_source);
-    request->display = al_get_current_display();
     request->mode = mode;
     al_register_event_source(event_queue, &request->event_source);
     request->thread = request->chooser ? al_create_thread(dialog_thread, request) : nullptr;

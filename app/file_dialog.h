@@ -23,7 +23,6 @@ struct FileDialogRequest {
     ALLEGRO_FILECHOOSER* chooser;
     ALLEGRO_EVENT_SOURCE event_source;
     ALLEGRO_THREAD* thread;
-    ALLEGRO_DISPLAY* display;
     int mode;
 };
 

@@ -14,11 +14,12 @@
 
 #include "app/board_window.h"
 #include "app/clipboard.h"
-#include "app/engine_move.h"
+#include "app/engine_play.h"
 #include "app/file_dialog.h"
 #include "app/eval_window.h"
 #include "app/output_sink.h"
 #include "app/record_window.h"
+#include "app/shell.h"
 #include "app/window_layout.h"
 #include "board/notation.h"
 #include "book/book.h"
@@ -28,8 +29,8 @@
 #include "game/game.h"
 #include "game/output.h"
 #include "search/random.h"
-// Last: the shell's `game` would shadow the parameters of the engine's inline functions.
-#include "app/shell.h"
+
+namespace shell {
 
 Game* game = nullptr;
 MoveList legal_moves;
@@ -70,6 +71,7 @@ void regenerate_legal_moves() { generate_moves(&legal_moves, game->board, game->
 
 bool replace_game(Game* next) {
     if (!next) return false;
+    before_game_change(GameChange::NEW_GAME);
     game_free(game);
     game = next;
     regenerate_legal_moves();
@@ -94,12 +96,23 @@ ALLEGRO_DISPLAY* create_display_at(Point p, int w, int h) {
     return d;
 }
 
+void after_move() {
+    game->length = game->ply;
+    regenerate_legal_moves();
+    set_side_icon();
+    selected_square = -1;
+}
+
 void redraw_all() {
     draw_board_window(game);
     if (inspector_display) draw_inspector(game);
     draw_record_window(game);
     draw_iterations_window();
 }
+
+}  // namespace shell
+
+using namespace shell;
 
 namespace {
 
@@ -109,6 +122,7 @@ namespace {
 }
 
 [[noreturn]] void leave() {
+    engine_play_quit();
     game_free(game);
     std::exit(0);
 }
@@ -249,6 +263,7 @@ void start_up(int argc, char** argv) {
     al_register_event_source(event_queue, al_get_display_event_source(record_display));
     if (iterations_display) al_register_event_source(event_queue, al_get_display_event_source(iterations_display));
     al_register_event_source(event_queue, al_get_timer_event_source(tick_timer));
+    engine_play_init();
     al_start_timer(tick_timer);
 
     blink_ticks = 0;
@@ -258,13 +273,6 @@ void start_up(int argc, char** argv) {
 
 // ---- Commands ----
 
-void after_move() {
-    game->length = game->ply;
-    regenerate_legal_moves();
-    set_side_icon();
-    selected_square = -1;
-}
-
 void play_user_move() {
     int i = find_move(&legal_moves, selected_square, cursor_square);
     if (i < 0) i = find_move(&legal_moves, cursor_square, selected_square);
@@ -272,8 +280,11 @@ void play_user_move() {
         selected_square = -1;
         return;
     }
-    game_play_move(game, legal_moves.moves[i]);
+    before_game_change(GameChange::MOVE);
+    const int mover = side_colour(game);
+    const bool played = game_play_move(game, legal_moves.moves[i]);
     after_move();
+    if (played) after_game_move(mover);
 }
 
 void choose_square() {
@@ -295,11 +306,14 @@ void open_dialog(int mode) {
 }
 
 // True when the windows must be redrawn.
-bool handle_key(int keycode, unsigned modifiers) {
+bool handle_key(int keycode, unsigned modifiers, int unichar) {
     if (modifiers & ALLEGRO_KEYMOD_CTRL) {
         if (keycode == ALLEGRO_KEY_C) return (modifiers & ALLEGRO_KEYMOD_SHIFT) ? copy_game() : copy_position();
         if (keycode == ALLEGRO_KEY_V) return paste_clipboard();
     }
+    bool engine_key = false;
+    const bool engine_redraw = engine_play_key(keycode, unichar, &engine_key);
+    if (engine_key) return engine_redraw;
     switch (keycode) {
         case ALLEGRO_KEY_N: return step_position_file(+1);
         case ALLEGRO_KEY_P: return step_position_file(-1);
@@ -312,26 +326,26 @@ bool handle_key(int keycode, unsigned modifiers) {
         case ALLEGRO_KEY_F6: open_dialog(DIALOG_SAVE); return false;
         case ALLEGRO_KEY_ESCAPE: leave();
         case ALLEGRO_KEY_BACKSPACE:
+            if (game->ply > 0) before_game_change(GameChange::TAKE_BACK);
             if (game->ply > 0) game_take_back(game);
             regenerate_legal_moves();
             return true;
         case ALLEGRO_KEY_HOME:
+            if (game->ply > 0) before_game_change(GameChange::TAKE_BACK);
             while (game->ply > 0) game_take_back(game);
             regenerate_legal_moves();
             return true;
         case ALLEGRO_KEY_DELETE:
+            before_game_change(GameChange::NEW_GAME);
             // Refused only for want of memory; the game on the board then stays as it is.
             if (!game_new_game(game)) std::fputs("Can't allocate a new game\n", stderr);
             regenerate_legal_moves();
             reset_record_title();
             return true;
         case ALLEGRO_KEY_TAB:
+            if (game->ply < game->length) before_game_change(GameChange::REPLAY);
             if (game->ply < game->length) game_replay_move(game);
             regenerate_legal_moves();
-            return true;
-        case ALLEGRO_KEY_SPACE:
-            engine_move(game);
-            after_move();
             return true;
         case ALLEGRO_KEY_ENTER: choose_square(); return true;
         case ALLEGRO_KEY_COMMA:
@@ -360,10 +374,11 @@ bool handle_key(int keycode, unsigned modifiers) {
 
 bool handle_event(const ALLEGRO_EVENT& event) {
     switch (event.type) {
-        case ALLEGRO_EVENT_KEY_CHAR: return handle_key(event.keyboard.keycode, event.keyboard.modifiers);
+        case ALLEGRO_EVENT_KEY_CHAR:
+            return handle_key(event.keyboard.keycode, event.keyboard.modifiers, event.keyboard.unichar);
         case ALLEGRO_EVENT_TIMER:
             blink_ticks += 1;
-            return selected_square != -1;
+            return engine_play_tick() || selected_square != -1;
         case ALLEGRO_EVENT_MOUSE_AXES:
             return focus_display == iterations_display && event.mouse.dz != 0 && scroll_iterations(event.mouse.dz);
         case ALLEGRO_EVENT_MOUSE_BUTTON_UP: {
@@ -393,6 +408,7 @@ bool handle_event(const ALLEGRO_EVENT& event) {
         default:
             if (event.type == DIALOG_DONE_EVENT && active_dialog && event.any.source == &active_dialog->event_source)
                 return handle_dialog_done();
+            if (event.type == ENGINE_EVENT) return engine_play_event(event);
             return false;
     }
 }
@@ -408,6 +424,7 @@ int main(int argc, char** argv) {
         ALLEGRO_EVENT event;
         al_wait_for_event(event_queue, &event);
         if (handle_event(event)) redraw = true;
+        if (engine_play_react()) redraw = true;
         if (redraw && al_is_event_queue_empty(event_queue)) {
             redraw_all();
             redraw = false;

@@ -8,13 +8,16 @@
 #include <memory>
 
 #include "app/output_lines.h"
-// Last: the shell's `game` would shadow the parameters of the engine's inline functions.
 #include "app/shell.h"
+
+using namespace shell;
 
 namespace {
 
 constexpr int LINE_HEIGHT = 14;
 std::unique_ptr<OutputLines> output_lines;
+bool drawing_held = false;
+bool draw_due = false;
 
 }  // namespace
 
@@ -30,8 +33,18 @@ int output_sink(const char* format, ...) {
         output_lines = std::make_unique<OutputLines>();
         output_lines_init(output_lines.get());
     }
-    if (output_lines_add(output_lines.get(), buffer)) draw_iterations_window();
+    if (output_lines_add(output_lines.get(), buffer)) {
+        if (drawing_held) draw_due = true;
+        else draw_iterations_window();
+    }
     return n;
+}
+
+void hold_iterations_drawing(bool hold) {
+    drawing_held = hold;
+    if (hold || !draw_due) return;
+    draw_due = false;
+    draw_iterations_window();
 }
 
 void say(const std::string& text) { output_sink("%s\n", text.c_str()); }

@@ -3,12 +3,14 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 
+#include "app/engine_play.h"
+#include "app/game_end.h"
 #include "app/record_rows.h"
-#include "board/attacks.h"
+#include "app/shell.h"
 #include "board/notation.h"
 #include "game/game.h"
-// Last: the shell's `game` would shadow the parameters of the engine's inline functions.
-#include "app/shell.h"
+
+using namespace shell;
 
 namespace {
 
@@ -27,15 +29,18 @@ void draw_rows_and_mark(Game* g) {
         char text[MOVE_TEXT_SIZE];
         al_draw_text(figurine_font, black, record_is_white(i, b) ? 42 : 122, y, 0, move_to_coord(g->move_history[i], text));
     }
-    if (game_no_legal_moves(g)) {
-        const float y = float(record_mark_y(g->ply, first, b));
-        if (king_attacked(g->board, side_colour(g))) {
-            al_draw_text(figurine_font, black, 24, y, 0, "#");
-            al_set_window_title(record_display, "Vela - checkmate");
-        } else {
-            al_draw_text(text_font, black, 24, y, 0, "=");
-            al_set_window_title(record_display, "Vela - stalemate");
-        }
+    // The mark of a finished game and its result under the last row; the title says how it ended.
+    const float y = float(record_mark_y(g->ply, first, b));
+    const int time_loser = engine_play_time_loser();
+    const GameEnd end = game_end(g);
+    if (time_loser >= 0) {
+        al_draw_text(text_font, black, 42, y, 0, time_loser == 0 ? "0-1" : "1-0");
+        al_set_window_title(record_display, time_loser == 0 ? "Vela - White lost on time" : "Vela - Black lost on time");
+    } else if (end != GameEnd::NONE) {
+        if (end == GameEnd::CHECKMATE) al_draw_text(figurine_font, black, 24, y, 0, "#");
+        else al_draw_text(text_font, black, 24, y, 0, end == GameEnd::STALEMATE ? "=" : "\xC2\xBD");
+        al_draw_text(text_font, black, 42, y, 0, game_end_result(end, g->side));
+        al_set_window_title(record_display, game_end_title(end));
     }
     al_flip_display();
 }

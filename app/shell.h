@@ -1,8 +1,9 @@
 #ifndef VELA_APP_SHELL_H
 #define VELA_APP_SHELL_H
 
-// The window program's state. Everything here belongs to the event-loop thread; the file-dialog thread
-// touches only its own request (file_dialog.h).
+// The window program's state, in namespace shell so that no engine header's parameter named `game` shadows it.
+// Everything here belongs to the event-loop thread; the file-dialog thread touches only its own request
+// (file_dialog.h).
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
@@ -15,6 +16,8 @@
 struct Game;
 struct OpeningBook;
 struct FileDialogRequest;
+
+namespace shell {
 
 extern Game* game;
 extern MoveList legal_moves;
@@ -57,8 +60,12 @@ void regenerate_legal_moves();
 // is kept, title and all, when there is no new one.
 bool replace_game(Game* next);
 void set_side_icon();
+// After a move or a search: the line ends at the shown ply, the legal moves, the icon, no selection.
+void after_move();
 void redraw_all();
 // A new display of w x h pixels whose inside is at p, with or without a window manager's frame.
 ALLEGRO_DISPLAY* create_display_at(Point p, int w, int h);
+
+}  // namespace shell
 
 #endif

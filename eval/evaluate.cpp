@@ -29,7 +29,9 @@ SquareSet attacks_of(const EvalAttacks& a, int c) {
     return a.pawn[c] | a.knight[c] | a.bishop[c] | a.rook[c] | a.queen[c];
 }
 
-// Danger to colour c's king, before the phase weight is applied by king_danger().
+// Danger to colour c's king: the units of the enemy's reach into its zone, its shield and its weak squares,
+// read off king_danger_curve and scaled here by the phase weight the caller looked up (`weight`, from
+// king_danger_weight), over 64 when the enemy has a queen and over 128 when not.
 int king_danger(const Board* board, const PawnEntry* e, const EvalAttacks& a, const Square kings[2], int c,
                 int weight) {
     const int them = c ^ 1;

@@ -1,7 +1,8 @@
 #ifndef VELA_TESTS_SUPPORT_H
 #define VELA_TESTS_SUPPORT_H
 
-// Small helpers shared by the test programs.
+// What the test programs share: Games made from position text and freed by their owner, moves named by their
+// coordinates, and a poll that counts the search's looks at the clock.
 
 #include <memory>
 #include <string>
@@ -25,7 +26,30 @@ SquareSet squares(const std::string& names);
 Game* game_at(const char* fen);
 // The same, freed when the pointer goes.
 GamePtr owned_game_at(const char* fen);
+
+// The generated move with that coordinate text ("e2e4", "d7d8q"), or 0. It may leave the king attacked.
+Move listed_move(const Game* game, const char* text);
+// Plays "e2e4 e7e5 ..." with game_play_move; false at the first move that is not legal, the moves before it
+// played. The line's length is left as game_play_move leaves it.
+bool play_moves(Game* game, const std::string& moves);
+// The same as the windows play: the line then ends with the last move played (game->length), so that what
+// follows it in the Game is not part of the game.
+bool play_line(Game* game, const std::string& moves);
+
+// Bytes of no format the readers know, with zero bytes among them: what a file picked by mistake holds.
+std::string junk_bytes();
+
 // The generated moves in coordinate form, separated by spaces.
 std::string move_texts(const MoveList& list);
+
+// A poll for game->poll: counts its calls and asks the search to stop at call `stop_at` (0: never).
+struct PollCount {
+    int calls;
+    int stop_at;
+};
+extern PollCount poll_count;
+bool counting_poll(Game* game);
+// Puts counting_poll on the Game with the count at zero.
+void count_polls(Game* game, int stop_at = 0);
 
 #endif

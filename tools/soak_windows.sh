@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Soak run of the windows: random keys, clicks, resizes and inspector closes sent to Vela under a virtual
 # display, then a check that it still answers and ends cleanly.
-#   tools/soak_windows.sh [APP] [EVENTS] [SEED]     defaults: build-hard/app/vela 3000 1
+#   tools/soak_windows.sh [APP] [EVENTS] [SEED]     defaults: build/app/vela 3000 1
+# build/app/vela is what ./run.sh and ./test.sh build; give another build's program to soak that one.
 # SPACE (a five-second search) is one event in 300, so a run stays within a few minutes. ESC, F5, F6 and
 # closing a main window end the program or open a dialog, so they are left out (closing the board window
 # ends the run).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-app=$(realpath "${1:-build-hard/app/vela}")
+app=$(realpath -m "${1:-build/app/vela}")
+[ -x "$app" ] || { echo "soak_windows.sh: no program at $app: build it first (./run.sh or ./test.sh)" >&2; exit 2; }
 events=${2:-3000}
 RANDOM=${3:-1}
 work=$(mktemp -d)

@@ -13,11 +13,9 @@ namespace {
 
 uint64_t piece_key(int colour, int kind, const char* square) { return zobrist_piece[sq(square) + 64 * kind + 384 * colour]; }
 
-// Plays the coordinate move on the Game; fails the test when it is not generated.
+// Makes the coordinate move on the Game, legal or not; fails the test when it is not generated.
 int play(Game* game, const char* text) {
-    MoveList list;
-    generate_moves(&list, game->board, game->side);
-    const Move m = find_uci_move(&list, text);
+    const Move m = listed_move(game, text);
     EXPECT_NE(m, 0u) << text;
     return m ? make_move(game, m) : -1;
 }

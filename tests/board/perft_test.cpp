@@ -19,38 +19,65 @@
 namespace {
 
 struct PerftRow {
+    int line;  // in the file, from 1
     std::string fen;
     std::vector<std::pair<int, uint64_t>> counts;
 };
 
-std::vector<PerftRow> read_perft_file() {
-    std::ifstream in(VELA_TEST_DATA "/perft.epd");
-    std::vector<PerftRow> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        PerftRow row;
-        std::getline(fields, row.fen, ';');
-        std::string count;
-        while (std::getline(fields, count, ';')) {
-            int depth;
-            unsigned long long n;
-            if (std::sscanf(count.c_str(), " D%d %llu", &depth, &n) == 2) row.counts.push_back({depth, n});
-        }
-        rows.push_back(row);
+// One row: the FEN, then ";D<depth> <count>" fields, at least one of them and nothing else.
+bool parse_perft_row(const std::string& text, PerftRow* row) {
+    std::istringstream fields(text);
+    std::getline(fields, row->fen, ';');
+    while (!row->fen.empty() && row->fen.back() == ' ') row->fen.pop_back();
+    std::string field;
+    while (std::getline(fields, field, ';')) {
+        int depth = 0, used = 0;
+        unsigned long long count = 0;
+        if (std::sscanf(field.c_str(), " D%d %llu %n", &depth, &count, &used) != 2 || size_t(used) != field.size() ||
+            depth < 1)
+            return false;
+        row->counts.push_back({depth, count});
     }
-    return rows;
+    return !row->fen.empty() && !row->counts.empty();
+}
+
+struct PerftFile {
+    bool opened = false;
+    int lines = 0;  // the lines that are not blank: each must be a row
+    std::vector<PerftRow> rows;
+    std::vector<std::string> refused;  // "line N: text"
+};
+
+PerftFile read_perft_file() {
+    PerftFile file;
+    std::ifstream in(VELA_TEST_DATA "/perft.epd");
+    file.opened = bool(in);
+    std::string text;
+    for (int number = 1; std::getline(in, text); ++number) {
+        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        ++file.lines;
+        PerftRow row{number, "", {}};
+        if (parse_perft_row(text, &row)) file.rows.push_back(row);
+        else file.refused.push_back("line " + std::to_string(number) + ": " + text);
+    }
+    return file;
 }
 
 TEST(Perft, CountsOfTheReferencePositions) {
-    const auto rows = read_perft_file();
-    ASSERT_FALSE(rows.empty()) << "perft.epd not found";
-    for (const auto& row : rows) {
-        Game* game = game_at(row.fen.c_str());
-        ASSERT_NE(game, nullptr);
-        for (auto [depth, expected] : row.counts) EXPECT_EQ(perft(game, depth), expected) << row.fen << " depth " << depth;
-        game_free(game);
+    const PerftFile file = read_perft_file();
+    ASSERT_TRUE(file.opened) << VELA_TEST_DATA "/perft.epd";
+    for (const std::string& refused : file.refused) ADD_FAILURE() << "perft.epd, no row: " << refused;
+    int checked = 0;
+    for (const PerftRow& row : file.rows) {
+        GamePtr game = owned_game_at(row.fen.c_str());
+        if (!game) continue;
+        for (auto [depth, expected] : row.counts)
+            EXPECT_EQ(perft(game.get(), depth), expected) << "line " << row.line << ": " << row.fen << " depth " << depth;
+        ++checked;
     }
+    // Every row of the file was read and counted, however many the file holds.
+    EXPECT_GT(file.lines, 0);
+    EXPECT_EQ(checked, file.lines);
 }
 
 // Walks every path to the given depth, checking each new Board from scratch, the quick legality test and the

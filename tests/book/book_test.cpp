@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,49 +23,42 @@ namespace {
 constexpr uint64_t START_KEY = 0x463b96181691fc9cULL;
 
 
-// The Game after the moves in coordinate form, played from the initial position; none when one is refused.
-GamePtr game_after(const std::vector<const char*>& moves) {
+// The Game after the moves in coordinate form ("e2e4 e7e5"), played from the initial position; fails the test
+// at a move that is refused.
+GamePtr game_after(const char* moves) {
     Game* game = game_alloc();
     game_new_game(game);
-    for (const char* text : moves) {
-        MoveList list;
-        generate_moves(&list, game->board, game->side);
-        const Move m = find_uci_move(&list, text);
-        if (!game_play_move(game, m)) {
-            ADD_FAILURE() << "cannot play " << text;
-            break;
-        }
-    }
+    EXPECT_TRUE(play_moves(game, moves)) << "cannot play " << moves;
     return GamePtr(game);
 }
 
 // The published test positions of the format and two of captured corner rooks, reached by play and loaded
 // from their FEN.
 struct KeyCase {
-    std::vector<const char*> moves;
+    const char* moves;
     const char* fen;
     uint64_t key;
 };
 
 const KeyCase published_keys[] = {
-    {{}, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0x463b96181691fc9cULL},
-    {{"e2e4"}, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0x823c9b50fd114196ULL},
-    {{"e2e4", "d7d5"}, "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", 0x0756b94461c50fb0ULL},
-    {{"e2e4", "d7d5", "e4e5"}, "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2", 0x662fafb965db29d4ULL},
-    {{"e2e4", "d7d5", "e4e5", "f7f5"}, "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+    {"", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0x463b96181691fc9cULL},
+    {"e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0x823c9b50fd114196ULL},
+    {"e2e4 d7d5", "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", 0x0756b94461c50fb0ULL},
+    {"e2e4 d7d5 e4e5", "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2", 0x662fafb965db29d4ULL},
+    {"e2e4 d7d5 e4e5 f7f5", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
      0x22a48b5a8e47ff78ULL},
-    {{"e2e4", "d7d5", "e4e5", "f7f5", "e1e2"}, "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR b kq - 0 3",
+    {"e2e4 d7d5 e4e5 f7f5 e1e2", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR b kq - 0 3",
      0x652a607ca3f242c1ULL},
-    {{"e2e4", "d7d5", "e4e5", "f7f5", "e1e2", "e8f7"}, "rnbq1bnr/ppp1pkpp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR w - - 0 4",
+    {"e2e4 d7d5 e4e5 f7f5 e1e2 e8f7", "rnbq1bnr/ppp1pkpp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR w - - 0 4",
      0x00fdd303c946bdd9ULL},
-    {{"a2a4", "b7b5", "h2h4", "b5b4", "c2c4"}, "rnbqkbnr/p1pppppp/8/8/PpP4P/8/1P1PPPP1/RNBQKBNR b KQkq c3 0 3",
+    {"a2a4 b7b5 h2h4 b5b4 c2c4", "rnbqkbnr/p1pppppp/8/8/PpP4P/8/1P1PPPP1/RNBQKBNR b KQkq c3 0 3",
      0x3c8123ea7b067637ULL},
-    {{"a2a4", "b7b5", "h2h4", "b5b4", "c2c4", "b4c3", "a1a3"},
+    {"a2a4 b7b5 h2h4 b5b4 c2c4 b4c3 a1a3",
      "rnbqkbnr/p1pppppp/8/8/P6P/R1p5/1P1PPPP1/1NBQKBNR b Kkq - 0 4", 0x5c3f9b829b279560ULL},
     // A corner rook taken by a piece other than a rook: the right goes with the rook.
-    {{"g2g3", "b7b5", "f1g2", "c8b7", "g2b7", "b8c6", "b7a8"},
+    {"g2g3 b7b5 f1g2 c8b7 g2b7 b8c6 b7a8",
      "B2qkbnr/p1pppppp/2n5/1p6/8/6P1/PPPPPP1P/RNBQK1NR b KQk - 0 4", 0xb2b26cde796c5c98ULL},
-    {{"a2a3", "h7h5", "b1c3", "h5h4", "c3e4", "h4h3", "e4c5", "h3g2", "c5d3", "g2h1n"},
+    {"a2a3 h7h5 b1c3 h5h4 c3e4 h4h3 e4c5 h3g2 c5d3 g2h1n",
      "rnbqkbnr/ppppppp1/8/8/8/P2N4/1PPPPP1P/R1BQKBNn w Qkq - 0 6", 0xf1080e2183d41558ULL},
 };
 
@@ -97,8 +91,8 @@ TEST(PolyglotKey, EnPassantOnlyWithACapturingPawn) {
 // Castling terms follow the moves that lose a right.
 TEST(PolyglotKey, CastlingRightsLostByPlay) {
     const KeyCase cases[] = {
-        {{"g1f3", "g8f6", "h1g1"}, "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKBR1 b Qkq - 2 2", 0},
-        {{"e2e4", "e7e5", "e1e2"}, "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPPKPPP/RNBQ1BNR b kq - 1 2", 0},
+        {"g1f3 g8f6 h1g1", "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKBR1 b Qkq - 2 2", 0},
+        {"e2e4 e7e5 e1e2", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPPKPPP/RNBQ1BNR b kq - 1 2", 0},
     };
     for (const KeyCase& c : cases) {
         GamePtr played = game_after(c.moves);
@@ -142,7 +136,7 @@ protected:
                 for (int b = widths[i] - 1; b >= 0; --b) std::fputc(int((fields[i] >> (8 * b)) & 0xFF), f);
             for (int b = 0; b < 4; ++b) std::fputc(0, f);
         }
-        std::fputs(tail.c_str(), f);
+        std::fwrite(tail.data(), 1, tail.size(), f);
         std::fclose(f);
         book = book_open(path.c_str());
         ASSERT_NE(book, nullptr);
@@ -163,8 +157,8 @@ protected:
 TEST_F(BookFile, EntriesOfAPositionInFileOrderThenNothing) {
     write({{1, "a2a3", 9}, {START_KEY, "e2e4", 30}, {START_KEY, "d2d4", 20}, {START_KEY, "g1f3", 10},
            {START_KEY + 1, "b2b3", 8}, {~0ULL, "h2h3", 7}});
-    GamePtr start = game_after({});
-    GamePtr other = game_after({"e2e4"});
+    GamePtr start = game_after("");
+    GamePtr other = game_after("e2e4");
     EXPECT_EQ(probe(start.get()), 30);
     EXPECT_EQ(probe(start.get()), 20);
     EXPECT_EQ(probe(start.get()), 10);
@@ -183,36 +177,41 @@ TEST_F(BookFile, EntriesOfAPositionInFileOrderThenNothing) {
 
 TEST_F(BookFile, OnlyRecordIsTheFirstEntry) {
     write({{START_KEY, "e2e4", 5}}, "trailing");  // bytes after the last whole record are ignored
-    GamePtr start = game_after({});
-    GamePtr other = game_after({"e2e4"});
+    GamePtr start = game_after("");
+    GamePtr other = game_after("e2e4");
     EXPECT_EQ(probe(start.get()), 5);
     EXPECT_EQ(probe(start.get()), 0);
     EXPECT_EQ(probe(other.get()), 0);
     EXPECT_EQ(probe(start.get()), 5);
+    BookMove moves[4];
+    EXPECT_EQ(book_entries(book, start->board, start->side, moves, 4), 1);
 }
 
 TEST_F(BookFile, PositionAboveAndBelowEveryKey) {
     write({{1, "a2a3", 1}, {2, "a2a4", 2}, {3, "b2b3", 3}});
-    GamePtr start = game_after({});
+    GamePtr start = game_after("");
     EXPECT_EQ(probe(start.get()), 0);
     EXPECT_EQ(book->last_index, -1);
     write({{~0ULL - 1, "a2a3", 1}, {~0ULL, "a2a4", 2}});
     EXPECT_EQ(probe(start.get()), 0);
 }
 
-TEST_F(BookFile, FileShorterThanOneRecord) {
-    GamePtr start = game_after({});
-    for (const char* content : {"", "fifteen bytes.."}) {
+// Shorter than one record, or bytes of no book at all: nothing to list.
+TEST_F(BookFile, FilesWithoutAUsableRecord) {
+    GamePtr start = game_after("");
+    for (const std::string& content : {std::string(), std::string("fifteen bytes.."), junk_bytes()}) {
         write({}, content);
-        EXPECT_EQ(probe(start.get()), 0);
+        EXPECT_EQ(probe(start.get()), 0) << content.size();
         EXPECT_EQ(probe(start.get()), 0);
         EXPECT_EQ(book_next(book), nullptr);
+        BookMove moves[4];
+        EXPECT_EQ(book_entries(book, start->board, start->side, moves, 4), 0) << content.size();
     }
 }
 
 TEST_F(BookFile, ListingTextForTheBoardWindow) {
     write({{START_KEY, "e2e4", 30}, {START_KEY, "d2d4", 20}, {START_KEY, "e1h1", 65535}});
-    GamePtr start = game_after({});
+    GamePtr start = game_after("");
     char text[256];
     EXPECT_STREQ(book_moves_text(book, start->board, start->side, text, sizeof text),
                  "Book moves: e2-e4 (30) d2-d4 (20) e1-h1 (65535) \n");
@@ -220,7 +219,7 @@ TEST_F(BookFile, ListingTextForTheBoardWindow) {
     EXPECT_EQ(book_moves_text(nullptr, start->board, start->side), nullptr);
 
     // A short buffer keeps the entries that fit and still uses up the position.
-    GamePtr other = game_after({"e2e4"});
+    GamePtr other = game_after("e2e4");
     EXPECT_EQ(book_moves_text(book, other->board, other->side), nullptr);
     char small[32];
     EXPECT_STREQ(book_moves_text(book, start->board, start->side, small, sizeof small), "Book moves: e2-e4 (30) \n");
@@ -229,7 +228,7 @@ TEST_F(BookFile, ListingTextForTheBoardWindow) {
 
 TEST_F(BookFile, EntriesForAWeightedChoiceLeaveTheListingAlone) {
     write({{START_KEY, "e2e4", 30}, {START_KEY, "d2d4", 20}, {START_KEY, "g1f3", 10}});
-    GamePtr start = game_after({});
+    GamePtr start = game_after("");
     EXPECT_EQ(probe(start.get()), 30);
     BookMove moves[2];
     EXPECT_EQ(book_entries(book, start->board, start->side, moves, 2), 2);  // room for two of three
@@ -266,7 +265,15 @@ TEST(BookMoveToMove, CastlingAndPromotions) {
 TEST(Book, OpenFailsWithoutAFile) {
     EXPECT_EQ(book_open(nullptr), nullptr);
     EXPECT_EQ(book_open("/nonexistent/bigbook.bin"), nullptr);
-    GamePtr start = game_after({});
+    EXPECT_EQ(book_open(testing::TempDir().c_str()), nullptr);  // a folder
+    if (geteuid() != 0) {  // root reads every file
+        const std::string locked = testing::TempDir() + "vela_locked_book_" + std::to_string(getpid()) + ".bin";
+        std::fclose(std::fopen(locked.c_str(), "wb"));
+        ::chmod(locked.c_str(), 0);
+        EXPECT_EQ(book_open(locked.c_str()), nullptr);
+        std::remove(locked.c_str());
+    }
+    GamePtr start = game_after("");
     EXPECT_EQ(book_probe(nullptr, start->board, start->side), nullptr);
     EXPECT_EQ(book_next(nullptr), nullptr);
 }

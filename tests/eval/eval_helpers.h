@@ -4,23 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <memory>
 #include <string>
 
 #include "eval/eval.h"
 #include "eval/trace.h"
 #include "formats/fen.h"
 #include "game/game.h"
+#include "support.h"
 
-struct GameDeleter {
-    void operator()(Game* g) const { game_free(g); }
-};
-using GamePtr = std::unique_ptr<Game, GameDeleter>;
-
+// A Game at the FEN with its root at the loaded position, as the evaluation expects it during a search.
 inline GamePtr load(const std::string& fen) {
-    const char* reason = "";
-    Game* g = load_position_text(fen.c_str(), &reason);
-    EXPECT_NE(g, nullptr) << fen << ": " << reason;
+    Game* g = game_at(fen.c_str());
     if (g) g->root_board = g->board;
     return GamePtr(g);
 }

@@ -7,13 +7,6 @@
 
 namespace {
 
-constexpr Square sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
-SquareSet set_of(std::initializer_list<const char*> names) {
-    SquareSet s = 0;
-    for (const char* n : names) s |= bit(sq(n));
-    return s;
-}
-
 PawnEntry analyse(const std::string& fen) {
     PawnEntry e{};
     GamePtr g = load(fen);
@@ -43,13 +36,13 @@ struct PawnCase {
 
 TEST(PawnAnalysis, SmallStructures) {
     const PawnCase cases[] = {
-        {"lone a2", "4k3/8/8/8/8/8/P7/4K3 w - - 0 1", -15, 17, 8, set_of({"a2"}), 0, set_of({"a2"}), 0},
+        {"lone a2", "4k3/8/8/8/8/8/P7/4K3 w - - 0 1", -15, 17, 8, squares("a2"), 0, squares("a2"), 0},
         {"c5 d5 connected", "4k3/8/8/2PP4/8/8/8/4K3 w - - 0 1", 24, 2 * 15 + 16, 2 * 32,
-         set_of({"c5", "d5"}), set_of({"c5", "d5"}), 0, 0},
-        {"c5 e5 apart", "4k3/8/8/2P1P3/8/8/8/4K3 w - - 0 1", 19, 2 * 15 + 16, 2 * 32, set_of({"c5", "e5"}), 0,
-         set_of({"c5", "e5"}), 0},
-        {"c2 c3 doubled", "4k3/8/8/8/8/2P5/2P5/4K3 w - - 0 1", -7, 15 + 4, 16, set_of({"c3"}), 0,
-         set_of({"c2", "c3"}), set_of({"c2"})},
+         squares("c5 d5"), squares("c5 d5"), 0, 0},
+        {"c5 e5 apart", "4k3/8/8/2P1P3/8/8/8/4K3 w - - 0 1", 19, 2 * 15 + 16, 2 * 32, squares("c5 e5"), 0,
+         squares("c5 e5"), 0},
+        {"c2 c3 doubled", "4k3/8/8/8/8/2P5/2P5/4K3 w - - 0 1", -7, 15 + 4, 16, squares("c3"), 0,
+         squares("c2 c3"), squares("c2")},
     };
     for (const PawnCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,13 +59,13 @@ TEST(PawnAnalysis, SmallStructures) {
 
 TEST(PawnAnalysis, OutpostsAndStrongSquares) {
     PawnEntry e = analyse("4k3/8/8/8/8/2P5/2P5/4K3 w - - 0 1");
-    EXPECT_EQ(e.black_outposts, set_of({"c4"}));
+    EXPECT_EQ(e.black_outposts, squares("c4"));
 
     e = analyse("4k3/8/4p3/8/3P4/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(e.weak, set_of({"d4", "e6"}));
-    EXPECT_EQ(e.white_outposts, set_of({"e5"}));
-    EXPECT_EQ(e.white_strong, set_of({"c5", "e5"}));
-    EXPECT_EQ(e.black_strong, set_of({"d5", "f5"}));
+    EXPECT_EQ(e.weak, squares("d4 e6"));
+    EXPECT_EQ(e.white_outposts, squares("e5"));
+    EXPECT_EQ(e.white_strong, squares("c5 e5"));
+    EXPECT_EQ(e.black_strong, squares("d5 f5"));
     EXPECT_EQ(e.open_files, 0xFF & ~(1u << 3) & ~(1u << 4));
     EXPECT_EQ(e.white_half_open, 1u << 4);
     EXPECT_EQ(e.black_half_open, 1u << 3);
@@ -82,7 +75,7 @@ TEST(PawnAnalysis, BackwardPawn) {
     // c3 lags behind b4 and d4 while d5 guards c4, a square no White pawn can ever contest.
     PawnEntry e = analyse("4k3/8/8/3p4/1P1P4/2P5/8/4K3 w - - 0 1");
     EXPECT_TRUE(e.weak & bit(sq("c3")));
-    EXPECT_EQ(e.black_outposts, set_of({"c4"}));
+    EXPECT_EQ(e.black_outposts, squares("c4"));
     // Defended twice it is no longer backward: its neighbours stand beside it.
     e = analyse("4k3/8/8/3p4/8/1PPP4/8/4K3 w - - 0 1");
     EXPECT_FALSE(e.weak & bit(sq("c3")));

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr Square sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
-
 struct Built {
     PawnEntry pawns;
     PstEntry rook, knight, bishop;

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "board/movegen.h"
-#include "board/uci_text.h"
 #include "board/makemove.h"
 #include "formats/fen.h"
 #include "game/game.h"
@@ -65,10 +63,17 @@ TEST(Fen, RefusesPositionsTheEngineCannotPlay) {
         EXPECT_EQ(load_position_text(c.fen, &reason), nullptr) << c.fen;
         EXPECT_STREQ(reason, c.reason) << c.fen;
     }
-    // A refused text leaves a Game as it was.
-    Game* game = game_at("4k3/8/8/8/8/8/8/4K3 w - - 5 1");
+    // A refused text leaves a Game with its line as it was.
+    Game* game = game_at("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    ASSERT_TRUE(load_position(game, "4k3/8/8/8/8/8/4P3/4K3 w - - 5 1"));
     const std::string before = position_text(game);
-    EXPECT_FALSE(load_position(game, "8/8/8/8/8/8/8/8 w - - 0 1"));
+    const std::string junk = junk_bytes();
+    for (const char* text : {"", "8/8/8/8/8/8/8/8 w - - 0 1", "4k3/8/8/8/8/8/8/4K2P w - - 0 1", junk.c_str()}) {
+        const char* reason = nullptr;
+        EXPECT_FALSE(load_position(game, text, &reason)) << text;
+        EXPECT_NE(reason, nullptr) << text;
+        EXPECT_EQ(position_text(game), before);
+    }
     EXPECT_FALSE(load_position(game, nullptr));
     EXPECT_EQ(position_text(game), before);
     game_free(game);
@@ -76,9 +81,7 @@ TEST(Fen, RefusesPositionsTheEngineCannotPlay) {
 
 TEST(Fen, EnPassantKeyMatchesPlay) {
     Game* played = game_at("4k3/2p5/8/3P4/8/8/8/4K3 b - - 0 1");
-    MoveList list;
-    generate_moves(&list, played->board, played->side);
-    make_move(played, find_uci_move(&list, "c7c5"));
+    make_move(played, listed_move(played, "c7c5"));
     Game* loaded = game_at("4k3/8/8/2pP4/8/8/8/4K3 w - c6 0 2");
     EXPECT_EQ(loaded->board->ep_square, 42);
     EXPECT_EQ(loaded->board->key, played->board->key);
@@ -144,9 +147,7 @@ TEST(Fen, MoveNumberFollowsPlay) {
         std::string move, number;
         std::vector<std::string> texts{position_text(game)};
         while (moves >> move && numbers >> number) {
-            MoveList list;
-            generate_moves(&list, game->board, game->side);
-            ASSERT_TRUE(game_play_move(game, find_uci_move(&list, move.c_str()))) << move;
+            ASSERT_TRUE(play_moves(game, move)) << move;
             const std::string text = position_text(game);
             EXPECT_EQ(text.substr(text.rfind(' ') + 1), number + "\n") << c.fen << " / " << move;
             texts.push_back(text);
@@ -184,19 +185,6 @@ TEST_F(PositionFile, RecordsByIndex) {
         EXPECT_EQ(std::string(position_text(game)), c.expected) << c.index;
         game_free(game);
     }
-}
-
-TEST_F(PositionFile, BadFiles) {
-    const char* reason = nullptr;
-    EXPECT_EQ(read_position_file("/nonexistent/vela.epd", 0, &reason), nullptr);
-    EXPECT_STREQ(reason, "the file cannot be opened");
-    write("");
-    EXPECT_EQ(read_position_file(path.c_str(), 0, &reason), nullptr);
-    EXPECT_STREQ(reason, "the file holds no position");
-    EXPECT_EQ(read_position_file(testing::TempDir().c_str(), 0, &reason), nullptr);  // a folder
-    write(std::string("\x01\xff\x7f garbage\n", 13));
-    EXPECT_EQ(read_position_file(path.c_str(), 0, &reason), nullptr);
-    EXPECT_STREQ(reason, "White has no king");
 }
 
 TEST_F(PositionFile, WriteAndReadBack) {

@@ -20,20 +20,6 @@ namespace {
 
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Plays moves given as "e2e4 e7e5 ..." as the windows do, the line ending with the last; fails the test on a
-// move that is not legal.
-void play(Game* game, const std::string& moves) {
-    std::istringstream in(moves);
-    std::string text;
-    while (in >> text) {
-        MoveList list;
-        generate_moves(&list, game->board, game->side);
-        const Move move = find_uci_move(&list, text.c_str());
-        ASSERT_TRUE(move && game_play_move(game, move)) << text;
-        game->length = game->ply;
-    }
-}
-
 // The move text of a PGN file: everything after the blank line, lines joined by spaces.
 std::string movetext(const std::string& pgn) {
     const size_t start = pgn.find("\n\n");
@@ -72,7 +58,7 @@ TEST(PgnWrite, MovesInStandardNotation) {
     };
     for (const Case& c : cases) {
         Game* game = game_at(c.fen);
-        play(game, c.moves);
+        ASSERT_TRUE(play_line(game, c.moves)) << c.fen << " / " << c.moves;
         const int ply = game->ply;
         const std::string pgn = pgn_text(game);
         EXPECT_EQ(movetext(pgn), c.text) << c.fen << " / " << c.moves;
@@ -88,8 +74,8 @@ std::string new_game_tags(const std::string& date) {
 
 TEST(PgnWrite, TagsAndLineLengths) {
     Game* game = game_at(START);
-    play(game, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8 "
-               "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8");
+    ASSERT_TRUE(play_line(game, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8 "
+                                "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8"));
     const std::string today = pgn_today();
     const std::string pgn = pgn_text(game);
     // A new game is dated today (the date is read on both sides of the export, in case midnight falls between).
@@ -110,7 +96,7 @@ TEST(PgnWrite, TagsAndLineLengths) {
     // A line from another position: SetUp and FEN of its first Board, the whole line also after moves were
     // taken back, and the moves numbered on from the FEN's full-move number.
     game = game_at("4k3/8/8/8/8/8/4P3/4K3 b - - 3 40");
-    play(game, "e8d7 e2e4 d7e6");
+    ASSERT_TRUE(play_line(game, "e8d7 e2e4 d7e6"));
     game_take_back(game);
     game_take_back(game);
     const std::string setup = pgn_text(game);
@@ -122,7 +108,7 @@ TEST(PgnWrite, TagsAndLineLengths) {
 
     // The initial placement at a later move number needs the FEN tag to keep its number.
     game = game_at("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 59");
-    play(game, "b1c3 g8f6");
+    ASSERT_TRUE(play_line(game, "b1c3 g8f6"));
     const std::string later = pgn_text(game);
     EXPECT_NE(later.find("[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 59\"]"), std::string::npos)
         << later;
@@ -138,7 +124,7 @@ TEST(PgnWrite, FilesReadBackToTheSameGame) {
     const std::string path = testing::TempDir() + "pgn_write_" + std::to_string(getpid()) + ".pgn";
     for (const auto& c : cases) {
         Game* game = game_at(c[0]);
-        play(game, c[1]);
+        ASSERT_TRUE(play_line(game, c[1])) << c[1];
         ASSERT_TRUE(write_pgn_file(game, path.c_str()));
         const char* reason = nullptr;
         Game* back = import_pgn(path.c_str(), &reason);
@@ -206,9 +192,9 @@ TEST(PgnWrite, TagOrderAndResult) {
     game_take_back(game);
     EXPECT_EQ(movetext(pgn_text(game)), "1... b6 2. h3 b5 0-1");
     // Another move there: the line is a new one, unfinished, or ended by mate.
-    play(game, "g2g3");
+    ASSERT_TRUE(play_line(game, "g2g3"));
     EXPECT_EQ(movetext(pgn_text(game)), "1... b6 2. g3 *");
-    play(game, "b6b5 a1a8");
+    ASSERT_TRUE(play_line(game, "b6b5 a1a8"));
     EXPECT_EQ(movetext(pgn_text(game)), "1... b6 2. g3 b5 3. Ra8# 1-0");
     game_free(game);
 

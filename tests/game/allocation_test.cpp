@@ -71,9 +71,7 @@ TEST(GameAllocation, RefusedNewGameKeepsTheGame) {
     // Held with a table of the default size: a new game with 1024 slots must make a transposition table.
     Game* held = game_at("4k3/8/8/8/8/8/4P3/4K3 w - - 7 31");
     held->tt_size = 1024;
-    MoveList list;
-    generate_moves(&list, held->board, held->side);
-    ASSERT_TRUE(game_play_move(held, find_uci_move(&list, "e2e4")));
+    ASSERT_TRUE(play_moves(held, "e2e4"));
     held->white_name = strdup("Alice");
     const TranspositionTable* held_tt = held->tt;
     for (int at = 0; at < count; ++at) {

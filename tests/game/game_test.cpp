@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 #include <vector>
 
 #include "board/movegen.h"
@@ -18,17 +17,6 @@
 #include "support.h"
 
 namespace {
-
-Move listed(Game* game, const char* text) {
-    MoveList list;
-    generate_moves(&list, game->board, game->side);
-    return find_uci_move(&list, text);
-}
-
-bool play(Game* game, const char* text) {
-    const Move m = listed(game, text);
-    return m && game_play_move(game, m);
-}
 
 Game* new_game() {
     Game* game = game_alloc();
@@ -51,9 +39,8 @@ TEST(Game, NewGame) {
     EXPECT_NE(game->pawn_hash, nullptr);
 
     // Starting again forgets the old line and its repetition counts.
-    ASSERT_TRUE(play(game, "g1f3"));
+    ASSERT_TRUE(play_line(game, "g1f3"));
     const uint64_t after = game->board->key;
-    game->length = game->ply;
     game_new_game(game);
     EXPECT_EQ(game->ply, 0);
     EXPECT_EQ(game->length, 0);
@@ -74,10 +61,7 @@ TEST(Game, MoveNumberOfEachPly) {
     };
     for (const auto& c : cases) {
         Game* game = game_at(c.fen);
-        std::istringstream in(c.moves);
-        std::string m;
-        while (in >> m) ASSERT_TRUE(play(game, m.c_str())) << m;
-        game->length = game->ply;
+        ASSERT_TRUE(play_line(game, c.moves)) << c.moves;
         // The same numbers from the end of the line, from its middle and from its start.
         for (int at : {game->length, 1, 0}) {
             while (game->ply > at) game_take_back(game);
@@ -103,7 +87,7 @@ TEST(Game, RefusedMoveLeavesNoTrace) {
     for (const auto& c : cases) {
         Game* game = game_at(c.fen);
         ASSERT_NE(game, nullptr);
-        const Move m = listed(game, c.move);
+        const Move m = listed_move(game, c.move);
         ASSERT_NE(m, 0u) << c.move;
         Game* copy = static_cast<Game*>(std::malloc(sizeof(Game)));
         std::memcpy(copy, game, sizeof(Game));
@@ -123,9 +107,7 @@ TEST(Game, RefusedMoveLeavesNoTrace) {
 
 TEST(Game, TakeBackAndReplay) {
     Game* game = new_game();
-    ASSERT_TRUE(play(game, "e2e4"));
-    ASSERT_TRUE(play(game, "e7e5"));
-    game->length = game->ply;
+    ASSERT_TRUE(play_line(game, "e2e4 e7e5"));
     const Board after = *game->board;
     std::vector<uint8_t> counts(game->repetition_count, game->repetition_count + 65536);
     game_take_back(game);
@@ -144,12 +126,12 @@ TEST(Game, RepetitionAndFiftyCounts) {
     Game* game = new_game();
     const uint64_t start = game->board->key;
     const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-    for (const char* m : shuffle) ASSERT_TRUE(play(game, m));
+    for (const char* m : shuffle) ASSERT_TRUE(play_moves(game, m));
     EXPECT_EQ(game->repetition_count[start & 0xFFFF], 2);
     EXPECT_EQ(game->fifty_counter[4], 4);
-    for (const char* m : shuffle) ASSERT_TRUE(play(game, m));
+    for (const char* m : shuffle) ASSERT_TRUE(play_moves(game, m));
     EXPECT_EQ(game->repetition_count[start & 0xFFFF], 3);
-    ASSERT_TRUE(play(game, "e2e4"));
+    ASSERT_TRUE(play_moves(game, "e2e4"));
     EXPECT_EQ(game->fifty_counter[game->ply], 0);
     game_free(game);
 }
@@ -159,9 +141,7 @@ TEST(Game, NoLegalMoves) {
     const Case cases[] = {{"f2f3 e7e5 g2g4 d8h4", true}, {"", false}};
     for (const auto& c : cases) {
         Game* game = new_game();
-        std::istringstream in(c.moves);
-        std::string m;
-        while (in >> m) ASSERT_TRUE(play(game, m.c_str())) << m;
+        ASSERT_TRUE(play_moves(game, c.moves)) << c.moves;
         const int ply = game->ply;
         const Board next = game->board_stack[ply + 1];
         EXPECT_EQ(game_no_legal_moves(game), c.none);
@@ -178,13 +158,13 @@ TEST(Game, LineStopsBeforeTheSearchRoom) {
     Game* game = new_game();
     const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     int played = 0;
-    while (play(game, shuffle[played % 4])) ++played;
+    while (play_moves(game, shuffle[played % 4])) ++played;
     EXPECT_EQ(played, GAME_PLY_LIMIT);
     EXPECT_EQ(game->ply, GAME_PLY_LIMIT);
     EXPECT_LE(game->ply + SEARCH_HEIGHTS, GAME_CAPACITY - 1);
     // Taking a move back makes room again.
     game_take_back(game);
-    EXPECT_TRUE(play(game, shuffle[(played - 1) % 4]));
+    EXPECT_TRUE(play_moves(game, shuffle[(played - 1) % 4]));
     game_free(game);
 }
 

@@ -14,6 +14,7 @@ WAIT_SECONDS=15
 work=$(mktemp -d /tmp/vela-gui.XXXXXX)
 pids=()  # started here, oldest first
 vela_pid=""
+VELA_RUNNER=()  # a program that runs vela, such as faketime
 
 cleanup() {
     local i pid
@@ -171,7 +172,7 @@ start_vela() {  # start_vela [ARGUMENT]: runs vela in the test folder, then wait
     mkdir -p "$work/run"
     ln -sfn "$GFX_DIR" "$work/run/gfx"
     [ -f "$BOOK" ] && ln -sf "$BOOK" "$work/run/bigbook.bin"
-    (cd "$work/run" && exec "$VELA" "$@" > "$work/out.txt" 2> "$work/err.txt") &
+    (cd "$work/run" && exec "${VELA_RUNNER[@]}" "$VELA" "$@" > "$work/out.txt" 2> "$work/err.txt") &
     vela_pid=$!
     pids+=($vela_pid)
     wait_until "the board window" has_window '^Vela \[ (White|Black) to play -?[0-9]+\.[0-9]{2}\]$'
@@ -192,6 +193,55 @@ book_lines() { grep -c '^Book moves: ' "$work/out.txt"; }
 initial_listed_twice() { [ "$(grep '^Book moves: ' "$work/out.txt" | grep -c 'e2-e4 (')" -eq 2 ]; }
 report_lines() { grep -cE '^\[ *[0-9]+\] ' "$work/out.txt"; }
 has_report_line() { [ "$(report_lines)" -gt 0 ]; }
+more_report_lines_than() { [ "$(report_lines)" -gt "$1" ]; }
+announced_moves() { grep -c '^ --> ' "$work/out.txt"; }
+no_move_announced() { [ "$(announced_moves)" -eq "${1:-0}" ]; }
+answered_after() { [ "$(announced_moves)" -gt "$1" ] && title_matches "$B" '^Vela \[ White to play '; }
+output_lines() { wc -l < "$work/out.txt"; }
+printed_after() {  # printed_after COUNT LINE: LINE was printed, whole, after the first COUNT lines
+    tail -n +$(($1 + 1)) "$work/out.txt" | grep -qxF -- "$2"
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+iterations_rows() {  # rows of the Iterations window with text
+    local filled=0 row
+    for row in 0 1 2 3 4 5 6 7 8 9; do
+        [ "$("$PROBE" ink "$I" 0 $((14 * row)) 636 $((14 * row + 14)))" -gt 0 ] && filled=$((filled + 1))
+    done
+    echo $filled
+}
+ring_lines_at_least() { [ "$(sed '1,/^Initialising new game$/d' "$work/out.txt" | wc -l)" -ge "$1" ]; }
+iterations_rows_at_least() { [ "$(iterations_rows)" -ge "$1" ]; }
+region_hash() { "$PROBE" hash "$@"; }
+region_changed() {  # region_changed HASH WIN X0 Y0 X1 Y1
+    local before=$1; shift
+    [ "$(region_hash "$@")" != "$before" ]
+}
+ANALYSIS_MARK=1EA03C HINT_MARK=285AF0
+framed() { "$PROBE" framed "$B" "$1"; }
+framed_twice() { [ "$(framed "$1" | wc -w)" -eq 2 ]; }
+no_frames() { [ -z "$(framed "$1")" ]; }
+piece_on() {  # piece_on SQUARE: W, B or - as the board window shows it
+    local shape f r
+    shape=$("$PROBE" board "$B")
+    f=$(file_index "$1"); r=$(rank_index "$1")
+    echo "${shape:$((9 * (7 - r) + f)):1}"
+}
+marked_from_holds() {  # marked_from_holds COLOUR MARK: one of the two framed squares holds a piece of COLOUR
+    local s
+    framed_twice "$2" || return 1
+    for s in $(framed "$2"); do [ "$(piece_on "$s")" = "$1" ] && return 0; done
+    return 1
+}
+# The clocks in the board window's top margin: White's at the left, Black's at the right; the running one is
+# drawn in white, the stopped one in grey.
+LEFT_CLOCK="0 0 120 15" RIGHT_CLOCK="312 0 432 15"
+clock_runs() {  # clock_runs LEFT|RIGHT
+    local area=LEFT_CLOCK other=RIGHT_CLOCK
+    [ "$1" = RIGHT ] && area=RIGHT_CLOCK other=LEFT_CLOCK
+    # shellcheck disable=SC2086
+    [ "$("$PROBE" count "$B" ${!area} FFFFFF)" -gt 0 ] && [ "$("$PROBE" count "$B" ${!other} FFFFFF)" -eq 0 ] &&
+        [ "$("$PROBE" count "$B" ${!other} 999999)" -gt 0 ]
+}
 
 # ---- Dialogs ----
 
@@ -671,6 +721,246 @@ t_window_manager() {
     [ $bx -eq $((rx - 436)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
     [ $ix -eq $((rx - 436)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
     [ $nx -eq $((rx + 204)) ] && [ $ny -eq $ry ] || fail "inspector at $nx,$ny with the record at $rx,$ry"
+    keys Escape
+    expect_exit_zero
+}
+
+# ---- The engine beside the event loop ----
+
+AFTER_E4=rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR
+
+# While the engine thinks, the windows go on: its lines fill the Iterations window one by one, an exposed window
+# is drawn again, the Iterations window scrolls; M plays the best move so far at once.
+t_thinking() {
+    start_vela
+    move e2 e4 Black
+    local t0
+    t0=$(now_ms)
+    keys space
+    wait_until "three report lines" more_report_lines_than 2
+    wait_until "the lines in the Iterations window during the search" iterations_rows_at_least 3
+    no_move_announced || fail "the search ended too soon to test it"
+    # Unmapped and mapped again, the board window is blank until it answers the expose.
+    xdotool windowunmap --sync "$B"
+    xdotool windowmap --sync "$B"
+    wait_until "the board drawn again during the search" board_drawn "$(placement_shape $AFTER_E4)"
+    title_matches "$B" '^Vela \[ Black to play -?[0-9]+\.[0-9]{2}\]$' || fail "board title \"$(title "$B")\""
+    no_move_announced || fail "the expose was answered only after the search"
+    shot "$B" board-searching; shot "$I" iterations-searching
+    no_move_announced || fail "the search ended before M"
+    keys m
+    wait_until "the move played at once" title_matches "$B" '^Vela \[ White to play '
+    [ $(($(now_ms) - t0)) -lt 4500 ] || fail "M did not end the search early"
+    no_move_announced 1 || fail "$(announced_moves) moves announced"
+    [ "$("$PROBE" board "$B")" != "$(placement_shape $AFTER_E4)" ] || fail "the board does not show the move"
+    keys Escape
+    expect_exit_zero
+}
+
+# A command that changes the game ends the search without its move; a second SPACE is move now, not a second
+# search; ESC and a closed window end the program during a search.
+t_search_commands() {
+    start_vela
+    move e2 e4 Black
+    keys space
+    wait_until "a report line" has_report_line
+    keys BackSpace
+    wait_until "the take-back during the search" title_matches "$B" '^Vela \[ White to play '
+    expect_board "$INITIAL" "1. e4 taken back during the search"
+    no_move_announced || fail "the ended search announced its move"
+
+    local reports
+    reports=$(report_lines)
+    keys space
+    wait_until "the second search" more_report_lines_than "$reports"
+    keys space
+    wait_until "the engine's move after a second SPACE" title_matches "$B" '^Vela \[ Black to play '
+    sleep 1
+    title_matches "$B" '^Vela \[ Black to play ' || fail "the engine played for both sides"
+    no_move_announced 1 || fail "$(announced_moves) moves announced"
+
+    reports=$(report_lines)
+    keys space
+    wait_until "the third search" more_report_lines_than "$reports"
+    local t0
+    t0=$(now_ms)
+    keys Escape
+    expect_exit_zero
+    [ $(($(now_ms) - t0)) -lt 1000 ] || fail "ESC took $(($(now_ms) - t0)) ms"
+
+    start_vela
+    keys space
+    wait_until "a report line" has_report_line
+    "$PROBE" close "$R"
+    expect_exit_zero
+}
+
+# E: the engine plays the side to move now and answers by itself, also after a take-back to its side; L and T
+# say what they chose.
+t_engine_plays() {
+    start_vela
+    local from level time
+    from=$(output_lines)
+    for level in 2000 1800 1600 1400 1200 1000 "full strength"; do
+        keys l
+        wait_until "the level $level" printed_after "$from" "Level: $level"
+    done
+    for time in "1 s a move" "15 s a move" "60 s a move" "3 min + 2 s" "5 min + 3 s" "15 min + 10 s" \
+                "5 s a move" "1 s a move"; do
+        keys t
+        wait_until "the time $time" printed_after "$from" "Time: $time"
+    done
+    keys e
+    wait_until "the engine taking White" printed_after "$from" "Engine plays White"
+    wait_until "the engine's first move, by itself" title_matches "$B" '^Vela \[ Black to play '
+    shot "$B" board-engine-white
+    move e7 e6 White
+    wait_until "the engine's answer, by itself" title_matches "$B" '^Vela \[ Black to play '
+    keys BackSpace
+    wait_until "the engine's move again after the take-back" title_matches "$B" '^Vela \[ Black to play '
+    no_move_announced 3 || fail "$(announced_moves) moves announced"
+    keys e
+    wait_until "the engine to stop" printed_after "$from" "Engine stops playing"
+    move a7 a6 White
+    sleep 1.5
+    title_matches "$B" '^Vela \[ White to play ' || fail "the engine moved after it stopped playing"
+    no_move_announced 3 || fail "$(announced_moves) moves announced"
+    keys Escape
+    expect_exit_zero
+}
+
+# A game with clocks at the fastest setting: the clock of the side to move runs, shown in the margin above the
+# board; the engine, at its weakest, answers at once.
+t_clocks() {
+    start_vela
+    keys l l l l l l t t t t
+    wait_until "the clock setting" output_has '^Time: 3 min \+ 2 s$'
+    wait_until "White's clock running" clock_runs LEFT
+    local left
+    # shellcheck disable=SC2086
+    left=$(region_hash "$B" $LEFT_CLOCK)
+    # shellcheck disable=SC2086
+    wait_until "White's clock counting down" region_changed "$left" "$B" $LEFT_CLOCK
+    shot "$B" board-clocks-start
+    move e2 e4 Black
+    wait_until "Black's clock running" clock_runs RIGHT
+    keys e
+    wait_until "the engine's answer" title_matches "$B" '^Vela \[ White to play '
+    wait_until "White's clock running again" clock_runs LEFT
+    # The engine answers at once: a move is done when the engine has announced its answer.
+    local answers
+    answers=$(announced_moves)
+    click g1 f3
+    wait_until "the engine's second answer" answered_after "$answers"
+    click b1 c3
+    wait_until "the engine's third answer" answered_after $((answers + 1))
+    # shellcheck disable=SC2086
+    left=$(region_hash "$B" $LEFT_CLOCK)
+    # shellcheck disable=SC2086
+    wait_until "White's clock counting down after three moves" region_changed "$left" "$B" $LEFT_CLOCK
+    [ "$("$PROBE" pixel "$B" "$(square_x a8)" 17)" = ECECDF ] || fail "a clock covers the board's edge"
+    shot "$B" board-clocks-running; shot "$R" record-clocks
+    keys Escape
+    expect_exit_zero
+}
+
+# The fastest clock run out: time goes thirty times as fast for vela under faketime, so White's three minutes
+# last six seconds.
+t_flag_fall() {
+    command -v faketime > /dev/null || fail "faketime is not installed (scripts/packages-app.txt lists it)"
+    VELA_RUNNER=(faketime -f "+0 x30")
+    start_vela
+    keys t t t t
+    wait_until "the clock setting" output_has '^Time: 3 min \+ 2 s$'
+    WAIT_SECONDS=30 wait_until "White's flag" title_is "$R" "Vela - White lost on time"
+    wait_until "the result below the moves" row_has_ink 1
+    shot "$B" board-flag; shot "$R" record-flag
+    keys Escape
+    expect_exit_zero
+}
+
+# A: an endless search of the shown position, its best move framed on the board, restarted after a move.
+t_analysis() {
+    start_vela
+    local from
+    from=$(output_lines)
+    keys a
+    wait_until "analysis on" printed_after "$from" "Analysis on"
+    wait_until "the analysis' lines" has_report_line
+    wait_until "White's best move framed" marked_from_holds W $ANALYSIS_MARK
+    title_matches "$B" '^Vela \[ White to play -?[0-9]+\.[0-9]{2}\]$' || fail "board title \"$(title "$B")\""
+    shot "$B" board-analysis; shot "$I" iterations-analysis
+    move d2 d4 Black
+    wait_until "Black's best move framed after d4" marked_from_holds B $ANALYSIS_MARK
+    no_move_announced || fail "the analysis played or announced a move"
+    shot "$B" board-analysis-d4
+    # The Iterations window scrolls back by the wheel while the analysis prints.
+    wait_until "more lines than the window holds" ring_lines_at_least 14
+    local shown
+    focus "$I"
+    xdotool mousemove --window "$I" 300 70
+    shown=$(region_hash "$I" 0 0 636 140)
+    xdotool click 4 click 4 click 4
+    wait_until "the Iterations window scrolled back" region_changed "$shown" "$I" 0 0 636 140
+    shot "$I" iterations-scrolled
+    xdotool click 5 click 5 click 5
+    keys a
+    wait_until "analysis off" printed_after "$from" "Analysis off"
+    wait_until "the marks gone" no_frames $ANALYSIS_MARK
+    local reports
+    reports=$(report_lines)
+    sleep 1
+    [ "$(report_lines)" -eq "$reports" ] || fail "the analysis went on after A"
+    title_matches "$B" '^Vela \[ Black to play ' || fail "a move was played"
+    keys Escape
+    expect_exit_zero
+}
+
+# ?: a one-second search whose move is framed on the board and not played.
+t_hint() {
+    start_vela
+    move e2 e4 Black
+    keys question
+    wait_until "the hint framed" marked_from_holds B $HINT_MARK
+    title_matches "$B" '^Vela \[ Black to play ' || fail "the hint was played"
+    expect_board $AFTER_E4 "the position after the hint"
+    shot "$B" board-hint
+    move e7 e5 White
+    wait_until "the hint gone after a move" no_frames $HINT_MARK
+    keys Escape
+    expect_exit_zero
+}
+
+# Each kind of draw: the mark below the last row, the result, and the record window's title (framed by a window
+# manager, so that a photograph of the screen shows it).
+t_draws() {
+    start_window_manager
+    start_vela
+    local i
+    for i in 1 2; do
+        move g1 f3 Black; move g8 f6 White; move f3 g1 Black; move f6 g8 White
+    done
+    wait_until "the repetition title" title_is "$R" "Vela - draw by repetition"
+    wait_until "the mark below the fourth row" row_has_ink 4
+    shot "$R" record-repetition; shot_screen screen-repetition
+    keys Escape
+    expect_exit_zero
+
+    echo "4k3/8/8/8/8/8/4P3/R3K3 w - - 99 80" > "$work/fifty.fen"
+    start_vela "$work/fifty.fen"
+    move a1 a2 Black
+    wait_until "the fifty-move title" title_is "$R" "Vela - draw by the fifty-move rule"
+    wait_until "the mark below the row" row_has_ink 1
+    shot "$R" record-fifty
+    keys Escape
+    expect_exit_zero
+
+    echo "k7/8/8/8/8/8/1r6/KN6 w - - 0 1" > "$work/material.fen"
+    start_vela "$work/material.fen"
+    move a1 b2 Black
+    wait_until "the material title" title_is "$R" "Vela - draw by insufficient material"
+    wait_until "the mark below the row" row_has_ink 1
+    shot "$R" record-material
     keys Escape
     expect_exit_zero
 }

@@ -4,10 +4,16 @@
 //                                  rank 8 first, ranks separated by "/"
 //   x_probe pixel WIN X Y          the colour at (X, Y) as RRGGBB
 //   x_probe ink WIN X0 Y0 X1 Y1    how many pixels of the rectangle (X1 and Y1 exclusive) are not white
+//   x_probe count WIN X0 Y0 X1 Y1 RRGGBB   how many pixels of the rectangle have exactly that colour
+//   x_probe hash WIN X0 Y0 X1 Y1   a checksum of the rectangle's pixels, to see that it changed
+//   x_probe framed WIN RRGGBB      the squares of a board window framed in that colour (a mark of the engine's
+//                                  move), by name, separated by spaces
 // The images are taken from the window as it is shown, so a covered window reads as what covers it.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,11 +57,19 @@ char square_contents(XImage* image, int file, int rank, int size) {
     return blacks > 0 ? 'B' : '-';
 }
 
+bool same(Rgb c, unsigned rgb) { return unsigned(c.r << 16 | c.g << 8 | c.b) == rgb; }
+
+// A frame is drawn just inside the square's edges: the middle of its left and top sides.
+bool framed(XImage* image, int file, int rank, int size, unsigned rgb) {
+    const int x = 16 + file * size, y = 16 + (7 - rank) * size;
+    return same(at(image, x + 3, y + size / 2), rgb) && same(at(image, x + size / 2, y + 3), rgb);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fputs("usage: x_probe close|board|pixel|ink WIN [ARGS]\n", stderr);
+        std::fputs("usage: x_probe close|board|pixel|ink|count|hash|framed WIN [ARGS]\n", stderr);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -91,6 +105,30 @@ int main(int argc, char** argv) {
             const Rgb c = at(image, x, y);
             std::printf("%02X%02X%02X\n", c.r, c.g, c.b);
         }
+    } else if ((std::strcmp(command, "count") == 0 && argc == 8) || (std::strcmp(command, "hash") == 0 && argc == 7)) {
+        const bool hash = command[0] == 'h';
+        const unsigned rgb = hash ? 0 : unsigned(std::strtoul(argv[7], nullptr, 16));
+        const int x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]);
+        const int x1 = std::min(std::atoi(argv[5]), attributes.width), y1 = std::min(std::atoi(argv[6]), attributes.height);
+        unsigned long long value = hash ? 1469598103934665603ull : 0;
+        for (int y = std::max(y0, 0); y < y1; ++y)
+            for (int x = std::max(x0, 0); x < x1; ++x) {
+                const Rgb c = at(image, x, y);
+                if (hash) value = (value ^ unsigned(c.r << 16 | c.g << 8 | c.b)) * 1099511628211ull;
+                else value += same(c, rgb);
+            }
+        std::printf("%llu\n", value);
+    } else if (std::strcmp(command, "framed") == 0 && argc == 4) {
+        const unsigned rgb = unsigned(std::strtoul(argv[3], nullptr, 16));
+        const int size = (attributes.width - 32) / 8;
+        const char* separator = "";
+        for (int rank = 0; rank < 8; ++rank)
+            for (int file = 0; file < 8; ++file)
+                if (framed(image, file, rank, size, rgb)) {
+                    std::printf("%s%c%c", separator, 'a' + file, '1' + rank);
+                    separator = " ";
+                }
+        std::putchar('\n');
     } else if (std::strcmp(command, "ink") == 0 && argc == 7) {
         int x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]), x1 = std::atoi(argv[5]), y1 = std::atoi(argv[6]);
         if (x1 > attributes.width) x1 = attributes.width;

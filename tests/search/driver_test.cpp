@@ -183,9 +183,6 @@ TEST(Driver, RandomOrderingBonusOnlyInTheFirstTenPlies) {
     }
 }
 
-int polls;
-int abort_at;
-bool counting_poll(Game*) { return ++polls >= abort_at; }
 Move completed_best;
 int completed;
 void remember_iteration(Game*, const IterationReport* report) {
@@ -196,9 +193,7 @@ void remember_iteration(Game*, const IterationReport* report) {
 TEST(Driver, InterruptedIterationLeavesTheLastCompletedChoice) {
     for (int stop_at : {2, 4, 9}) {
         Game* game = watched("r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9");
-        polls = 0;
-        abort_at = stop_at;
-        game->poll = counting_poll;
+        count_polls(game, stop_at);
         completed = 0;
         completed_best = 0;
         iteration_hook = remember_iteration;

@@ -149,10 +149,6 @@ TEST(AlphaBeta, MateScoresAreStoredFromTheNodeAndReadFromTheRoot) {
     game_free(game);
 }
 
-int polls;
-int abort_at;
-bool counting_poll(Game*) { return ++polls >= abort_at; }
-
 TEST(AlphaBeta, TheGameIsGivenBackOnEveryPath) {
     struct Row {
         const char* fen;
@@ -173,9 +169,7 @@ TEST(AlphaBeta, TheGameIsGivenBackOnEveryPath) {
         Game* game = searchable(r.fen);
         ASSERT_TRUE(play_moves(game, r.moves));
         game->root_board = game->board;
-        polls = 0;
-        abort_at = r.abort_at ? r.abort_at : 1 << 30;
-        game->poll = counting_poll;
+        count_polls(game, r.abort_at);
         const GameSnapshot before = snapshot(game);
         const int s = alpha_beta(game, 0, r.depth, -MATE, MATE);
         EXPECT_TRUE(same_as(game, before)) << r.fen << " " << r.moves;
@@ -196,15 +190,13 @@ TEST(AlphaBeta, PollsOncePerIntervalCrossed) {
     };
     for (const char* fen : fens) {
         Game* game = searchable(fen);
-        polls = 0;
-        abort_at = 1 << 30;
-        game->poll = counting_poll;
+        count_polls(game);
         for (int depth = ONE_PLY; node_count < 32 * POLL_INTERVAL; depth += ONE_PLY)
             alpha_beta(game, 0, depth, -MATE, MATE);
         const uint32_t crossed = node_count / POLL_INTERVAL;
         // The first node polls at a count of 0; the last interval may end inside quiescence with no node after.
-        EXPECT_GE(uint32_t(polls), crossed) << fen << ": " << node_count << " nodes";
-        EXPECT_LE(uint32_t(polls), crossed + 1) << fen << ": " << node_count << " nodes";
+        EXPECT_GE(uint32_t(poll_count.calls), crossed) << fen << ": " << node_count << " nodes";
+        EXPECT_LE(uint32_t(poll_count.calls), crossed + 1) << fen << ": " << node_count << " nodes";
         game_free(game);
     }
 }

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <sstream>
 
-#include "board/movegen.h"
-#include "board/uci_text.h"
 
 std::string captured;
 
@@ -17,22 +15,6 @@ int capture_output(const char* format, ...) {
     va_end(args);
     captured += text;
     return n;
-}
-
-Move listed_move(Game* game, const char* text) {
-    MoveList list;
-    generate_moves(&list, game->board, game->side);
-    return find_uci_move(&list, text);
-}
-
-bool play_moves(Game* game, const char* moves) {
-    std::istringstream in(moves);
-    std::string word;
-    while (in >> word) {
-        const Move m = listed_move(game, word.c_str());
-        if (!m || !game_play_move(game, m)) return false;
-    }
-    return true;
 }
 
 GameSnapshot snapshot(const Game* game) {

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "board/movegen.h"
 #include "board/uci_text.h"
@@ -24,15 +27,24 @@ Engine::Engine(const EngineStart& start) {
     std::vector<std::string> argv = start.argv.empty() ? std::vector<std::string>{build_program("vela-uci")}
                                                        : start.argv;
     signal(SIGPIPE, SIG_IGN);
+    stderr_path_ = start.stderr_path;
+    if (stderr_path_.empty()) {
+        std::string path = testing::TempDir() + "vela_uci_stderr_XXXXXX";
+        const int fd = mkstemp(path.data());
+        if (fd >= 0) {
+            close(fd);
+            stderr_path_ = path;
+            own_stderr_ = true;
+        }
+    }
     int to_child[2], from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
         dup2(to_child[0], 0);
         dup2(from_child[1], 1);
-        const int err = start.stderr_path.empty()
-                            ? open("/dev/null", O_WRONLY)
-                            : open(start.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = stderr_path_.empty() ? open("/dev/null", O_WRONLY)
+                                             : open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(err, 2);
         close(to_child[1]);
         close(from_child[0]);
@@ -56,6 +68,17 @@ Engine::~Engine() {
         waitpid(pid_, nullptr, 0);
     }
     if (out_ >= 0) close(out_);
+    if (testing::Test::HasFailure() && !stderr_path_.empty()) {
+        std::ifstream in(stderr_path_, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t size = text.size();
+        constexpr size_t SHOWN = 8000;  // the end of a long report
+        if (size > SHOWN) text = "...\n" + text.substr(size - SHOWN);
+        std::printf("---- the engine's standard error (%zu bytes) ----\n%s%s---- end ----\n", size,
+                    text.c_str(), text.empty() || text.back() == '\n' ? "" : "\n");
+        std::fflush(stdout);
+    }
+    if (own_stderr_) std::remove(stderr_path_.c_str());
 }
 
 void Engine::send(const std::string& line) {

@@ -19,10 +19,12 @@ std::string build_program(const char* name);
 
 struct EngineStart {
     std::vector<std::string> argv;  // none: vela-uci
-    std::string stderr_path;        // where standard error goes; none: /dev/null
+    std::string stderr_path;        // where standard error goes; none: a file of the Engine's own
     std::string working_folder;     // none: this process's
 };
 
+// The child's standard error is kept in a file and printed when the test has failed by the time the Engine
+// goes, so that what the engine said about a fault is seen beside the failure.
 class Engine {
 public:
     explicit Engine(const EngineStart& start);
@@ -46,6 +48,8 @@ private:
     int in_ = -1, out_ = -1;
     bool reaped_ = false;
     std::string buffer_;
+    std::string stderr_path_;
+    bool own_stderr_ = false;  // the file is the Engine's, removed when it goes
 };
 
 // The word after `key` in the line, or none.

@@ -1,3 +1,6 @@
+// Move text: every form parse_move reads (coordinates, standard text and the forgiving variants users and
+// files write), the short and long forms written, and each writer's text read back.
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -8,6 +11,7 @@
 #include "board/notation.h"
 #include "board/uci_text.h"
 #include "formats/fen.h"
+#include "formats/pgn_write.h"
 #include "game/game.h"
 #include "support.h"
 
@@ -33,6 +37,14 @@ constexpr const char* FOUR_KNIGHTS = "4k3/8/8/2N3N1/8/2N3N1/8/4K3 w - - 0 1";
 constexpr const char* BLACK_QUEENS = "q3q3/8/8/8/4q3/8/7k/2K5 b - - 0 1";
 // Black rooks a8, h8 and a1 (the a-file and the eighth rank shared), the king out of their way.
 constexpr const char* BLACK_ROOKS = "r6r/8/8/8/8/3k2K1/8/r7 b - - 0 1";
+// Rooks a7, b7 and a5: R7a6 and R5a6 are told apart by rank.
+constexpr const char* RANK_ROOKS = "7k/RR6/8/R3K3/8/8/8/8 w - - 0 1";
+// Queens e8, g8 and g5 all reach g7.
+constexpr const char* CORNER_QUEENS = "4Q1Q1/k7/8/6Q1/8/8/8/4K3 w - - 0 1";
+// Bishops f5 and c2 reach e4, but the rook pins the one on f5 to the king.
+constexpr const char* PINNED_BISHOP = "4k3/8/8/4KBr1/4p3/8/2B5/8 w - - 0 1";
+// Knights h4 and d2 reach f3, but the bishop pins the one on d2.
+constexpr const char* PINNED_KNIGHT = "4k3/8/8/b7/7N/8/3N4/4K3 w - - 0 1";
 
 
 std::string coord_or_none(Move m) { return m == NULL_MOVE ? "" : move_to_coord(m); }
@@ -140,6 +152,15 @@ const ParseCase parse_cases[] = {
     {KNIGHTS, "Nxd2", "Nb3xd2"},
     {KNIGHTS, "Nbxd2", "Nb3xd2"},
     {KNIGHTS, "Nb1xd2", "Nb1xd2"},
+    // Rank disambiguation shaped like coordinates: an upper-case letter is a piece, so R7a6 is the a7 rook.
+    {RANK_ROOKS, "R7a6", "Ra7-a6"},
+    {RANK_ROOKS, "R5a6", "Ra5-a6"},
+    // File and rank both, where neither alone tells the three queens apart.
+    {CORNER_QUEENS, "Qg8g7", "Qg8-g7"},
+    {CORNER_QUEENS, "Qg5g7", "Qg5-g7"},
+    // Standard text leaves out the letter that would only tell a pinned piece apart: the free one is meant.
+    {PINNED_BISHOP, "Bxe4", "Bc2xe4"},
+    {PINNED_KNIGHT, "Nf3", "Nh4-f3"},
     // Pawn captures.
     {EN_PASSANT, "exf6", "e5xf6ep"},
     {EN_PASSANT, "e5f6", "e5xf6ep"},
@@ -224,7 +245,8 @@ constexpr const char* CROWDED[] = {
     "r3k2r/1P4P1/8/2N1N3/3pP3/8/6p1/R3K2R b KQkq e3 0 1",
 };
 
-// Whatever the two writers give for a legal move, parse_move reads back as that move.
+// Whatever the writers give for a legal move (the short and long forms, and the PGN export's text, which
+// disambiguates among legal moves only and marks checks), parse_move reads back as that move.
 TEST(MoveText, EveryLegalMoveReadsBack) {
     std::vector<const char*> fens(std::begin(CROWDED), std::end(CROWDED));
     for (const ParseCase& c : parse_cases) fens.push_back(c.fen);
@@ -239,10 +261,12 @@ TEST(MoveText, EveryLegalMoveReadsBack) {
             if (!game_play_move(game.get(), m)) continue;
             game_take_back(game.get());
             char san[MOVE_TEXT_SIZE], coord[MOVE_TEXT_SIZE];
-            const Move from_san = parse_move(game.get(), move_to_san(m, &list, san));
-            const Move from_coord = parse_move(game.get(), move_to_coord(m, coord));
-            EXPECT_EQ(from_san, m) << fen << " " << san << " read as " << coord_or_none(from_san);
-            EXPECT_EQ(from_coord, m) << fen << " " << coord << " read as " << coord_or_none(from_coord);
+            const std::string pgn = pgn_move_text(game.get(), m);
+            const char* const texts[] = {move_to_san(m, &list, san), move_to_coord(m, coord), pgn.c_str()};
+            for (const char* text : texts) {
+                const Move read = parse_move(game.get(), text);
+                EXPECT_EQ(read, m) << fen << " " << text << " read as " << coord_or_none(read);
+            }
         }
     }
 }

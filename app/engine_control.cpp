@@ -1,0 +1,285 @@
+#include "app/engine_control.h"
+
+#include <atomic>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "eval/eval.h"
+#include "eval/tables.h"
+#include "game/game.h"
+#include "search/clock.h"
+#include "search/driver.h"
+#include "search/search.h"
+#include "uci/strength.h"
+
+namespace {
+
+// Small, because they only ever hold the entries of the one position shown during a search.
+constexpr int DISPLAY_CACHE_ENTRIES = 16;
+
+struct EngineControl {
+    void (*wake)() = nullptr;
+
+    // Owned by the event-loop thread; handed to the engine thread at the start and back at the join.
+    Game* copy = nullptr;  // its board_stack, move_history and fifty_counter are its own
+    PawnHashTable* display_pawns = nullptr;
+    PstCache* display_pst[4] = {};
+    std::thread thread;
+    bool running = false;
+    bool timed = false;
+    EngineJob job{};
+    std::vector<Iteration> lines;  // the last completed iteration's best lines; the engine thread's own
+    int shown_score = 0;
+    int result = 0;
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> drop_output{false};
+    std::atomic<bool> finished{false};
+
+    std::mutex mutex;  // guards what follows
+    std::vector<std::string> texts;
+    bool wake_pending = false;
+    Move best = NULL_MOVE;
+};
+
+EngineControl control;
+
+void wake_loop_locked() {
+    if (control.wake_pending || !control.wake) return;
+    control.wake_pending = true;
+    control.wake();
+}
+
+// The copy's OutputFn: the driver formats its text first and passes it as the one argument.
+__attribute__((format(printf, 1, 2))) int engine_output(const char* format, ...) {
+    if (control.drop_output.load(std::memory_order_relaxed)) return 0;
+    char buffer[4096];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (n < 0) return n;
+    std::lock_guard<std::mutex> lock(control.mutex);
+    control.texts.emplace_back(buffer);
+    wake_loop_locked();
+    return n;
+}
+
+// Asked as often as the clock is: a stop request, then the time limit when there is one.
+bool engine_poll(Game* game) {
+    if (control.stop.load(std::memory_order_relaxed)) return true;
+    return control.timed && time_up(game);
+}
+
+void on_iteration(Game*, const IterationReport* report) {
+    if (report->pv_length < 1) return;
+    control.lines.clear();
+    for (int k = 0; k < report->line_count; ++k) {
+        const RootLine& line = report->lines[k];
+        if (line.pv_length < 1) continue;
+        Iteration it;
+        it.depth = report->depth + 1;
+        it.score = line.score;
+        it.pv.assign(line.pv, line.pv + line.pv_length);
+        control.lines.push_back(std::move(it));
+    }
+    std::lock_guard<std::mutex> lock(control.mutex);
+    control.best = report->pv[0];
+    wake_loop_locked();
+}
+
+// A weak level plays the line its bonus favours instead of the driver's move, as the UCI front end does.
+void play_level_choice() {
+    Game* c = control.copy;
+    if (control.result != 1 || control.job.bonus_cp <= 0 || control.lines.size() < 2) return;
+    const int root = c->root_ply;
+    const int pick = strength_choice(control.lines, c->board_stack[root].key, control.job.elo, control.job.bonus_cp);
+    const Move chosen = control.lines[size_t(pick)].pv[0];
+    const Move played = c->move_history[root];
+    if (chosen == played || c->ply != root + 1) return;
+    game_take_back(c);
+    if (!game_play_move(c, chosen)) game_play_move(c, played);
+}
+
+void search_on_engine_thread(int max_depth) {
+    control.result = start_search(control.copy, max_depth);
+    play_level_choice();
+    control.finished.store(true);
+    std::lock_guard<std::mutex> lock(control.mutex);
+    wake_loop_locked();
+}
+
+bool make_copy() {
+    if (control.copy) return true;
+    Game* g = game_alloc();
+    if (!g) return false;
+    g->board_stack = static_cast<Board*>(std::calloc(GAME_CAPACITY, sizeof(Board)));
+    g->move_history = static_cast<Move*>(std::calloc(GAME_CAPACITY, sizeof(Move)));
+    g->fifty_counter = static_cast<uint8_t*>(std::calloc(GAME_CAPACITY, sizeof(uint8_t)));
+    control.copy = g;
+    control.display_pawns = pawn_table_create(DISPLAY_CACHE_ENTRIES);
+    bool all = g->board_stack && g->move_history && g->fifty_counter && control.display_pawns;
+    for (PstCache*& cache : control.display_pst) {
+        cache = pst_cache_create(DISPLAY_CACHE_ENTRIES);
+        all = all && cache;
+    }
+    if (!all) engine_release();
+    return all;
+}
+
+// The copy gets the shown line up to the shown ply, every field of the shown Game, and its big tables.
+void fill_copy(Game* shown) {
+    Game* c = control.copy;
+    Board* const stack = c->board_stack;
+    Move* const history = c->move_history;
+    uint8_t* const fifty = c->fifty_counter;
+    std::memcpy(static_cast<void*>(c), shown, sizeof(Game));
+    c->board_stack = stack;
+    c->move_history = history;
+    c->fifty_counter = fifty;
+    const int ply = shown->ply;
+    std::memcpy(stack, shown->board_stack, sizeof(Board) * size_t(ply + 1));
+    std::memcpy(history, shown->move_history, sizeof(Move) * size_t(ply));
+    std::memcpy(fifty, shown->fifty_counter, size_t(ply + 1));
+    c->board = stack + ply;
+    c->length = ply;
+    c->root_board = c->board;
+    c->white_name = c->black_name = nullptr;  // the shown Game's; the search never reads them
+
+    shown->tt = nullptr;
+    shown->pawn_hash = control.display_pawns;
+    for (int i = 0; i < 4; ++i) shown->pst_caches[i] = control.display_pst[i];
+}
+
+void lend_back(Game* shown) {
+    Game* c = control.copy;
+    shown->tt = c->tt;
+    shown->pawn_hash = c->pawn_hash;
+    for (int i = 0; i < 4; ++i) shown->pst_caches[i] = c->pst_caches[i];
+}
+
+// The shown Game becomes what the search would have left on it: the copy's fields and tables, its own line
+// with the root Board as the driver marked it and the move after it.
+void take_search(Game* shown) {
+    const Game* c = control.copy;
+    const Game keep = *shown;
+    const int root = c->root_ply;
+    std::memcpy(static_cast<void*>(shown), c, sizeof(Game));
+    shown->board_stack = keep.board_stack;
+    shown->move_history = keep.move_history;
+    shown->fifty_counter = keep.fifty_counter;
+    shown->capacity = keep.capacity;
+    shown->length = keep.length;
+    shown->white_name = keep.white_name;
+    shown->black_name = keep.black_name;
+    shown->output = keep.output;
+    shown->board_stack[root] = c->board_stack[root];
+    shown->board_stack[root + 1] = c->board_stack[root + 1];
+    shown->move_history[root] = c->move_history[root];
+    shown->fifty_counter[root + 1] = c->fifty_counter[root + 1];
+    shown->board = shown->board_stack + c->ply;
+    shown->root_board = shown->board_stack + root;
+}
+
+}  // namespace
+
+void engine_set_wake(void (*wake)()) { control.wake = wake; }
+
+bool engine_start(Game* shown, const EngineJob& job) {
+    if (control.running || !make_copy()) return false;
+    fill_copy(shown);
+    // The shown position's entries go into the display caches, for the inspector, with the score for the title.
+    shown->root_board = shown->board;
+    control.shown_score = evaluate(shown, shown->side, -16000, 16000);
+
+    Game* c = control.copy;
+    control.timed = job.time_ms > 0;
+    set_time_limit(c, control.timed ? job.time_ms : INT_MAX);
+    c->poll = engine_poll;
+    c->output = engine_output;
+    node_limit = job.nodes;
+    control.job = job;
+    control.lines.clear();
+    root_choice.lines = job.lines > 1 ? job.lines : 1;
+    iteration_hook = on_iteration;
+    control.stop = false;
+    control.drop_output = false;
+    control.finished = false;
+    control.result = 0;
+    {
+        std::lock_guard<std::mutex> lock(control.mutex);
+        control.best = NULL_MOVE;
+    }
+    control.running = true;
+    control.thread = std::thread(search_on_engine_thread, job.max_depth);
+    return true;
+}
+
+bool engine_running() { return control.running; }
+
+bool engine_finished() { return control.running && control.finished.load(); }
+
+void engine_request_stop(bool drop_output) {
+    if (!control.running) return;
+    if (drop_output) control.drop_output = true;
+    control.stop = true;
+}
+
+EngineOutcome engine_collect(Game* shown, bool play) {
+    EngineOutcome outcome{false, NULL_MOVE};
+    if (!control.running) return outcome;
+    control.thread.join();
+    control.running = false;
+    node_limit = 0;
+    root_choice.lines = 1;
+    iteration_hook = nullptr;
+    lend_back(shown);
+    if (control.result == 1) {
+        outcome.played = true;
+        outcome.move = control.copy->move_history[control.copy->root_ply];
+        if (play) take_search(shown);
+    }
+    return outcome;
+}
+
+void engine_take_texts(std::vector<std::string>* texts) {
+    std::lock_guard<std::mutex> lock(control.mutex);
+    for (std::string& t : control.texts) texts->push_back(std::move(t));
+    control.texts.clear();
+    control.wake_pending = false;
+}
+
+Move engine_best_so_far() {
+    std::lock_guard<std::mutex> lock(control.mutex);
+    return control.best;
+}
+
+int engine_shown_score() { return control.shown_score; }
+
+void engine_release() {
+    if (control.running) return;
+    if (Game* c = control.copy) {
+        std::free(c->board_stack);
+        std::free(c->move_history);
+        std::free(c->fifty_counter);
+        std::free(c);
+        control.copy = nullptr;
+    }
+    pawn_table_free(control.display_pawns);
+    control.display_pawns = nullptr;
+    for (PstCache*& cache : control.display_pst) {
+        pst_cache_free(cache);
+        cache = nullptr;
+    }
+}
+
+size_t engine_copy_bytes() {
+    if (!control.copy) return 0;
+    return sizeof(Game) + GAME_CAPACITY * (sizeof(Board) + sizeof(Move) + sizeof(uint8_t)) +
+           DISPLAY_CACHE_ENTRIES * (sizeof(PawnEntry) + 4 * sizeof(PstEntry));
+}

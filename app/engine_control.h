@@ -1,0 +1,71 @@
+#ifndef VELA_APP_ENGINE_CONTROL_H
+#define VELA_APP_ENGINE_CONTROL_H
+
+// One search at a time on an engine thread, beside the event loop. No display is needed here.
+//
+// The search works on the engine's own copy of the shown Game: the moves up to the shown ply and every table
+// the search keeps between calls. The big tables (transposition table, pawn hash, piece-square caches) are
+// lent to the copy rather than copied; while they are lent the shown Game holds small display caches instead,
+// filled for the shown position before the thread starts, and no transposition table. So the event-loop thread
+// may read and draw the shown Game at any time, but must not evaluate it (the evaluation's scratch buffers are
+// process-wide) and must not change it before the search is collected.
+//
+// When a search that is to be played is collected, the shown Game takes the copy's tables and the move the
+// driver played, and is then exactly what the search would have left on it had it run there.
+//
+// Everything the search prints is queued as it was printed, text by text, and the wake function is called (on
+// the engine thread) whenever the queue has something new or the search has ended.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+
+struct Game;
+
+struct EngineJob {
+    int time_ms;         // per move; 0 for none (until stopped)
+    uint32_t nodes;      // node limit (search.h); 0 for none
+    int max_depth;
+    // A strength level's choice among the best lines (uci/strength.h): with lines above 1 and a bonus, the move
+    // played is the line that scores best after its bonus, drawn for the rating `elo`. Zero: the driver's move.
+    int lines = 0;
+    int bonus_cp = 0;
+    int elo = 0;
+};
+
+struct EngineOutcome {
+    bool played;   // the driver played a move on the copy (and, when asked, on the shown Game)
+    Move move;     // that move, else NULL_MOVE
+};
+
+// Called on the engine thread; must not block. Set before the first search.
+void engine_set_wake(void (*wake)());
+
+// Starts a search of the shown position. Refused (false) while another one runs or when memory is short.
+bool engine_start(Game* shown, const EngineJob& job);
+// A search was started and is not collected yet.
+bool engine_running();
+// The search has returned: collecting will not wait.
+bool engine_finished();
+// Asks the search to end at its next poll and returns at once. With drop_output, nothing it prints from now on
+// is queued (a search ended for a change of the game announces no move).
+void engine_request_stop(bool drop_output);
+// Waits for the search to end and gives the shown Game its tables back; with play, also the move and the
+// search's tables. Nothing when no search is running.
+EngineOutcome engine_collect(Game* shown, bool play);
+
+// Moves the texts printed so far into `texts`, oldest first.
+void engine_take_texts(std::vector<std::string>* texts);
+// The first move of the last completed iteration's line, NULL_MOVE before the first.
+Move engine_best_so_far();
+// The shown position's evaluation for its side to move, as computed when the search started.
+int engine_shown_score();
+
+// Frees the copy and the display caches; the next search makes them again.
+void engine_release();
+// Bytes the engine's copy and the display caches hold.
+size_t engine_copy_bytes();
+
+#endif

@@ -1,0 +1,49 @@
+#ifndef VELA_APP_ENGINE_PLAY_H
+#define VELA_APP_ENGINE_PLAY_H
+
+// What the engine does for the player, on the engine thread (engine_control.h), driven by the event loop:
+// SPACE (a move; during a search, move now), M (move now), E (the engine plays a side), L (strength), T (time
+// and clocks), A (analysis), ? (a hint). Everything here runs on the event-loop thread.
+
+#include <allegro5/allegro.h>
+
+#include "board/board.h"
+
+constexpr int ENGINE_TIME_MS = 5000;
+constexpr int ENGINE_MAX_DEPTH = 60;
+constexpr int HINT_TIME_MS = 1000;
+
+constexpr unsigned ENGINE_EVENT = ALLEGRO_GET_EVENT_TYPE('e', 'N', 'G', '1');
+
+// Registers the engine's event source with the event queue.
+void engine_play_init();
+// The engine's keys; true when the windows must be redrawn. `*handled` tells whether the key was one of them.
+bool engine_play_key(int keycode, int unichar, bool* handled);
+// ENGINE_EVENT: the search printed something, found a better move or ended. True when the windows must be
+// redrawn.
+bool engine_play_event(const ALLEGRO_EVENT& event);
+// Each tick of the timer: the clocks. True when the board window must be redrawn.
+bool engine_play_tick();
+// After every event: starts the search that is due (the engine's side to move, analysis of a new position).
+// True when the windows must be redrawn.
+bool engine_play_react();
+
+enum class GameChange { MOVE, TAKE_BACK, REPLAY, NEW_GAME };
+// Before a command changes the game: a running search ends without playing its move. A move is reported again
+// afterwards, through after_game_move.
+void before_game_change(GameChange change);
+// After any move played on the shown Game: the clocks and the end of the game. `mover` is a colour.
+void after_game_move(int mover);
+// Before the program ends: the search is ended and joined.
+void engine_play_quit();
+
+// What the board window shows besides the position.
+Move engine_play_mark();  // the analysis' best move or the hint, else NULL_MOVE
+bool engine_play_hint_shown();
+// Both clock texts when a game with clocks is played; false without clocks. `running` is the colour whose
+// clock runs, or -1.
+bool engine_play_clocks(char white[16], char black[16], int* running);
+// The colour that lost on time when the shown position is the one in which its flag fell, else -1.
+int engine_play_time_loser();
+
+#endif
