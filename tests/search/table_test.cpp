@@ -38,7 +38,7 @@ TEST(TranspositionTable, CreatedEmptyWithSpareSlots) {
 // Three current entries of depth 5 in the window of `index`, locks 1, 2, 3; each slot's move is its index.
 void fill_window(Table& t, uint32_t index, int generation) {
     for (uint32_t i = 0; i < 3; ++i)
-        t.put(int(index + i), TTEntry{1 + i, index + i, 0, 5, TT_EXACT, uint8_t(generation)});
+        t.put(int(index + i), TTEntry{1 + i, index + i, 0, 5, TT_EXACT, uint8_t(generation), 0});
 }
 
 TEST(TranspositionTable, WindowOfTheLastIndexUsesTheSpareSlots) {
@@ -93,7 +93,7 @@ TEST(TranspositionTable, ReplacementRule) {
         Table t;
         t.tt->generation = 3;
         for (int i = 0; i < 3; ++i)
-            t.put(4 + i, TTEntry{uint32_t(101 + i), 0, 0, int16_t(r.depth[i]), 0, uint8_t(r.generation[i])});
+            t.put(4 + i, TTEntry{uint32_t(101 + i), 0, 0, int16_t(r.depth[i]), 0, uint8_t(r.generation[i]), 0});
         tt_store(t.tt, 4, r.new_lock, 1, 42, TT_EXACT, 77);
         const TTEntry taken = t.slot(4 + r.expected);
         EXPECT_EQ(taken.lock, r.new_lock) << r.name;
@@ -128,7 +128,7 @@ TEST(TranspositionTable, GenerationWrapsAndItsEntriesCountAsEmpty) {
     // generation 0 they all look empty, and the last slot of the window is taken.
     for (int generation : {1, 0}) {
         t.tt->generation = uint8_t(generation);
-        for (int i = 0; i < 3; ++i) t.put(i, TTEntry{uint32_t(1 + i), 0, 0, 9, 0, uint8_t(generation)});
+        for (int i = 0; i < 3; ++i) t.put(i, TTEntry{uint32_t(1 + i), 0, 0, 9, 0, uint8_t(generation), 0});
         tt_store(t.tt, 0, 4, 1, 0, TT_EXACT, 0);
         EXPECT_EQ(t.slot(generation == 1 ? 0 : 2).lock, 4u) << "generation " << generation;
     }
@@ -138,12 +138,12 @@ TEST(TranspositionTable, GenerationWrapsAndItsEntriesCountAsEmpty) {
 // word came last; one whose writes differ only in the generation is the one write it then is.
 TEST(TranspositionTable, TornSlotIsNeverUsed) {
     const TTEntry writes[][2] = {
-        {{1000, 11, 50, 7, TT_UPPER, 1}, {2000, 22, 50, 7, TT_LOWER, 1}},   // only the bound differs
-        {{1000, 11, 50, 7, TT_EXACT, 1}, {2000, 22, -50, 7, TT_EXACT, 1}},  // only the score
-        {{1000, 11, 50, 7, TT_EXACT, 1}, {2000, 22, 50, 8, TT_EXACT, 1}},   // only the depth
-        {{1000, 11, 50, 7, TT_EXACT, 1}, {1000, 33, 50, 7, TT_EXACT, 1}},   // same lock, another move and data
-        {{1000, 11, 50, 7, TT_EXACT, 1}, {1000, 11, 60, 7, TT_EXACT, 1}},   // same lock and move
-        {{0, 0, 0, 0, 0, 0}, {2000, 22, 50, 7, TT_LOWER, 1}},               // an empty slot half-written
+        {{1000, 11, 50, 7, TT_UPPER, 1, 0}, {2000, 22, 50, 7, TT_LOWER, 1, 0}},   // only the bound differs
+        {{1000, 11, 50, 7, TT_EXACT, 1, 0}, {2000, 22, -50, 7, TT_EXACT, 1, 0}},  // only the score
+        {{1000, 11, 50, 7, TT_EXACT, 1, 0}, {2000, 22, 50, 8, TT_EXACT, 1, 0}},   // only the depth
+        {{1000, 11, 50, 7, TT_EXACT, 1, 0}, {1000, 33, 50, 7, TT_EXACT, 1, 0}},   // same lock, another move and data
+        {{1000, 11, 50, 7, TT_EXACT, 1, 0}, {1000, 11, 60, 7, TT_EXACT, 1, 0}},   // same lock and move
+        {{0, 0, 0, 0, 0, 0, 0}, {2000, 22, 50, 7, TT_LOWER, 1, 0}},               // an empty slot half-written
     };
     for (const auto& w : writes) {
         for (int first = 0; first < 2; ++first) {
@@ -171,8 +171,8 @@ TEST(TranspositionTable, TornSlotIsNeverUsed) {
     // Writes that differ in the generation alone: the torn slot reads as the first write, aged as the second.
     Table t;
     TTSlot one{}, other{};
-    tt_write_slot(&one, {1000, 11, 50, 7, TT_EXACT, 1});
-    tt_write_slot(&other, {1000, 11, 50, 7, TT_EXACT, 9});
+    tt_write_slot(&one, {1000, 11, 50, 7, TT_EXACT, 1, 0});
+    tt_write_slot(&other, {1000, 11, 50, 7, TT_EXACT, 9, 0});
     t.tt->entries[0] = {one.check, other.data};
     const TTEntry read = t.slot(0);
     EXPECT_EQ(read.lock, 1000u);
@@ -226,3 +226,46 @@ TEST(RandomGenerator, MersenneTwisterSequence) {
 }
 
 }  // namespace
+
+// A cleared table answers every probe and store as a new table does, the empty slots' lock 0 included, even
+// when the stamp comes round to 0 again.
+TEST(TranspositionTable, ClearedAnswersAsNew) {
+    for (const int clears : {1, 65536}) {
+        SCOPED_TRACE(clears);
+        Table used, fresh;
+        for (uint32_t i = 0; i < SLOTS; ++i) tt_store(used.tt, i, i % 3 == 0 ? 0 : 7 + i, 4, 100, TT_LOWER, 9);
+        tt_new_search(used.tt);
+        for (int c = 0; c < clears; ++c) tt_clear(used.tt);
+        EXPECT_EQ(used.tt->generation, 0);
+        struct Step {
+            bool store;
+            uint32_t low, high;
+            int depth;
+        } steps[] = {{false, 3, 0, 0},  {false, 4, 11, 0}, {true, 4, 11, 2},  {false, 4, 11, 0}, {true, 5, 99, 1},
+                     {true, 5, 98, 3},  {true, 5, 97, 0},  {false, 6, 0, 0},  {false, 5, 97, 0}, {false, 15, 0, 0}};
+        for (const Step& s : steps) {
+            if (s.store) {
+                tt_store(used.tt, s.low, s.high, s.depth, 50, TT_EXACT, 33);
+                tt_store(fresh.tt, s.low, s.high, s.depth, 50, TT_EXACT, 33);
+                continue;
+            }
+            TTEntry a{}, b{};
+            const bool in_used = tt_probe(used.tt, s.low, s.high, &a);
+            ASSERT_EQ(in_used, tt_probe(fresh.tt, s.low, s.high, &b)) << s.low << " " << s.high;
+            if (in_used) {
+                EXPECT_EQ(a.move, b.move) << s.low << " " << s.high;
+                EXPECT_EQ(a.depth, b.depth) << s.low << " " << s.high;
+                EXPECT_EQ(a.generation, b.generation) << s.low << " " << s.high;
+            }
+        }
+        for (uint32_t i = 0; i < SLOTS + 3; ++i) {
+            const TTEntry a = used.slot(int(i));
+            const TTEntry b = fresh.slot(int(i));
+            if (a.stamp != used.tt->stamp) continue;  // never touched since the clear: reads as empty
+            EXPECT_EQ(a.lock, b.lock) << i;
+            EXPECT_EQ(a.move, b.move) << i;
+            EXPECT_EQ(a.depth, b.depth) << i;
+            EXPECT_EQ(a.generation, b.generation) << i;
+        }
+    }
+}
