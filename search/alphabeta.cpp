@@ -19,6 +19,7 @@ thread_local constinit uint32_t cutoff_count = 0;
 thread_local constinit uint32_t first_move_cutoffs = 0;
 thread_local constinit int max_height_reached = 0;
 thread_local constinit uint32_t next_poll_mark = 0;
+thread_local constinit int same_depth_cut = 0;
 uint32_t node_limit;
 
 void clear_search_statistics() {
@@ -151,7 +152,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
         const bool bound_allows = entry.bound == TT_EXACT || (entry.bound == TT_UPPER && alpha >= s) ||
                                   (entry.bound == TT_LOWER && s >= beta);
         // Near the fifty-move limit a stored result may hide the coming draw.
-        if (depth < ONE_PLY * entry.depth && game->fifty_counter[game->ply] <= 79 && bound_allows) {
+        if (depth < ONE_PLY * entry.depth + same_depth_cut && game->fifty_counter[game->ply] <= 79 && bound_allows) {
             if (entry.move) game->pv[level][level] = entry.move;
             game->pv_from_tt[level] = 1;
             return s;

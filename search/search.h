@@ -50,6 +50,12 @@ extern thread_local constinit uint32_t next_poll_mark;
 // A node-limited search runs without helpers, so its count and its move stay exact and repeatable.
 extern uint32_t node_limit;
 
+// A table entry cuts a node off only when it was searched deeper than the node will be: alone, an entry of the
+// same depth is searched again. Threads that share the table set this to 1 so that an entry of the same depth
+// cuts too: otherwise each thread searches again every subtree another has just finished, and the helpers add
+// nothing but move order. 0 (the single-threaded search) outside a search with helpers.
+extern thread_local constinit int same_depth_cut;
+
 // ---- Statistics of the current search, cleared at its start ----
 // The thread's own figures while it searches. When a search with helpers ends, the driver adds the helpers'
 // figures into the main thread's (the deepest level for max_height_reached), so a front end reads the whole

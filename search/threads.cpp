@@ -59,6 +59,7 @@ void free_helper(Helper* helper) {
 
 void run_helper(Helper* helper, int number, int max_depth) {
     this_helper = helper;
+    same_depth_cut = 1;
     helper_search(helper->game, 1 + number % 2, max_depth, uint32_t(number) * 2654435761u);
     helper->published_moves.store(move_count, std::memory_order_relaxed);
     helper->final_statistics = own_search_statistics();
@@ -124,6 +125,7 @@ void start_helpers(Game* game, int max_depth) {
         }
         ++helpers_running;
     }
+    if (helpers_running > 0) same_depth_cut = 1;
 }
 
 void stop_helpers() {
@@ -136,6 +138,7 @@ void stop_helpers() {
     }
     for (int i = 0; i < helpers_made; ++i) helpers[i]->game->tt = helpers[i]->own_table;
     helpers_running = 0;
+    same_depth_cut = 0;
     owns_helpers = false;
     helpers_mutex.unlock();
 }
@@ -146,3 +149,4 @@ uint32_t helper_move_count() {
     for (int i = 0; i < helpers_running; ++i) sum += helpers[i]->published_moves.load(std::memory_order_relaxed);
     return sum;
 }
+

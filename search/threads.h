@@ -7,7 +7,9 @@
 // The helpers run the driver's iterations on Games of their own (their own line, killers, history, principal
 // variations and evaluation caches) and print nothing; what they leave in the table steers the main search,
 // whose move and lines are the ones played and reported. Helpers with an odd number start one iteration
-// deeper than the main search, so that the threads do not all search the same tree in step.
+// deeper than the main search. While helpers run, every thread's search takes a table entry of the same depth
+// as a result (search.h, same_depth_cut): so a thread that reaches a subtree another has finished takes its
+// result rather than search it again, and the threads soon part ways in the tree.
 //
 // With one thread (the default) nothing is started and the search is exactly the single-threaded one.
 

@@ -112,20 +112,26 @@ TEST(AlphaBeta, MaterialThatCanStillMateIsSearched) {
     }
 }
 
+// Alone, an entry must be deeper than the node; with the table shared by helper threads (same_depth_cut), an
+// entry of the same depth cuts too, and a shallower one still does not.
 TEST(AlphaBeta, TableCutOffNeedsAWholePlyMoreAndNoFiftyMoveThreat) {
     struct Row {
         int depth;
         int fifty;
+        int same_depth_cut;
         bool cut;
     };
-    const Row rows[] = {{23, 0, true}, {24, 0, false}, {23, 79, true}, {23, 80, false}};
+    const Row rows[] = {{23, 0, 0, true},  {24, 0, 0, false}, {23, 79, 0, true}, {23, 80, 0, false},
+                        {24, 0, 1, true},  {25, 0, 1, false}, {24, 80, 1, false}};
     for (const Row& r : rows) {
+        same_depth_cut = r.same_depth_cut;
         Game* game = searchable(START);
         const uint64_t key = game->board->key;
         tt_store(game->tt, key_low(key), key_high(key), 3, 123, TT_EXACT, 0);
         game->fifty_counter[game->ply] = uint8_t(r.fifty);
         const int s = alpha_beta(game, 0, r.depth, -MATE, MATE);
-        EXPECT_EQ(node_count == 0, r.cut) << "depth " << r.depth << ", fifty " << r.fifty;
+        same_depth_cut = 0;
+        EXPECT_EQ(node_count == 0, r.cut) << "depth " << r.depth << ", fifty " << r.fifty << ", " << r.same_depth_cut;
         if (r.cut) {
             EXPECT_EQ(s, 123);
             EXPECT_EQ(game->pv_from_tt[1], 1);
