@@ -128,6 +128,11 @@ def main():
         if not vela.alive():
             print("Vela's process ended", flush=True)
             break
+        if not other.alive():
+            # The game is scored as the opponent's loss; the match goes on with a new process of it.
+            print("the opponent's process ended: started again", flush=True)
+            other = Engine(shlex.split(args.opponent), "opponent")
+            other.handshake(other_options)
 
     points = score["win"] + score["draw"] / 2
     print("Vela %d wins, %d draws, %d losses: %.1f / %d against %s%s%s%s" % (
