@@ -22,14 +22,15 @@ import time
 
 from uci_tools import Engine
 
-# Middle-game positions from varied openings, with pieces and pawns on both sides.
+# Middle-game positions from varied openings, reached by moves from the start: past the first ten plies the
+# root order has no random part, so a search on one thread is the same every time.
 POSITIONS = [
-    "r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R2QK2R w KQ - 0 8",
-    "r2q1rk1/pp1nbppp/2p1pn2/3p1b2/2PP4/1QN1PN2/PP2BPPP/R1B2RK1 w - - 0 9",
-    "r1bqr1k1/ppp2pbp/2np1np1/4p3/2P5/2NP1NP1/PP2PPBP/R1BQ1RK1 w - - 0 9",
-    "r2qkb1r/1b1n1ppp/p2ppn2/1p6/3NP3/1BN1BP2/PPPQ2PP/R3K2R w KQkq - 0 10",
-    "2rq1rk1/pp1bppbp/3p1np1/4n3/3NP3/1BN1BP2/PPPQ2PP/2KR3R w - - 0 12",
-    "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 0 13",
+    "d2d4 d7d5 c2c4 e7e6 b1c3 g8f6 c1g5 f8e7 e2e3 e8g8 g1f3 b8d7 a1c1 c7c6 f1d3 d5c4 d3c4 f6d5",  # Queen's Gambit Declined
+    "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7 f1e1 b7b5 a4b3 d7d6 c2c3 e8g8 h2h3 c6a5 b3c2 c7c5 d2d4 d8c7",  # Spanish, closed
+    "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6 c1e3 e7e5 d4b3 c8e6 f2f3 f8e7 d1d2 e8g8 e1c1 b8d7",  # Sicilian, Najdorf
+    "d2d4 g8f6 c2c4 g7g6 b1c3 f8g7 e2e4 d7d6 g1f3 e8g8 f1e2 e7e5 e1g1 b8c6 d4d5 c6e7 f3e1 f6d7",  # King's Indian
+    "e2e4 e7e6 d2d4 d7d5 b1c3 f8b4 e4e5 c7c5 a2a3 b4c3 b2c3 g8e7 d1g4 d8c7 g4g7 h8g8 g7h7 c5d4",  # French, Winawer
+    "c2c4 e7e5 b1c3 g8f6 g1f3 b8c6 g2g3 d7d5 c4d5 f6d5 f1g2 d5b6 e1g1 f8e7 d2d3 e8g8 a2a3 c8e6",  # English, four knights
 ]
 
 
@@ -42,17 +43,17 @@ def info_field(line, name):
     return int(words[words.index(name) + 1]) if name in words else None
 
 
-def search(engine, fen, go, timeout):
+def search(engine, moves, go, timeout):
     """Seconds from go to bestmove, and the last info line's nodes and time."""
     engine.send("ucinewgame")
-    engine.send("position fen " + fen)
+    engine.send("position startpos moves " + moves)
     engine.ready()
     start = time.monotonic()
     engine.send(go)
     lines = engine.wait_for("bestmove", timeout)
     seconds = time.monotonic() - start
     if lines is None:
-        raise RuntimeError("no bestmove for " + fen)
+        raise RuntimeError("no bestmove after " + moves)
     infos = [l for l in lines if l.startswith("info ") and " nodes " in l]
     last = infos[-1] if infos else ""
     return seconds, info_field(last, "nodes") or 0, info_field(last, "time") or 0
@@ -81,8 +82,8 @@ def main():
         before = load()
         if args.nps:
             nodes = ms = 0
-            for fen in positions:
-                _, n, t = search(engine, fen, "go movetime %d" % args.movetime, args.movetime / 1000 + 30)
+            for line in positions:
+                _, n, t = search(engine, line, "go movetime %d" % args.movetime, args.movetime / 1000 + 30)
                 nodes += n
                 ms += t
             nps = nodes * 1000 / max(ms, 1)
@@ -93,7 +94,7 @@ def main():
         else:
             sums = []
             for _ in range(args.rounds):
-                sums.append(sum(search(engine, fen, "go depth %d" % args.depth, 600)[0] for fen in positions))
+                sums.append(sum(search(engine, line, "go depth %d" % args.depth, 600)[0] for line in positions))
             median = statistics.median(sums)
             first = first or median
             print("threads %2d: depth %d on %d positions in %6.2f s (median of %s), speed-up %.2f, load %s -> %s" % (
