@@ -52,6 +52,8 @@ start_display() {  # start_display WIDTHxHEIGHT
     pids+=($!)
     wait_until "the virtual display" test -s "$dfile"
     export DISPLAY=":$(head -1 "$dfile")" GSETTINGS_BACKEND=memory LP_NUM_THREADS=2 NO_AT_BRIDGE=1
+    # The archive of games goes to the test's own folder, never to the real home.
+    export XDG_DATA_HOME="$work/data"
 }
 
 # A window manager for the scenarios that need one: frames, focus given to new windows, real close requests.
@@ -122,15 +124,18 @@ record_row_ink() {  # record_row_ink ROW: pixels of that 16-pixel row of the gam
 }
 row_has_ink() { [ "$(record_row_ink "$1")" -gt 20 ]; }
 row_is_blank() { [ "$(record_row_ink "$1")" -eq 0 ]; }
+# A row written in grey only (moves ahead of the shown position), or with black text.
+row_is_grey() { row_has_ink "$1" && [ "$("$PROBE" darkest "$R" 40 $((16 * $1)) 200 $((16 * $1 + 16)))" -ge 120 ]; }
+row_is_black() { [ "$("$PROBE" darkest "$R" 40 $((16 * $1)) 200 $((16 * $1 + 16)))" -lt 60 ]; }
 
 # Whole windows drawn as the program draws them, with nothing left of a window that covered them: the board's
 # margin and pieces, the record's ROWS rows of moves with white below them, and white below the Iterations
 # window's lines (one per line printed after start-up, ten at most).
 board_drawn() { [ "$("$PROBE" pixel "$B" 4 4)" = 532D1D ] && board_shows "$1"; }
-record_drawn() {
+record_drawn() {  # record_drawn ROWS: the rows of moves, the result under them, white below
     local row
-    for ((row = 0; row < $1; row++)); do row_has_ink $row || return 1; done
-    [ "$("$PROBE" ink "$R" 0 $((16 * $1)) 10000 10000)" -eq 0 ]
+    for ((row = 0; row <= $1; row++)); do row_has_ink $row || return 1; done
+    [ "$("$PROBE" ink "$R" 0 $((16 * $1 + 16)) 10000 10000)" -eq 0 ]
 }
 iterations_drawn() {
     local lines
@@ -303,9 +308,10 @@ t_startup() {
     read -r rx ry rw rh <<< "$(geometry "$R")"
     read -r bx by bw bh <<< "$(geometry "$B")"
     read -r ix iy iw ih <<< "$(geometry "$I")"
-    [ "$rw $rh $bw $bh $iw $ih" = "200 432 432 432 636 140" ] || fail "window sizes $rw x $rh, $bw x $bh, $iw x $ih"
-    [ $bx -eq $((rx - 436)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
-    [ $ix -eq $((rx - 436)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
+    # The board window holds the 432-pixel board and the 40-pixel evaluation bar.
+    [ "$rw $rh $bw $bh $iw $ih" = "200 432 472 432 636 140" ] || fail "window sizes $rw x $rh, $bw x $bh, $iw x $ih"
+    [ $bx -eq $((rx - 476)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
+    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
     [ $bx -ge 0 ] && [ $by -ge 0 ] && [ $((rx + 200)) -le 1280 ] && [ $((iy + 140)) -le 1024 ] ||
         fail "a window is off the screen: record at $rx,$ry"
 
@@ -347,7 +353,7 @@ t_moves() {
     keys Home
     wait_until "HOME" title_matches "$B" '^Vela \[ White to play '
     expect_board "$INITIAL" "all moves taken back"
-    wait_until "an empty record" row_is_blank 0
+    wait_until "the moves ahead kept in grey" row_is_grey 0
     keys Tab
     wait_until "TAB after HOME" title_matches "$B" '^Vela \[ Black to play '
     keys Delete
@@ -469,7 +475,8 @@ EOF
     keys BackSpace
     wait_until "a move of the imported game taken back" title_matches "$B" '^Vela \[ Black to play '
     wait_until "three rows of moves" row_has_ink 2
-    row_is_blank 3 || fail "a fourth row in the record of five half-moves"
+    row_has_ink 3 || fail "no result under the three rows"
+    row_is_blank 4 || fail "a fifth row in the record of six half-moves"
     shot "$B" board-pgn; shot "$R" record-pgn
     keys Escape
     expect_exit_zero
@@ -718,8 +725,8 @@ t_window_manager() {
     read -r bx by _ <<< "$(geometry "$B")"
     read -r ix iy _ <<< "$(geometry "$I")"
     read -r nx ny _ <<< "$(geometry "$n")"
-    [ $bx -eq $((rx - 436)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
-    [ $ix -eq $((rx - 436)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
+    [ $bx -eq $((rx - 476)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
+    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
     [ $nx -eq $((rx + 204)) ] && [ $ny -eq $ry ] || fail "inspector at $nx,$ny with the record at $rx,$ry"
     keys Escape
     expect_exit_zero
