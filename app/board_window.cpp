@@ -47,6 +47,7 @@ ALLEGRO_COLOR hint_mark() { return al_map_rgb(40, 90, 240); }
 
 bool flipped = false;
 bool board_redraw_due = false;
+int redraws_after_resize = 0;
 int board_size = DEFAULT_BOARD_SIZE;  // the height the window was last given
 
 // The labels' and the bar's fonts at the board's size; at the default size the labels use the text font.
@@ -232,10 +233,27 @@ ALLEGRO_FONT* board_label_font() {
 void resize_board_window(int w, int h) {
     const int size = board_size_for(w, h, board_size);
     board_size = size;
-    if (w != board_window_width(size) || h != size) al_resize_display(board_display, board_window_width(size), size);
+    if (w != board_window_width(size) || h != size) {
+        al_resize_display(board_display, board_window_width(size), size);
+        // The display takes the new size at once, without a resize event to acknowledge: the drawing context
+        // is set up for it here.
+        al_set_target_backbuffer(board_display);
+        al_acknowledge_resize(board_display);
+    }
+    // Frames drawn before the window system has given the drawing surface its new size are shown where the
+    // old size put them: the ticks of the next half second draw the board again.
+    redraws_after_resize = 20;
 }
 
 void request_board_redraw() { board_redraw_due = true; }
+
+void board_window_tick() {
+    if (selected_square != -1) board_redraw_due = true;
+    if (redraws_after_resize > 0) {
+        --redraws_after_resize;
+        board_redraw_due = true;
+    }
+}
 
 bool take_board_redraw() {
     const bool due = board_redraw_due;

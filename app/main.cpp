@@ -367,7 +367,7 @@ bool handle_event(const ALLEGRO_EVENT& event) {
         case ALLEGRO_EVENT_TIMER:
             blink_ticks += 1;
             // The blinking selection redraws the board window alone.
-            if (selected_square != -1) request_board_redraw();
+            board_window_tick();
             return engine_play_tick();
         case ALLEGRO_EVENT_MOUSE_AXES:
             if (event.mouse.display == record_display && event.mouse.dz != 0) return scroll_record(event.mouse.dz);
@@ -385,6 +385,8 @@ bool handle_event(const ALLEGRO_EVENT& event) {
             return board_mouse_up(event.mouse.x, event.mouse.y, event.mouse.button);
         case ALLEGRO_EVENT_DISPLAY_EXPOSE: return true;
         case ALLEGRO_EVENT_DISPLAY_RESIZE:
+            // The new viewport goes to the current drawing context: the resized display's must be current.
+            al_set_target_backbuffer(event.display.source);
             al_acknowledge_resize(event.display.source);
             // Keeps the board square; a resize to that shape asks for nothing more, so this cannot repeat.
             if (event.display.source == board_display) resize_board_window(event.display.width, event.display.height);

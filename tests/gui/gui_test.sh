@@ -972,6 +972,322 @@ t_draws() {
     expect_exit_zero
 }
 
+# ---- The board's marks, the chooser, the turned and scaled board ----
+
+# The colours the board window draws: squares plain, of the last move, of a king in check, and the chooser.
+LIGHT=ECECDF DARK=BF8C39 LIGHT_LAST=F5EA96 DARK_LAST=DAB848 LIGHT_CHECK=EC6058 DARK_CHECK=D63E2C CHOOSER=F5F5F0
+MARGIN_COLOUR=532D1D
+corner() { "$PROBE" pixel "$B" $(($(square_x "$1") - 22)) $(($(square_y "$1") - 22)); }  # inside the square's edge
+centre() { "$PROBE" pixel "$B" "$(square_x "$1")" "$(square_y "$1")"; }
+corner_is() { [ "$(corner "$1")" = "$2" ]; }
+centre_is() { [ "$(centre "$1")" = "$2" ]; }
+centre_is_not() { [ "$(centre "$1")" != "$2" ]; }
+fen_is() {  # fen_is PLACEMENT: CTRL+C copies the shown position, whose placement is then checked
+    local before
+    before=$(grep -c '^Copied the position' "$work/out.txt")
+    keys ctrl+c
+    wait_until "the position copied" copies_beyond "$before"
+    grep '^Copied the position' "$work/out.txt" | tail -1 | grep -q "clipboard: $1 " ||
+        fail "the position is $(grep '^Copied the position' "$work/out.txt" | tail -1), not $1"
+}
+copies_beyond() { [ "$(grep -c '^Copied the position' "$work/out.txt")" -gt "$1" ]; }
+chooser_open() { corner_is e8 $CHOOSER; }
+chooser_closed() { ! corner_is e8 $CHOOSER; }
+PROMOTION="k7/4P3/8/8/8/8/8/K7 w - -"
+
+# A pawn reaching the last rank asks for its piece: by a click on the chooser or its letter, with the mouse or
+# the keyboard; a click elsewhere and ESC cancel it and leave the pawn where it was.
+t_promotion() {
+    echo "$PROMOTION" > "$work/promotion.epd"
+    start_vela "$work/promotion.epd"
+    local case key piece square
+    for case in "q Q e8" "r R e7" "b B e6" "n N e5"; do
+        read -r key piece square <<< "$case"
+        click e7 e8
+        wait_until "the chooser" chooser_open
+        [ $key = q ] && { shot "$B" chooser-open; corner_is e5 $CHOOSER || fail "the chooser has no knight on e5"; }
+        keys $key
+        wait_until "the promotion to $piece by its key" title_matches "$B" '^Vela \[ Black to play '
+        fen_is "k3${piece}3/8/8/8/8/8/8/K7"
+        keys BackSpace
+        wait_until "the promotion taken back" title_matches "$B" '^Vela \[ White to play '
+        click e7 e8
+        wait_until "the chooser" chooser_open
+        click "$square"
+        wait_until "the promotion to $piece by a click on $square" title_matches "$B" '^Vela \[ Black to play '
+        fen_is "k3${piece}3/8/8/8/8/8/8/K7"
+        keys BackSpace
+        wait_until "the promotion taken back" title_matches "$B" '^Vela \[ White to play '
+    done
+    # Cancelled by a click elsewhere and by ESC, which does not quit while the chooser is open.
+    click e7 e8
+    wait_until "the chooser" chooser_open
+    click a4
+    wait_until "the chooser closed by a click" chooser_closed
+    click e7 e8
+    wait_until "the chooser" chooser_open
+    keys Escape
+    wait_until "the chooser closed by ESC" chooser_closed
+    sleep 0.3
+    vela_ended && fail "ESC in the chooser ended the program"
+    title_matches "$B" '^Vela \[ White to play ' || fail "a cancelled chooser played a move"
+    fen_is "k7/4P3/8/8/8/8/8/K7"
+    # The keyboard path: the cursor from e8 (the last click) down to e7, ENTER, up to e8, ENTER opens the same
+    # chooser.
+    keys Down Return Up Return
+    wait_until "the chooser from the keyboard" chooser_open
+    keys n
+    wait_until "the knight from the keyboard" title_matches "$B" '^Vela \[ Black to play '
+    fen_is "k3N3/8/8/8/8/8/8/K7"
+    keys Escape
+    expect_exit_zero
+}
+
+# The last move's squares and a king in check are tinted and follow take-back and replay; the selected piece's
+# destinations carry dots (a ring on a capture); a click on another piece moves the selection; a drag plays.
+t_marks() {
+    start_vela
+    click e2
+    wait_until "the dots of e2" centre_is_not e3 $DARK
+    centre_is_not e4 $LIGHT || fail "no dot on e4"
+    centre_is d3 $LIGHT || fail "a dot on d3"
+    shot "$B" dots-e2
+    click g1  # another piece of the side to move: the selection moves to the knight
+    wait_until "the dots of g1" centre_is_not f3 $LIGHT
+    centre_is e3 $DARK || fail "the dots of e2 stayed"
+    click f3
+    wait_until "Nf3" title_matches "$B" '^Vela \[ Black to play '
+    # The cursor stands on the clicked square, which hides the tint there: the squares left are looked at.
+    wait_until "the tint of g1-f3" corner_is g1 $DARK_LAST
+    # A drag from d7 to d5; the piece follows the pointer on the way.
+    focus "$B"
+    xdotool mousemove --window "$B" "$(square_x d7)" "$(square_y d7)" mousedown 1
+    xdotool mousemove --window "$B" 200 150
+    sleep 0.2
+    shot "$B" dragging
+    xdotool mousemove --window "$B" "$(square_x d5)" "$(square_y d5)" mouseup 1
+    wait_until "the dragged d7-d5" title_matches "$B" '^Vela \[ White to play '
+    expect_board rnbqkbnr/ppp1pppp/8/3p4/8/5N2/PPPPPPPP/RNBQKB1R "1. Nf3 d5 by a drag"
+    wait_until "the tint of d7-d5" corner_is d7 $LIGHT_LAST
+    centre_is g1 $DARK || fail "the tint of Nf3 stayed on g1"
+    # A capture is ringed: the knight's e5 and d4 are empty, so only the ring's centre stays plain.
+    move e2 e4 Black
+    click d5
+    wait_until "the dots of d5" centre_is_not d4 $DARK
+    [ "$("$PROBE" pixel "$B" $(($(square_x e4) + 21)) "$(square_y e4)")" != $LIGHT_LAST ] || fail "no ring on e4"
+    shot "$B" ring
+    click d5
+    # Check: the king's square is red, and the mark goes with the move taken back and comes back with TAB.
+    keys Delete
+    move f2 f3 Black; move e7 e5 White; move g2 g4 Black; move d8 h4 White
+    wait_until "the checked king" corner_is e1 $DARK_CHECK
+    corner_is d8 $DARK_LAST || fail "d8 is $(corner d8), not the last move's tint"
+    shot "$B" check
+    keys BackSpace
+    wait_until "the check taken back" corner_is e1 $DARK
+    corner_is g2 $LIGHT_LAST || fail "g2 is $(corner g2), not the last move's tint after BACKSPACE"
+    corner_is d8 $DARK || fail "the tint of the move taken back stayed on d8"
+    keys Tab
+    wait_until "the check replayed" corner_is e1 $DARK_CHECK
+    keys Escape
+    expect_exit_zero
+}
+
+# F turns the board: Black at the bottom, the labels read from h to a and from 1 to 8.
+t_flip() {
+    start_vela
+    move e2 e4 Black
+    local e4_before label_h label_a
+    e4_before=$(corner e4)
+    label_h=$(region_hash "$B" 366 416 416 432)  # the file label under the eighth column: "H"
+    label_a=$(region_hash "$B" 16 416 66 432)
+    keys f
+    expect_board RNBKQBNR/PPP1PPPP/8/3P4/8/8/pppppppp/rnbkqbnr "the turned board"
+    [ "$(region_hash "$B" 16 416 66 432)" = "$label_h" ] || fail "the first column is not labelled H"
+    [ "$(region_hash "$B" 366 416 416 432)" = "$label_a" ] || fail "the eighth column is not labelled A"
+    # e4 stands where d5 stood: its tint follows it.
+    [ "$("$PROBE" pixel "$B" $(($(square_x d5) - 22)) $(($(square_y d5) - 22)))" = "$e4_before" ] ||
+        fail "e4 is not at the fourth column of the fifth row"
+    shot "$B" flipped
+    keys f
+    expect_board rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR "the board turned back"
+    keys Escape
+    expect_exit_zero
+}
+
+# The board window resized: the board keeps square with the bar beside it, and everything scales.
+t_scale() {
+    start_vela
+    move e2 e4 Black
+    local size width margin unit
+    for size in 300 900 432; do
+        xdotool windowsize "$B" "$size" "$size"
+        margin=$(((16 * size + 216) / 432)); unit=$(((size - 2 * margin) / 8))
+        width=$((size + (40 * size + 216) / 432))
+        wait_until "the board window of $size" has_size "$B" "$width" "$size"
+        # At 300 pixels the filtered pieces are no longer pure white and black, which the probe reads.
+        [ $size -lt 400 ] || expect_board rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR "at $size pixels"
+        # a3 dark, b3 light, e2 tinted as the last move's, at the squares' centres.
+        wait_until "a3, b3 and e2 at $size" squares_drawn $margin $unit
+        [ "$("$PROBE" pixel "$B" 2 2)" = $MARGIN_COLOUR ] || fail "the margin at $size"
+        # The labels lie whole in the margins: ink in the bottom margin and the left one, none cut at the edges.
+        [ "$("$PROBE" count "$B" 0 $((margin + 8 * unit)) "$size" "$size" FFFFFF)" -gt 0 ] || fail "no file labels at $size"
+        [ "$("$PROBE" count "$B" 0 "$margin" "$margin" $((margin + 8 * unit)) FFFFFF)" -gt 0 ] || fail "no rank labels at $size"
+        shot "$B" "board-$size"
+    done
+    keys Escape
+    expect_exit_zero
+}
+has_size() { [ "$(geometry "$1" | cut -d' ' -f3,4)" = "$2 $3" ]; }
+pixel_is() { [ "$("$PROBE" pixel "$B" "$1" "$2")" = "$3" ]; }
+squares_drawn() {  # squares_drawn MARGIN UNIT
+    local m=$1 u=$2
+    pixel_is $((m + u / 2)) $((m + 5 * u + u / 2)) $DARK && pixel_is $((m + u + u / 2)) $((m + 5 * u + u / 2)) $LIGHT &&
+        pixel_is $((m + 4 * u + u / 2)) $((m + 6 * u + u / 2)) $LIGHT_LAST
+}
+
+# The evaluation bar: an empty frame before the first search, White's share and the score after one.
+BAR_X=444
+t_eval_bar() {
+    start_vela
+    move e2 e4 Black
+    [ "$("$PROBE" pixel "$B" $BAR_X 200)" = $MARGIN_COLOUR ] || fail "the bar is filled before a search"
+    keys space
+    WAIT_SECONDS=10 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
+    wait_until "the bar's white part" bar_is 400 F0F0EC
+    bar_is 30 242428 || fail "the bar's top is $("$PROBE" pixel "$B" $BAR_X 30), not Black's"
+    # The score at one end: fewer pixels there of the bar's colour than the end's area.
+    [ "$("$PROBE" count "$B" 424 380 464 416 F0F0EC)" -lt 1440 ] || [ "$("$PROBE" count "$B" 424 16 464 52 242428)" -lt 1440 ] ||
+        fail "no score at the bar's end"
+    shot "$B" eval-bar
+    keys Escape
+    expect_exit_zero
+}
+bar_is() { [ "$("$PROBE" pixel "$B" $BAR_X "$1")" = "$2" ]; }
+
+# H: the table of keys over the board until the next key or click.
+t_help() {
+    start_vela
+    keys h
+    wait_until "the help" centre_is_not a3 $DARK
+    shot "$B" help
+    keys x  # any key only closes it: X would open the editor
+    wait_until "the help closed" centre_is a3 $DARK
+    title_matches "$B" '^Vela \[ White to play ' || fail "the key that closed the help did more"
+    keys h
+    wait_until "the help again" centre_is_not a3 $DARK
+    click a3
+    wait_until "the help closed by a click" centre_is a3 $DARK
+    keys Escape
+    expect_exit_zero
+}
+
+# The game record: moves ahead of the shown position in grey, the shown move marked, a click on a move goes to it.
+t_record() {
+    start_vela
+    move e2 e4 Black; move e7 e5 White; move g1 f3 Black; move b8 c6 White; move f1 b5 Black
+    wait_until "three rows" row_has_ink 2
+    row_is_black 2 || fail "the last row is not black"
+    keys Home
+    wait_until "the first row in grey" row_is_grey 0
+    row_is_grey 2 || fail "the third row is not grey after HOME"
+    shot "$R" record-home
+    # A click on Black's first move: the position after 1... e5.
+    focus "$R"
+    xdotool mousemove --window "$R" 140 8 click 1
+    expect_board rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR "the position after a click on 1... e5"
+    wait_until "the first row in black" row_is_black 0
+    row_is_grey 1 || fail "the second row is not grey"
+    shot "$R" record-clicked
+    # And forward along the line: a click on 3. Bb5.
+    xdotool mousemove --window "$R" 60 40 click 1
+    expect_board r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R "the position after a click on 3. Bb5"
+    keys Tab  # at the end of the line TAB does nothing
+    keys Escape
+    expect_exit_zero
+}
+
+# X: the position editor. A position built with the column of pieces and accepted; one without kings refused.
+palette() { echo "444 $((16 + (400 * (2 * $1 + 1)) / 26))"; }  # the centre of entry N of the column
+pick() { local p; p=$(palette "$1"); focus "$B"; xdotool mousemove --window "$B" ${p% *} ${p#* } click 1; }
+t_editor() {
+    start_vela
+    keys x
+    wait_until "the editor" title_is "$B" "Vela [ Editing: White to play ]"
+    keys c
+    pick 0; click e1  # the white king
+    pick 6; click e8  # the black king
+    pick 2; click h1 a1  # white rooks
+    pick 11; click d5  # a black pawn
+    pick 12; click a1  # the eraser
+    keys b
+    wait_until "Black to move in the editor" title_is "$B" "Vela [ Editing: Black to play ]"
+    shot "$B" editor
+    keys Return
+    wait_until "the edited position accepted" output_has '^A new game from the edited position: 4k3/8/8/3p4/8/8/8/4K2R b K - 0 1$'
+    wait_until "the new game's title" title_matches "$B" '^Vela \[ Black to play '
+    expect_board 4k3/8/8/3p4/8/8/8/4K2R "the edited position"
+    # A right click clears a square; a position without a black king is refused and the editor stays.
+    keys x
+    wait_until "the editor again" title_is "$B" "Vela [ Editing: Black to play ]"
+    xdotool mousemove --window "$B" "$(square_x e8)" "$(square_y e8)" click 3
+    keys Return
+    wait_until "the refusal" output_has '^The position cannot be played: '
+    title_is "$B" "Vela [ Editing: Black to play ]" || fail "the editor closed on a refused position"
+    keys Escape
+    wait_until "the editor left" title_matches "$B" '^Vela \[ Black to play '
+    expect_board 4k3/8/8/3p4/8/8/8/4K2R "the game kept after ESC in the editor"
+    keys Escape
+    expect_exit_zero
+}
+
+# Games are kept in games.pgn: after DELETE, after ESC, after the program is killed (from current.pgn at the
+# next start), and R opens the archive at its last game. A folder that cannot be made stops nothing.
+archive_games() { grep -c '^\[Event ' "$XDG_DATA_HOME/vela/games.pgn" 2> /dev/null || echo 0; }
+archive_has() { [ "$(archive_games)" -eq "$1" ]; }
+t_archive() {
+    local data=$XDG_DATA_HOME/vela
+    start_vela
+    move e2 e4 Black
+    keys Delete
+    wait_until "the game after DELETE" archive_has 1
+    grep -q '^1\. e4 \*$' "$data/games.pgn" || fail "games.pgn: $(tr '\n' '|' < "$data/games.pgn")"
+    keys Delete  # a game without moves is not kept
+    move d2 d4 Black
+    wait_until "current.pgn" grep -q '^1\. d4 \*$' "$data/current.pgn"
+    keys Escape
+    expect_exit_zero
+    archive_has 2 || fail "$(archive_games) games after ESC"
+    [ ! -e "$data/current.pgn" ] || fail "current.pgn left after ESC"
+
+    start_vela
+    move c2 c4 Black
+    wait_until "current.pgn" grep -q '^1\. c4 \*$' "$data/current.pgn"
+    kill -KILL "$vela_pid"
+    wait "$vela_pid" 2> /dev/null
+    archive_has 2 || fail "the killed game archived before the next start"
+    start_vela
+    wait_until "the killed game kept" output_has '^The game of a run that did not end normally was kept in '
+    archive_has 3 || fail "$(archive_games) games after the start that followed the kill"
+    [ ! -e "$data/current.pgn" ] || fail "current.pgn left after it was kept"
+    keys r
+    wait_until "the archive's last game" output_has '^game 3 of 3: '
+    expect_board rnbqkbnr/pppppppp/8/8/2P5/8/PP1PPPPP/RNBQKBNR "the killed game from the archive"
+    keys p
+    wait_until "the archive's game 2" output_has '^game 2 of 3: '
+    expect_board rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR "game 2 of the archive"
+    keys Escape
+    expect_exit_zero
+    archive_has 3 || fail "games read from the archive were kept again"
+
+    # A data folder that cannot be made: one line, and play goes on.
+    XDG_DATA_HOME=/proc/vela-cannot-make start_vela
+    wait_until "the line saying so" output_has '^Games are not being kept: cannot make or write /proc/vela-cannot-make/vela$'
+    move e2 e4 Black
+    keys Escape
+    expect_exit_zero
+}
+
 for tool in Xvfb xdotool; do
     command -v "$tool" > /dev/null || fail "$tool is not installed (scripts/packages-app.txt lists it)"
 done

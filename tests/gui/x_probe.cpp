@@ -46,7 +46,8 @@ int close_window(Display* display, Window window) {
 }
 
 // Pieces have a pure white or pure black body; the squares, the cursor and the margins are never pure. A column
-// of samples through the centre of the square decides.
+// of samples through the centre of the square decides. (On boards much smaller than the default the filtered
+// pieces are no longer pure: read their squares' pixels instead.)
 char square_contents(XImage* image, int file, int rank, int margin, int size) {
     const int cx = margin + file * size + size / 2, cy = margin + (7 - rank) * size + size / 2;
     int whites = 0, blacks = 0;
