@@ -15,6 +15,7 @@
 #include "search/clock.h"
 #include "search/driver.h"
 #include "search/search.h"
+#include "uci/strength.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ struct EngineControl {
     std::thread thread;
     bool running = false;
     bool timed = false;
+    EngineJob job{};
+    std::vector<Iteration> lines;  // the last completed iteration's best lines; the engine thread's own
     int shown_score = 0;
     int result = 0;
     uint64_t searched_key = 0;
@@ -80,6 +83,16 @@ bool engine_poll(Game* game) {
 
 void on_iteration(Game*, const IterationReport* report) {
     if (report->pv_length < 1) return;
+    control.lines.clear();
+    for (int k = 0; k < report->line_count; ++k) {
+        const RootLine& line = report->lines[k];
+        if (line.pv_length < 1) continue;
+        Iteration it;
+        it.depth = report->depth + 1;
+        it.score = line.score;
+        it.pv.assign(line.pv, line.pv + line.pv_length);
+        control.lines.push_back(std::move(it));
+    }
     std::lock_guard<std::mutex> lock(control.mutex);
     control.best = report->pv[0];
     control.scored = true;
@@ -89,8 +102,22 @@ void on_iteration(Game*, const IterationReport* report) {
     wake_loop_locked();
 }
 
+// A weak level plays the line its bonus favours instead of the driver's move, as the UCI front end does.
+void play_level_choice() {
+    Game* c = control.copy;
+    if (control.result != 1 || control.job.bonus_cp <= 0 || control.lines.size() < 2) return;
+    const int root = c->root_ply;
+    const int pick = strength_choice(control.lines, c->board_stack[root].key, control.job.elo, control.job.bonus_cp);
+    const Move chosen = control.lines[size_t(pick)].pv[0];
+    const Move played = c->move_history[root];
+    if (chosen == played || c->ply != root + 1) return;
+    game_take_back(c);
+    if (!game_play_move(c, chosen)) game_play_move(c, played);
+}
+
 void search_on_engine_thread(int max_depth) {
     control.result = start_search(control.copy, max_depth);
+    play_level_choice();
     control.finished.store(true);
     std::lock_guard<std::mutex> lock(control.mutex);
     wake_loop_locked();
@@ -187,6 +214,9 @@ bool engine_start(Game* shown, const EngineJob& job) {
     c->poll = engine_poll;
     c->output = engine_output;
     node_limit = job.nodes;
+    control.job = job;
+    control.lines.clear();
+    root_choice.lines = job.lines > 1 ? job.lines : 1;
     iteration_hook = on_iteration;
     control.stop = false;
     control.drop_output = false;
@@ -217,6 +247,7 @@ EngineOutcome engine_collect(Game* shown, bool play) {
     control.thread.join();
     control.running = false;
     node_limit = 0;
+    root_choice.lines = 1;
     iteration_hook = nullptr;
     lend_back(shown);
     if (control.result == 1) {

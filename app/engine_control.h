@@ -28,6 +28,11 @@ struct EngineJob {
     int time_ms;         // per move; 0 for none (until stopped)
     uint32_t nodes;      // node limit (search.h); 0 for none
     int max_depth;
+    // A strength level's choice among the best lines (uci/strength.h): with lines above 1 and a bonus, the move
+    // played is the line that scores best after its bonus, drawn for the rating `elo`. Zero: the driver's move.
+    int lines = 0;
+    int bonus_cp = 0;
+    int elo = 0;
 };
 
 struct EngineOutcome {

@@ -100,7 +100,13 @@ void start(Task task) {
     job.max_depth = ENGINE_MAX_DEPTH;
     if (task == Task::MOVE) {
         job.time_ms = move_time_ms();
-        job.nodes = LEVELS[play.level] ? strength_level(LEVELS[play.level]).nodes : 0;
+        if (LEVELS[play.level]) {
+            const StrengthLevel level = strength_level(LEVELS[play.level]);
+            job.nodes = level.nodes;
+            job.lines = level.lines;
+            job.bonus_cp = level.bonus_cp;
+            job.elo = LEVELS[play.level];
+        }
     } else if (task == Task::HINT) {
         job.time_ms = HINT_TIME_MS;
     }

@@ -4,7 +4,9 @@
 
 #include "board/attacks.h"
 #include "board/castling.h"
+#include "eval/pst.h"
 #include "game/game.h"
+#include "search/tt.h"
 
 #ifdef VELA_CHECK_BOARDS
 #include <cstdio>
@@ -101,6 +103,11 @@ int make_move(Game* game, Move move) {
 
     game->side = opponent(game->side);
     b->key ^= zobrist_side;
+    // The child's key is complete: its table window loads while the check test and the node's first steps run.
+    tt_prefetch(game->tt, b->key);
+    // Likewise the evaluation's cache slots: nearly every child is evaluated, mostly within a few hundred
+    // instructions, and a slot not in the processor's cache costs a wait on memory at each probe.
+    prefetch_eval_tables(game, b);
     game->repetition_count[b->key & 0xFFFF] += 1;
 
     b->in_check = uint8_t(gives_check(b, move, c));

@@ -11,7 +11,16 @@ inline void push(MoveList* list, Move m) {
     if (list->count < MAX_MOVES) list->moves[list->count++] = m;
 }
 
-inline Move with_capture_on(const Board* b, Move m, Square s) { return with_capture(m, kind_on(b, s)); }
+// The kind on an occupied square, as kind_on gives it, without its chain of branches: the six kind sets are
+// disjoint, so at most one term below is not zero (none for a pawn). A capture's victim is hard to predict, and
+// each wrong guess of a branch costs more than these few instructions.
+inline int kind_without_branches(const Board* b, Square s) {
+    return ((b->by_kind[KNIGHT] >> s) & 1) * KNIGHT + ((b->by_kind[BISHOP] >> s) & 1) * BISHOP +
+           ((b->by_kind[ROOK] >> s) & 1) * ROOK + ((b->by_kind[QUEEN] >> s) & 1) * QUEEN +
+           ((b->by_kind[KING] >> s) & 1) * KING;
+}
+
+inline Move with_capture_on(const Board* b, Move m, Square s) { return with_capture(m, kind_without_branches(b, s)); }
 
 // One move per kind of the promotion set, queen first.
 inline void push_promotions(MoveList* list, Move m, int promotions) {

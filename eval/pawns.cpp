@@ -147,7 +147,7 @@ void analyse_pawns(const Board* board, PawnEntry* e) {
 const PawnEntry* pawn_analysis(Game* game) {
     const Board* board = game->board;
     PawnHashTable* t = game->pawn_hash;
-    PawnEntry* e = &t->entries[uint32_t(board->pawn_key) & uint32_t(t->count - 1)];
+    PawnEntry* e = pawn_slot(t, board->pawn_key);
     ++eval_cache_stats.probes[0];
     if (e->key == board->pawn_key) {
         ++eval_cache_stats.hits[0];

@@ -27,6 +27,10 @@ constexpr int8_t BISHOP_BASE[64] = {
 };
 
 constexpr int OUTPOST_REACH[4] = {0, 7, 8, 9};
+// By the free squares a hemmed-in knight keeps (at most 8): whether it pays half the centre value and what it
+// pays beyond that.
+constexpr int HEMMED[9] = {0, 1, 1, 1, 0, 0, 0, 0, 0};
+constexpr int HEMMED_PENALTY[9] = {0, 20, 10, 0, 0, 0, 0, 0, 0};
 
 constexpr SquareSet RING = bit(18) | bit(19) | bit(20) | bit(21) | bit(26) | bit(29) | bit(34) | bit(37) |
                            bit(42) | bit(43) | bit(44) | bit(45);
@@ -78,7 +82,8 @@ SquareSet north_east(SquareSet x) { return east(north(x)); }
 
 bool both(SquareSet pawns, int s1, int s2) { return (pawns & bit(s1)) && (pawns & bit(s2)); }
 
-// Probes the cache; on a miss builds into the kind's scratch buffer and stores it.
+// Probes the cache; on a miss builds straight into the key's slot (saving a copy of the tables), or into the
+// kind's scratch buffer when there is no cache.
 template <typename Build>
 const PstEntry* cached(PstCache* cache, int stat, uint64_t key, PstEntry* scratch, Build build) {
     ++eval_cache_stats.probes[1 + stat];
@@ -86,10 +91,13 @@ const PstEntry* cached(PstCache* cache, int stat, uint64_t key, PstEntry* scratc
         ++eval_cache_stats.hits[1 + stat];
         return e;
     }
-    build(scratch);
-    scratch->key = key;
-    pst_store(cache, key, scratch);
-    return scratch;
+    PstEntry* out = pst_claim(cache, key);
+    if (!out) {
+        out = scratch;
+        out->key = key;
+    }
+    build(out);
+    return out;
 }
 
 PstEntry scratch_rook, scratch_knight, scratch_bishop, scratch_king;
@@ -125,6 +133,17 @@ static int king_bracket(int phase) { return phase > 6 ? std::min(phase, 63) : 0;
 
 uint64_t king_key(const Board* b, int phase) { return b->pawn_key ^ zobrist_piece[king_bracket(phase) + 64 * KING]; }
 
+void prefetch_eval_tables(const Game* game, const Board* b) {
+    const auto slot = [](const PstCache* cache, uint64_t key) {
+        if (cache) __builtin_prefetch(&cache->entries[key & uint64_t(cache->count - 1)]);
+    };
+    if (const PawnHashTable* t = game->pawn_hash) __builtin_prefetch(&t->entries[uint32_t(b->pawn_key) & uint32_t(t->count - 1)]);
+    if (b->by_kind[KNIGHT]) slot(game->pst_caches[PST_KNIGHT], knight_key(b));
+    if (b->by_kind[BISHOP]) slot(game->pst_caches[PST_BISHOP], bishop_key(b));
+    if (b->by_kind[ROOK]) slot(game->pst_caches[PST_ROOK], rook_key(b));
+    slot(game->pst_caches[PST_KING], king_key(b, board_phase(b)));
+}
+
 // ---- Builders ----
 
 void build_knight_table(const PawnEntry* e, const Board* board, PstEntry* out) {
@@ -145,18 +164,18 @@ void build_knight_table(const PawnEntry* e, const Board* board, PstEntry* out) {
             const int r = c == WHITE ? rank_of(s) : 7 - rank_of(s);
             v[s] += centre[s] / 2 + r / 2 + 15;
         }
+        // Written without branches: which of these conditions hold changes from square to square in no pattern
+        // the processor can predict, and every wrong guess costs more than the arithmetic.
         for (int s = 0; s < 64; ++s) {
             const SquareSet reach = knight_attacks[s];
-            if (reach & strong[c]) v[s] += OUTPOST_REACH[std::min(count_squares(reach & strong[c]), 3)];
-            if (reach & blockade[c]) v[s] += 3;
-            if (reach & targets[c]) v[s] += 1;
-            if (reach & blocked[c]) {
-                const int n = count_squares(reach & ~blocked[c]);
-                if (n == 0) v[s] = -50;
-                else if (n == 1) v[s] -= centre[s] / 2 + 20;
-                else if (n == 2) v[s] -= centre[s] / 2 + 10;
-                else if (n == 3) v[s] -= centre[s] / 2;
-            }
+            int value = v[s] + OUTPOST_REACH[std::min(count_squares(reach & strong[c]), 3)] +
+                        3 * ((reach & blockade[c]) != 0) + ((reach & targets[c]) != 0);
+            // Hemmed in by blocked squares: the fewer free squares left, the larger the penalty; none left, -50.
+            const int hemmed = (reach & blocked[c]) != 0;
+            const int free = count_squares(reach & ~blocked[c]);
+            value -= hemmed * HEMMED[free] * (centre[s] / 2 + HEMMED_PENALTY[free]);
+            const int shut = hemmed & (free == 0);
+            v[s] = value + shut * (-50 - value);
         }
     }
     narrow(t, out);

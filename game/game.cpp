@@ -1,8 +1,10 @@
 #include "game/game.h"
 
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "board/attacks.h"
 #include "board/legality.h"
@@ -28,14 +30,20 @@ struct LineAndTables {
     PstCache* pst_caches[4];
 };
 
-LineAndTables make_line_and_tables(uint32_t tt_size) {
-    LineAndTables m{};
-    m.fifty_counter = static_cast<uint8_t*>(game_calloc(GAME_CAPACITY, sizeof(uint8_t)));
-    m.move_history = static_cast<Move*>(game_calloc(GAME_CAPACITY, sizeof(Move)));
-    m.board_stack = static_cast<Board*>(game_calloc(GAME_CAPACITY, sizeof(Board)));
-    m.tt = tt_create(tt_size);
-    m.pawn_hash = pawn_table_create(PAWN_HASH_ENTRIES);
-    for (PstCache*& cache : m.pst_caches) cache = pst_cache_create(PST_CACHE_ENTRIES);
+// A fresh table replaces a kept one only where the kept one is missing or of another size.
+bool tt_fits(const TranspositionTable* tt, uint32_t tt_size) { return tt && tt->size == std::bit_floor(tt_size); }
+
+// The parts of `kept` that can serve again, and newly made ones for the rest. Nothing is cleared here, so that a
+// failure (some part missing) leaves the kept parts as they were.
+LineAndTables make_line_and_tables(const LineAndTables& kept, uint32_t tt_size) {
+    LineAndTables m = kept;
+    if (!m.fifty_counter) m.fifty_counter = static_cast<uint8_t*>(game_calloc(GAME_CAPACITY, sizeof(uint8_t)));
+    if (!m.move_history) m.move_history = static_cast<Move*>(game_calloc(GAME_CAPACITY, sizeof(Move)));
+    if (!m.board_stack) m.board_stack = static_cast<Board*>(game_calloc(GAME_CAPACITY, sizeof(Board)));
+    if (!tt_fits(m.tt, tt_size)) m.tt = tt_create(tt_size);
+    if (!m.pawn_hash) m.pawn_hash = pawn_table_create(PAWN_HASH_ENTRIES);
+    for (PstCache*& cache : m.pst_caches)
+        if (!cache) cache = pst_cache_create(PST_CACHE_ENTRIES);
     return m;
 }
 
@@ -45,13 +53,50 @@ bool complete(const LineAndTables& m) {
     return all;
 }
 
-void free_line_and_tables(const LineAndTables& m) {
-    std::free(m.fifty_counter);
-    std::free(m.move_history);
-    std::free(m.board_stack);
-    tt_free(m.tt);
-    pawn_table_free(m.pawn_hash);
-    for (PstCache* cache : m.pst_caches) pst_cache_free(cache);
+// Frees what `m` holds and `kept` does not.
+void free_unless_kept(const LineAndTables& m, const LineAndTables& kept) {
+    if (m.fifty_counter != kept.fifty_counter) std::free(m.fifty_counter);
+    if (m.move_history != kept.move_history) std::free(m.move_history);
+    if (m.board_stack != kept.board_stack) std::free(m.board_stack);
+    if (m.tt != kept.tt) tt_free(m.tt);
+    if (m.pawn_hash != kept.pawn_hash) pawn_table_free(m.pawn_hash);
+    for (int i = 0; i < 4; ++i)
+        if (m.pst_caches[i] != kept.pst_caches[i]) pst_cache_free(m.pst_caches[i]);
+}
+
+void free_line_and_tables(const LineAndTables& m) { free_unless_kept(m, LineAndTables{}); }
+
+// Everything a new game reads as zero: the line arrays are small and written outright, the tables are emptied
+// by their stamps without being touched.
+void clear_line_and_tables(const LineAndTables& m) {
+    std::memset(m.fifty_counter, 0, GAME_CAPACITY * sizeof(uint8_t));
+    std::memset(m.move_history, 0, GAME_CAPACITY * sizeof(Move));
+    std::memset(static_cast<void*>(m.board_stack), 0, GAME_CAPACITY * sizeof(Board));
+    tt_clear(m.tt);
+    pawn_table_clear(m.pawn_hash);
+    for (PstCache* cache : m.pst_caches) pst_cache_clear(cache);
+}
+
+// The line and tables of the last Game freed, for the next Game made: a program that replaces its Game (a
+// load, the benchmark's positions) then neither unmaps 55 MB of tables nor has fresh pages faulted in again one
+// by one during the next search. One set at most. The lock costs nothing that matters (Games are made and freed
+// rarely) and keeps the set whole should Games ever be made and freed on more than one thread.
+LineAndTables spare{};
+std::mutex spare_lock;
+
+LineAndTables take_spare() {
+    const std::lock_guard<std::mutex> hold(spare_lock);
+    const LineAndTables m = spare;
+    spare = LineAndTables{};
+    return m;
+}
+
+// Keeps a whole set as the spare when there is none; false (and nothing kept) otherwise.
+bool give_spare(const LineAndTables& m) {
+    const std::lock_guard<std::mutex> hold(spare_lock);
+    if (!complete(m) || spare.board_stack) return false;
+    spare = m;
+    return true;
 }
 
 LineAndTables held_by(const Game* game) {
@@ -97,14 +142,20 @@ Game* game_alloc() { return static_cast<Game*>(game_calloc(1, sizeof(Game))); }
 
 bool game_new_game(Game* game) {
     if (game->tt_size == 0) game->tt_size = DEFAULT_TT_SLOTS;
-    // The new line and tables are made while the old ones still stand, so a Game that cannot have all of them
-    // keeps the game it held (or stays empty) rather than going on half-built.
-    const LineAndTables fresh = make_line_and_tables(game->tt_size);
+    // A Game that holds a line and tables keeps them for the new game (a transposition table of another size
+    // is replaced); an empty one takes the spare set when there is one. Whatever is missing is made while the
+    // old parts still stand, so a Game that cannot have all of them keeps the game it held (or stays empty)
+    // rather than going on half-built.
+    const bool empty = !game->board_stack;
+    const LineAndTables kept = empty ? take_spare() : held_by(game);
+    const LineAndTables fresh = make_line_and_tables(kept, game->tt_size);
     if (!complete(fresh)) {
-        free_line_and_tables(fresh);
+        free_unless_kept(fresh, kept);
+        if (empty && !give_spare(kept)) free_line_and_tables(kept);
         return false;
     }
-    free_line_and_tables(held_by(game));
+    free_unless_kept(kept, fresh);  // only a transposition table of the wrong size
+    clear_line_and_tables(fresh);
     hand_over(game, fresh);
     game->capacity = GAME_CAPACITY;
     game->board = game->board_stack;
@@ -133,9 +184,12 @@ Game* game_create() {
 void game_free(Game* game) {
     if (!game) return;
     game_clear_tags(game);
-    free_line_and_tables(held_by(game));
+    const LineAndTables held = held_by(game);
+    if (!give_spare(held)) free_line_and_tables(held);
     std::free(game);
 }
+
+void game_drop_spare_tables() { free_line_and_tables(take_spare()); }
 
 Game* game_alloc_line() {
     Game* game = game_alloc();

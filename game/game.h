@@ -104,14 +104,19 @@ struct Game {
 // ---- Life cycle ----
 // A record with every field zero or none; none when it cannot be allocated.
 Game* game_alloc();
-// Starts a new game from the initial position with fresh per-ply arrays and tables (tt_size slots, 0 meaning
-// DEFAULT_TT_SLOTS). They are all made before the old ones are freed: false when any of them cannot be
-// allocated, and then the Game is exactly as it was (still empty when it was new).
+// Starts a new game from the initial position with empty per-ply arrays and tables (tt_size slots, 0 meaning
+// DEFAULT_TT_SLOTS). A Game keeps the arrays and tables it has, emptied; a transposition table of another size
+// is replaced, and a new Game takes the set the last freed Game left, if any. Whatever must be made is made
+// before anything old is freed or emptied: false when any of it cannot be allocated, and then the Game is
+// exactly as it was (still empty when it was new).
 bool game_new_game(Game* game);
 // game_alloc and game_new_game: a Game at the initial position, or none.
 Game* game_create();
-// Frees the Game and everything it owns; none is ignored.
+// Frees the Game and everything it owns; none is ignored. Its arrays and tables are kept as the spare set for
+// the next new Game while there is none.
 void game_free(Game* game);
+// Frees the spare set, if any.
+void game_drop_spare_tables();
 
 // ---- Lines without the engine's tables ----
 // A Game that holds only a line of play (Boards, moves, counters), at the initial position: no table, no

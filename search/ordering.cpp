@@ -62,25 +62,57 @@ static_assert(ordering_pst[(2 * PAWN + BLACK) * 64 + 36] == 20);   // e5
 static_assert(ordering_pst[(2 * KNIGHT + BLACK) * 64 + 62] == 2);  // g8, as g1 for White
 static_assert(ordering_pst[(2 * ROOK + WHITE) * 64 + 0] == 0);
 
+namespace {
+
+// The pieces of both colours that attack s when only the squares of `occ` are occupied: the Board's own sets,
+// less the pieces that have left, as attackers_of would give them on a Board with those pieces removed. The
+// piece standing on s is never among them.
+SquareSet attackers_within(const Board* b, Square s, SquareSet occ) {
+    const SquareSet queens = b->by_kind[QUEEN];
+    const SquareSet white = b->by_colour[WHITE], black = b->by_colour[BLACK];
+    const SquareSet pieces = (rook_attacks(s, occ) & (b->by_kind[ROOK] | queens)) |
+                             (bishop_attacks(s, occ) & (b->by_kind[BISHOP] | queens)) |
+                             (knight_attacks[s] & b->by_kind[KNIGHT]) | (king_attacks[s] & b->by_kind[KING]);
+    const SquareSet pawns = (pawn_sources(WHITE, s) & b->by_kind[PAWN] & white) |
+                            (pawn_sources(BLACK, s) & b->by_kind[PAWN] & black);
+    return ((pieces & (white | black)) | pawns) & occ;
+}
+
+// The sliders of both colours on `occ` that attack `to` along the one line through `to` and `s`, which must be
+// aligned with it: the rank, the file or one of the two diagonals.
+SquareSet sliders_through(const Board* b, Square to, Square s, SquareSet occ) {
+    const SquareSet queens = b->by_kind[QUEEN];
+    const SquareSet straight = b->by_kind[ROOK] | queens, diagonal = b->by_kind[BISHOP] | queens;
+    SquareSet line;
+    if (rank_of(s) == rank_of(to))
+        line = rank_attacks[to][rank_line_index(to, occ)] & straight;
+    else if (file_of(s) == file_of(to))
+        line = file_attacks[to][file_line_index(to, occ)] & straight;
+    else if (diag_index[s] == diag_index[to])
+        line = diag_attacks[to][diag_line_index(to, occ)] & diagonal;
+    else
+        line = anti_attacks[to][anti_line_index(to, occ)] & diagonal;
+    return line & (b->by_colour[WHITE] | b->by_colour[BLACK]) & occ;
+}
+
+}  // namespace
+
+// The exchange is played out on an occupancy set alone, not on a copy of the Board: a piece that captures
+// leaves its square (taken out of `occ`), and the target square stays occupied throughout. Only squares other
+// than the target are ever asked for their piece, and those keep the Board's kinds and colours.
 int static_exchange(const Board* board, Move move) {
     const int kind = move_kind(move), from = move_from(move), to = move_to(move);
     const bool capture = move_is_capture(move);
     const int captured = move_captured(move);
     if (capture && piece_value[captured] > piece_value[kind]) return piece_value[captured] - piece_value[kind] / 2;
 
-    Board b = *board;
     int gain[40];
     gain[0] = capture ? piece_value[captured] : 0;
-    if (capture) {
-        const SquareSet m = ~bit(move_capture_square(move));
-        b.by_kind[captured] &= m;
-        b.by_colour[move_colour(move) ^ 1] &= m;
-    }
-    const SquareSet step = bit(from) | bit(to);
-    b.by_kind[kind] ^= step;
-    b.by_colour[move_colour(move)] ^= step;
+    SquareSet occ = occupied(board) & ~bit(from);
+    if (capture) occ &= ~bit(move_capture_square(move));
+    occ |= bit(to);
 
-    SquareSet attackers = attackers_of(&b, to);
+    SquareSet attackers = attackers_within(board, to, occ);
     // A piece leaving one of these squares may uncover a slider behind it.
     const SquareSet uncovering =
         board->by_kind[PAWN] | board->by_kind[BISHOP] | board->by_kind[ROOK] | board->by_kind[QUEEN];
@@ -89,21 +121,17 @@ int static_exchange(const Board* board, Move move) {
     int n = 0;
     while (n < 38) {
         gain[n + 1] = piece_value[on_target] - gain[n];
-        const SquareSet own = attackers & b.by_colour[side];
+        const SquareSet own = attackers & board->by_colour[side];
         if (!own) break;
         int attacker_kind = PAWN;
-        while (!(own & b.by_kind[attacker_kind])) ++attacker_kind;
-        const Square s = highest_square(own & b.by_kind[attacker_kind]);
-        const SquareSet target = bit(to);
-        b.by_kind[on_target] &= ~target;
-        b.by_colour[side ^ 1] &= ~target;
-        b.by_kind[attacker_kind] ^= bit(s) | target;
-        b.by_colour[side] ^= bit(s) | target;
+        while (!(own & board->by_kind[attacker_kind])) ++attacker_kind;
+        const Square s = highest_square(own & board->by_kind[attacker_kind]);
+        occ &= ~bit(s);
         on_target = attacker_kind;
-        if (uncovering & bit(s))
-            attackers = attackers_of(&b, to);
-        else
-            attackers &= ~bit(s);
+        attackers &= ~bit(s);
+        // Emptying s lengthens only the line from the target through s: the sliders on that one line are all
+        // that attackers_within(board, to, occ) can add.
+        if (uncovering & bit(s)) attackers |= sliders_through(board, to, s, occ);
         // A king may not capture into a square still attacked.
         if (attacker_kind == KING && attackers) break;
         ++n;

@@ -133,3 +133,38 @@ TEST(PieceTables, SearchSetupCopiesTheRootTables) {
     EXPECT_EQ(current_piece_square_table(g.get(), QUEEN, WHITE), nullptr);
     EXPECT_NE(current_pawn_entry(g.get()), nullptr);
 }
+
+// Cleared caches answer as new ones: a zero-filled slot matches the key 0 only, with zero tables and fields.
+TEST(PieceTables, ClearedCachesAnswerAsNew) {
+    PstCache* cache = pst_cache_create(16);
+    PawnHashTable* pawns = pawn_table_create(16);
+    ASSERT_NE(cache, nullptr);
+    ASSERT_NE(pawns, nullptr);
+    for (const uint64_t key : {uint64_t(0), uint64_t(16), uint64_t(5)}) {
+        PstEntry* e = pst_claim(cache, key == 0 ? 32 : key);
+        for (int s = 0; s < 64; ++s) e->white[s] = e->black[s] = 7;
+        PawnEntry* p = pawn_slot(pawns, key == 0 ? 32 : key);
+        p->key = key == 0 ? 32 : key;
+        p->open_files = 0xFF;
+    }
+    ASSERT_NE(pst_probe(cache, 16), nullptr);
+    ASSERT_EQ(pst_probe(cache, 0), nullptr);  // slot 0 holds the key 16
+    pst_cache_clear(cache);
+    pawn_table_clear(pawns);
+    EXPECT_EQ(pst_probe(cache, 16), nullptr);
+    EXPECT_EQ(pst_probe(cache, 5), nullptr);
+    EXPECT_EQ(pawn_probe(pawns, 16), nullptr);
+    const PstEntry* zero = pst_probe(cache, 0);
+    ASSERT_NE(zero, nullptr);
+    for (int s = 0; s < 64; ++s) EXPECT_EQ(zero->white[s] | zero->black[s], 0) << s;
+    const PawnEntry* empty = pawn_probe(pawns, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->open_files, 0);
+    // A table built after the clear is found again.
+    PstEntry* built = pst_claim(cache, 21);
+    built->white[3] = 9;
+    ASSERT_EQ(pst_probe(cache, 21), built);
+    EXPECT_EQ(pst_probe(cache, 21)->white[3], 9);
+    pst_cache_free(cache);
+    pawn_table_free(pawns);
+}

@@ -17,6 +17,7 @@
 #include "formats/pgn.h"
 #include "game/alloc.h"
 #include "game/game.h"
+#include "search/tt.h"
 #include "support.h"
 
 namespace {
@@ -55,18 +56,24 @@ std::string snapshot(const Game* game) {
 
 TEST(GameAllocation, RefusedNewGameKeepsTheGame) {
     FailingAllocator allocator;
+    game_drop_spare_tables();
     Game* fresh = game_alloc();
     fresh->tt_size = 1024;
     const int count = allocations_of(allocator, [&] { ASSERT_TRUE(game_new_game(fresh)); });
     // Line arrays, then the transposition table, the pawn hash and four piece-square caches (record and
     // entries each).
     EXPECT_EQ(count, 3 + 2 + 2 + 4 * 2);
+    // A Game keeps its arrays and tables for the next game: nothing to make while the table size stands.
+    EXPECT_EQ(allocations_of(allocator, [&] { ASSERT_TRUE(game_new_game(fresh)); }), 0);
     game_free(fresh);
+    game_drop_spare_tables();  // the new Games below make all they need
 
+    // Held with a table of the default size: a new game with 1024 slots must make a transposition table.
     Game* held = game_at("4k3/8/8/8/8/8/4P3/4K3 w - - 7 31");
     held->tt_size = 1024;
     ASSERT_TRUE(play_moves(held, "e2e4"));
     held->white_name = strdup("Alice");
+    const TranspositionTable* held_tt = held->tt;
     for (int at = 0; at < count; ++at) {
         // A new Game stays empty.
         Game* empty = game_alloc();
@@ -81,16 +88,19 @@ TEST(GameAllocation, RefusedNewGameKeepsTheGame) {
         for (const PstCache* cache : empty->pst_caches) EXPECT_EQ(cache, nullptr);
         game_free(empty);
 
-        // A Game in play keeps its line, its tables and its names.
+        // A Game in play whose new table cannot be made keeps its line, its tables and its names.
+        if (at >= 2) continue;
         const std::string before = snapshot(held);
         allocator.arm(at);
         EXPECT_FALSE(game_new_game(held)) << at;
         EXPECT_EQ(snapshot(held), before) << at;
+        EXPECT_EQ(held->tt, held_tt) << at;
     }
     allocator.arm(-1);
     EXPECT_STREQ(position_text(held), "4k3/8/8/8/4P3/8/8/4K3 b - - 0 31\n");
     EXPECT_TRUE(game_new_game(held));
-    EXPECT_NE(held->tt, nullptr);
+    ASSERT_NE(held->tt, nullptr);
+    EXPECT_EQ(held->tt->size, 1024u);
     EXPECT_EQ(held->white_name, nullptr);
     EXPECT_STREQ(position_text(held), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n");
     game_free(held);
@@ -113,9 +123,12 @@ TEST(GameAllocation, MakersGiveNone) {
     };
     FailingAllocator allocator;
     for (const Maker& m : makers) {
+        // Without a spare set from a Game freed before, every part is made.
+        game_drop_spare_tables();
         const int count = allocations_of(allocator, [&] { game_free(m.make(nullptr)); });
         EXPECT_GE(count, 16) << m.name;  // the record and all that game_new_game makes
         for (int at = 0; at < count; ++at) {
+            game_drop_spare_tables();
             allocator.arm(at);
             const char* reason = nullptr;
             EXPECT_EQ(m.make(&reason), nullptr) << m.name << " failing at " << at;

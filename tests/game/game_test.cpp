@@ -9,6 +9,11 @@
 #include "board/uci_text.h"
 #include "formats/fen.h"
 #include "game/game.h"
+#include "search/clock.h"
+#include "search/driver.h"
+#include "search/random.h"
+#include "search/search.h"
+#include "search/tt.h"
 #include "support.h"
 
 namespace {
@@ -164,6 +169,51 @@ TEST(Game, LineStopsBeforeTheSearchRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The move and node count of a silent fixed-depth search, as the benchmark runs it.
+std::pair<Move, uint32_t> fixed_search(Game* game, int depth) {
+    game->output = nullptr;
+    game->poll = nullptr;
+    game->time_limit = 1 << 30;
+    random_seed(4357);
+    const int played = start_search(game, depth);
+    return {played ? game->move_history[game->ply - 1] : NULL_MOVE, move_count};
+}
+
+}  // namespace
+
+// A new game keeps the Game's tables, emptied; a new Game takes those a freed one left, and searches in them as
+// in tables never used (the pawnless ones read the empty slots of key 0).
+TEST(Game, ReusedTablesSearchAsNew) {
+    const char* fens[] = {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
+                          "8/8/3k4/8/8/2NK4/3R4/8 w - - 0 1", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
+    std::vector<std::pair<Move, uint32_t>> expected;
+    for (const char* fen : fens) {
+        game_drop_spare_tables();
+        Game* g = game_at(fen);
+        expected.push_back(fixed_search(g, 6));
+        game_free(g);
+    }
+    for (size_t i = 0; i < std::size(fens); ++i) {
+        SCOPED_TRACE(fens[i]);
+        Game* used = game_at(fens[(i + 1) % std::size(fens)]);
+        fixed_search(used, 6);
+        const uint64_t key = used->board->key;
+        const TranspositionTable* tt = used->tt;
+        ASSERT_NE(tt_probe(used->tt, key_low(key), key_high(key)), nullptr);
+        ASSERT_TRUE(game_new_game(used));
+        EXPECT_EQ(used->tt, tt);
+        EXPECT_EQ(tt_probe(used->tt, key_low(key), key_high(key)), nullptr);
+        game_free(used);
+
+        Game* again = game_at(fens[i]);
+        EXPECT_EQ(again->tt, tt);
+        EXPECT_EQ(fixed_search(again, 6), expected[i]);
+        game_free(again);
+    }
+}
 
 // The legal list is the generated list, in its order, less exactly the moves that play refuses.
 TEST(Game, LegalMovesAreTheMovesPlayAccepts) {

@@ -25,6 +25,7 @@
 #include "search/driver.h"
 #include "search/random.h"
 #include "support.h"
+#include "uci/strength.h"
 
 namespace {
 
@@ -193,6 +194,55 @@ TEST_F(EngineControl, ACancelledSearchLeavesTheGameAsItWas) {
     EXPECT_FALSE(engine_running());
     EXPECT_TRUE(engine_start(shown.get(), EngineJob{50, 0, 60})) << "the next search starts";
     engine_collect(shown.get(), false);
+}
+
+std::vector<Iteration> reference_lines;
+
+void keep_lines(Game*, const IterationReport* report) {
+    reference_lines.clear();
+    for (int k = 0; k < report->line_count; ++k) {
+        Iteration it;
+        it.score = report->lines[k].score;
+        it.pv.assign(report->lines[k].pv, report->lines[k].pv + report->lines[k].pv_length);
+        reference_lines.push_back(it);
+    }
+}
+
+// A weak level plays the line its bonus favours, as the UCI front end chooses it, and the shown Game is then
+// the root position with that move played.
+TEST_F(EngineControl, AWeakLevelPlaysTheLineItsBonusFavours) {
+    for (const char* fen : {START, MIDDLE_GAME}) {
+        const StrengthLevel level = strength_level(1000);
+        ASSERT_GT(level.lines, 1);
+        GamePtr reference(game_after(fen, {}));
+        reference->output = collect_output;
+        reference->time_limit = INT_MAX;
+        reference->poll = nullptr;
+        random_seed(11);
+        root_choice.lines = level.lines;
+        iteration_hook = keep_lines;
+        ASSERT_EQ(start_search(reference.get(), 5), 1);
+        iteration_hook = nullptr;
+        root_choice.lines = 1;
+        ASSERT_GE(reference_lines.size(), 2u);
+        const Move want =
+            reference_lines[size_t(strength_choice(reference_lines, reference->board_stack[0].key, 1000,
+                                                   level.bonus_cp))].pv[0];
+
+        GamePtr shown(game_after(fen, {}));
+        random_seed(11);
+        ASSERT_TRUE(engine_start(shown.get(), EngineJob{0, 0, 5, level.lines, level.bonus_cp, 1000}));
+        wait_while_looking(shown.get(), finished);
+        const EngineOutcome outcome = engine_collect(shown.get(), true);
+        ASSERT_TRUE(outcome.played);
+        EXPECT_EQ(outcome.move, want) << fen;
+        EXPECT_EQ(shown->ply, 1);
+        EXPECT_EQ(shown->move_history[0], want);
+        GamePtr played(game_after(fen, {}));
+        ASSERT_TRUE(game_play_move(played.get(), want));
+        EXPECT_EQ(shown->board->key, played->board->key);
+        EXPECT_EQ(shown->repetition_count[shown->board->key & 0xFFFF], 1);
+    }
 }
 
 TEST(GameEnd, TheRulesAfterAMove) {

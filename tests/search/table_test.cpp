@@ -149,3 +149,44 @@ TEST(RandomGenerator, MersenneTwisterSequence) {
 }
 
 }  // namespace
+
+// A cleared table answers every probe and store as a new table does, the empty slots' lock 0 included, even
+// when the stamp comes round to 0 again.
+TEST(TranspositionTable, ClearedAnswersAsNew) {
+    for (const int clears : {1, 65536}) {
+        SCOPED_TRACE(clears);
+        Table used, fresh;
+        for (uint32_t i = 0; i < SLOTS; ++i) tt_store(used.tt, i, i % 3 == 0 ? 0 : 7 + i, 4, 100, TT_LOWER, 9);
+        tt_new_search(used.tt);
+        for (int c = 0; c < clears; ++c) tt_clear(used.tt);
+        EXPECT_EQ(used.tt->generation, 0);
+        struct Step {
+            bool store;
+            uint32_t low, high;
+            int depth;
+        } steps[] = {{false, 3, 0, 0},  {false, 4, 11, 0}, {true, 4, 11, 2},  {false, 4, 11, 0}, {true, 5, 99, 1},
+                     {true, 5, 98, 3},  {true, 5, 97, 0},  {false, 6, 0, 0},  {false, 5, 97, 0}, {false, 15, 0, 0}};
+        for (const Step& s : steps) {
+            if (s.store) {
+                tt_store(used.tt, s.low, s.high, s.depth, 50, TT_EXACT, 33);
+                tt_store(fresh.tt, s.low, s.high, s.depth, 50, TT_EXACT, 33);
+                continue;
+            }
+            const TTEntry* a = tt_probe(used.tt, s.low, s.high);
+            const TTEntry* b = tt_probe(fresh.tt, s.low, s.high);
+            ASSERT_EQ(a == nullptr, b == nullptr) << s.low << " " << s.high;
+            if (a) {
+                EXPECT_EQ(a - used.tt->entries, b - fresh.tt->entries);
+            }
+        }
+        for (uint32_t i = 0; i < SLOTS + 3; ++i) {
+            const TTEntry& a = used.slot(int(i));
+            const TTEntry& b = fresh.slot(int(i));
+            if (a.stamp != used.tt->stamp) continue;  // never touched since the clear: reads as empty
+            EXPECT_EQ(a.lock, b.lock) << i;
+            EXPECT_EQ(a.move, b.move) << i;
+            EXPECT_EQ(a.depth, b.depth) << i;
+            EXPECT_EQ(a.generation, b.generation) << i;
+        }
+    }
+}
