@@ -13,6 +13,7 @@ Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$work/display
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display") GSETTINGS_BACKEND=memory LP_NUM_THREADS=2
+export XDG_DATA_HOME="$work/data"  # the archive of games stays in the work folder
 
 (cd "$(dirname "$app")" && exec "$app") >/dev/null 2>&1 &
 vela_pid=$!
