@@ -46,6 +46,12 @@ ALLEGRO_COLOR analysis_mark() { return al_map_rgb(30, 160, 60); }
 ALLEGRO_COLOR hint_mark() { return al_map_rgb(40, 90, 240); }
 
 bool flipped = false;
+// The board window as last drawn without the selected piece, so that its blinking draws only that piece again.
+struct BlinkCache {
+    ALLEGRO_BITMAP* bitmap = nullptr;
+    bool valid = false;
+};
+BlinkCache blink_cache;
 bool board_redraw_due = false;
 int redraws_after_resize = 0;
 int board_size = DEFAULT_BOARD_SIZE;  // the height the window was last given
@@ -120,6 +126,38 @@ void draw_piece(int colour, int kind, ALLEGRO_COLOR tint, float x, float y, floa
                                  u, 0);
 }
 
+void draw_selected_piece(const Game* g, const BoardView& v) {
+    const int s = selected_square;
+    if (s < 0 || !(occupied(g->board) & square_bit[s])) return;
+    const int colour = (g->board->by_colour[BLACK] & square_bit[s]) ? 1 : 0;
+    draw_piece(colour, kind_on(g->board, s), selection_tint(blink_ticks), float(square_left(v, s)),
+               float(square_top(v, s)), float(v.unit));
+}
+
+// Only the blinking changes while nothing is dragged and no overlay covers the board.
+bool blinking_alone() {
+    return selected_square >= 0 && board_drag().from < 0 && !help_shown() && !promotion_chooser_open() &&
+           !position_editor_open();
+}
+
+// Keeps what the backbuffer shows for the blinking's frames; nothing when no bitmap can be had.
+void keep_for_blinking() {
+    blink_cache.valid = false;
+    if (!blinking_alone()) return;
+    ALLEGRO_BITMAP* back = al_get_backbuffer(board_display);
+    const int w = al_get_bitmap_width(back), h = al_get_bitmap_height(back);
+    if (blink_cache.bitmap && (al_get_bitmap_width(blink_cache.bitmap) != w || al_get_bitmap_height(blink_cache.bitmap) != h)) {
+        al_destroy_bitmap(blink_cache.bitmap);
+        blink_cache.bitmap = nullptr;
+    }
+    if (!blink_cache.bitmap) blink_cache.bitmap = al_create_bitmap(w, h);
+    if (!blink_cache.bitmap) return;
+    al_set_target_bitmap(blink_cache.bitmap);
+    al_draw_bitmap(back, 0, 0, 0);
+    al_set_target_backbuffer(board_display);
+    blink_cache.valid = true;
+}
+
 void draw_squares(const Game* g, const BoardView& v) {
     const Board* b = g->board;
     SquareSet last_move = 0;
@@ -148,9 +186,10 @@ void draw_squares(const Game* g, const BoardView& v) {
             if (has_piece) al_draw_circle(x + u / 2, y + u / 2, u * 0.44f, destination_mark(), u * 0.08f);
             else al_draw_filled_circle(x + u / 2, y + u / 2, u * 0.16f, destination_mark());
         }
-        if (!has_piece || (s == drag.from && drag.moved)) continue;
+        // The selected piece is drawn last, over a copy of the rest that its blinking draws again.
+        if (!has_piece || (s == drag.from && drag.moved) || s == selected_square) continue;
         const int colour_index = (b->by_colour[BLACK] & square_bit[s]) ? 1 : 0;
-        draw_piece(colour_index, kind_on(b, s), s == selected_square ? selection_tint(blink_ticks) : white(), x, y, u);
+        draw_piece(colour_index, kind_on(b, s), white(), x, y, u);
     }
 }
 
@@ -247,8 +286,21 @@ void resize_board_window(int w, int h) {
 
 void request_board_redraw() { board_redraw_due = true; }
 
+void draw_board_blink(Game* g) {
+    if (!blink_cache.valid || !blinking_alone() || redraws_after_resize > 0) {
+        draw_board_window(g);
+        return;
+    }
+    board_redraw_due = false;
+    al_set_target_backbuffer(board_display);
+    al_draw_bitmap(blink_cache.bitmap, 0, 0, 0);
+    draw_selected_piece(g, current_board_view());
+    al_flip_display();
+}
+
 void board_window_tick() {
-    if (selected_square != -1) board_redraw_due = true;
+    // The blinking is drawn at every second tick: 16 steps of its 0.8 s are smooth, at half the frames.
+    if (selected_square != -1 && blink_ticks % 2 == 0) board_redraw_due = true;
     if (redraws_after_resize > 0) {
         --redraws_after_resize;
         board_redraw_due = true;
@@ -309,6 +361,8 @@ void draw_board_window(Game* g) {
         draw_piece(colour, kind_on(g->board, drag.from), white(), drag.x - u / 2, drag.y - u / 2, u);
     }
     draw_help(v, board_scaled(15, v.size));
+    keep_for_blinking();
+    draw_selected_piece(g, v);
     al_flip_display();
     list_book_moves(g);
 }

@@ -33,6 +33,8 @@ void resize_board_window(int w, int h);
 
 // The blinking selection and a dragged piece redraw the board window alone.
 void request_board_redraw();
+// The board window drawn again for its blinking alone: the rest as last drawn, the selected piece anew.
+void draw_board_blink(Game* game);
 // Each tick of the timer: the blinking selection, and the frames after a resize.
 void board_window_tick();
 bool take_board_redraw();

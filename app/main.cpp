@@ -423,7 +423,7 @@ int main(int argc, char** argv) {
             redraw_all();
             redraw = false;
         } else if (!redraw && al_is_event_queue_empty(event_queue) && take_board_redraw()) {
-            draw_board_window(game);
+            draw_board_blink(game);
         }
     }
 }
