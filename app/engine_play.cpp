@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/board_window.h"
 #include "app/engine_control.h"
 #include "app/game_clock.h"
 #include "app/game_end.h"
@@ -181,6 +182,8 @@ bool key_engine_side() {
     }
     play.engine_colour = side_colour(game);
     output_sink("Engine plays %s\n", colour_name(play.engine_colour));
+    // The player's side at the bottom: an engine playing White turns the board.
+    set_board_flipped(play.engine_colour == WHITE);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/shell.h"
+#include "app/board_window.h"
 #include "app/window_layout.h"
 #include "board/board.h"
 #include "eval/eval.h"
@@ -46,7 +47,9 @@ void draw_inspector(Game* g) {
     const Board* b = g->board;
     for (int row = 0; row < 8; ++row)
         for (int column = 0; column < 8; ++column) {
-            const int s = column + 8 * (7 - row);
+            // Turned as the board is: h1 at the top left.
+            const int s = board_flipped() ? (7 - column) + 8 * row : column + 8 * (7 - row);
+            const int file_bit = 1 << (s % 8);
             const float x = float(CELL * column), y = float(CELL * row);
             al_draw_filled_rectangle(x, y, x + CELL, y + CELL,
                                      (column + row) % 2 == 0 ? rgb(0.5f, 0.5f, 1) : rgb(0.25f, 0.25f, 0.5f));
@@ -54,9 +57,10 @@ void draw_inspector(Game* g) {
             int colour = (b->by_colour[BLACK] & square_bit[s]) ? 1 : 0;
             ALLEGRO_COLOR tint = white;
             if (pawns) {
-                const int file_bit = 1 << column;
-                if (pawns->white_half_open & file_bit) al_draw_rectangle(x, 478, x + CELL, 479, white, 1);
-                if (pawns->black_half_open & file_bit) al_draw_rectangle(x, 0, x + CELL, 1, white, 1);
+                // A half-open file is marked at its side's edge: White's at the bottom unless the board is turned.
+                const float white_edge = board_flipped() ? 0 : 478, black_edge = board_flipped() ? 478 : 0;
+                if (pawns->white_half_open & file_bit) al_draw_rectangle(x, white_edge, x + CELL, white_edge + 1, white, 1);
+                if (pawns->black_half_open & file_bit) al_draw_rectangle(x, black_edge, x + CELL, black_edge + 1, white, 1);
                 if (pawns->open_files & file_bit) al_draw_rectangle(x, 0, x + CELL - 1, 479, white, 2);
                 const float cx = (column + 0.5f) * CELL, cy = (row + 0.5f) * CELL;
                 if (pawns->white_strong & square_bit[s]) al_draw_filled_circle(cx, cy, 30, white);

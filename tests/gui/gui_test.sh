@@ -1101,7 +1101,16 @@ t_flip() {
     e4_before=$(corner e4)
     label_h=$(region_hash "$B" 366 416 416 432)  # the file label under the eighth column: "H"
     label_a=$(region_hash "$B" 16 416 66 432)
+    # The inspector turns with the board: the cell of e4 (fifth column, fifth row) goes to the fourth of both.
+    keys F1
+    wait_until "the inspector" has_window '^Vela Piece square table - knight$'
+    local n e4_cell
+    n=$(window '^Vela Piece square table - knight$')
+    wait_until "the inspector drawn" inspector_drawn "$n"
+    e4_cell=$(region_hash "$n" 240 240 300 300)
     keys f
+    wait_until "the inspector turned" inspector_cell_is "$n" 180 180 "$e4_cell"
+    shot "$n" inspector-flipped
     expect_board RNBKQBNR/PPP1PPPP/8/3P4/8/8/pppppppp/rnbkqbnr "the turned board"
     [ "$(region_hash "$B" 16 416 66 432)" = "$label_h" ] || fail "the first column is not labelled H"
     [ "$(region_hash "$B" 366 416 416 432)" = "$label_a" ] || fail "the eighth column is not labelled A"
@@ -1111,6 +1120,15 @@ t_flip() {
     shot "$B" flipped
     keys f
     expect_board rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR "the board turned back"
+    # The engine playing White turns the board so that Black, the player, is at the bottom; playing Black,
+    # back again.
+    keys Delete e
+    wait_until "the engine playing White" output_has '^Engine plays White$'
+    wait_until "the board turned for the engine" label_is 16 "$label_h"
+    WAIT_SECONDS=10 wait_until "the engine's move" title_matches "$B" '^Vela \[ Black to play '
+    keys e e
+    wait_until "the engine playing Black" output_has '^Engine plays Black$'
+    wait_until "the board turned back for the engine" label_is 16 "$label_a"
     keys Escape
     expect_exit_zero
 }
@@ -1138,6 +1156,8 @@ t_scale() {
     keys Escape
     expect_exit_zero
 }
+label_is() { [ "$(region_hash "$B" "$1" 416 $(($1 + 50)) 432)" = "$2" ]; }
+inspector_cell_is() { [ "$(region_hash "$1" "$2" "$3" $(($2 + 60)) $(($3 + 60)))" = "$4" ]; }
 has_size() { [ "$(geometry "$1" | cut -d' ' -f3,4)" = "$2 $3" ]; }
 pixel_is() { [ "$("$PROBE" pixel "$B" "$1" "$2")" = "$3" ]; }
 squares_drawn() {  # squares_drawn MARGIN UNIT
