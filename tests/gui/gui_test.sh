@@ -84,8 +84,10 @@ geometry() {  # x y width height of the window's inside, on the screen
 }
 focus() { xdotool windowfocus --sync "$1" 2> /dev/null; }
 keys() { focus "$B"; xdotool key --delay 20 "$@"; }
-square_x() { echo $((16 + 50 * $(file_index "$1") + 25)); }
-square_y() { echo $((16 + 50 * (7 - ($(rank_index "$1"))) + 25)); }
+# The centre of a square of the default board; FLIPPED=1 when the board is turned (Black at the bottom).
+FLIPPED=0
+square_x() { local f; f=$(file_index "$1"); [ $FLIPPED = 1 ] && f=$((7 - f)); echo $((16 + 50 * f + 25)); }
+square_y() { local r; r=$(rank_index "$1"); [ $FLIPPED = 1 ] && r=$((7 - r)); echo $((16 + 50 * (7 - r) + 25)); }
 file_index() { local f=${1:0:1}; echo $(($(printf '%d' "'$f") - 97)); }
 rank_index() { echo $((${1:1:1} - 1)); }
 click() {  # click SQUARE...: a release on each square of the board window
@@ -821,6 +823,7 @@ t_engine_plays() {
     wait_until "the engine taking White" printed_after "$from" "Engine plays White"
     wait_until "the engine's first move, by itself" title_matches "$B" '^Vela \[ Black to play '
     shot "$B" board-engine-white
+    FLIPPED=1  # the engine plays White: Black, the player's side, is at the bottom
     move e7 e6 White
     wait_until "the engine's answer, by itself" title_matches "$B" '^Vela \[ Black to play '
     keys BackSpace
