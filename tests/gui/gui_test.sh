@@ -126,6 +126,8 @@ record_row_ink() {  # record_row_ink ROW: pixels of that 16-pixel row of the gam
 }
 row_has_ink() { [ "$(record_row_ink "$1")" -gt 20 ]; }
 row_is_blank() { [ "$(record_row_ink "$1")" -eq 0 ]; }
+# The ink left of the result in that row, where a draw's mark stands; a mate has none, its move has the "#".
+mark_ink() { "$PROBE" ink "$R" 0 $((16 * $1)) 41 $((16 * $1 + 16)); }
 # A row written in grey only (moves ahead of the shown position), or with black text.
 row_is_grey() { row_has_ink "$1" && [ "$("$PROBE" darkest "$R" 40 $((16 * $1)) 200 $((16 * $1 + 16)))" -ge 120 ]; }
 row_is_black() { [ "$("$PROBE" darkest "$R" 40 $((16 * $1)) 200 $((16 * $1 + 16)))" -lt 60 ]; }
@@ -368,7 +370,8 @@ t_moves() {
     # Fool's mate: the record window marks it and says so in its title.
     move f2 f3 Black; move e7 e5 White; move g2 g4 Black; move d8 h4 White
     wait_until "the checkmate title" title_is "$R" "Vela - checkmate"
-    wait_until "the mark below the last row" row_has_ink 2
+    wait_until "the result below the last row" row_has_ink 2
+    [ "$(mark_ink 2)" -eq 0 ] || fail "a second mate sign before the result"
     shot "$B" board-mate; shot "$R" record-mate
     keys BackSpace
     wait_until "BACKSPACE after mate" title_matches "$B" '^Vela \[ Black to play '
@@ -952,6 +955,7 @@ t_draws() {
     done
     wait_until "the repetition title" title_is "$R" "Vela - draw by repetition"
     wait_until "the mark below the fourth row" row_has_ink 4
+    [ "$(mark_ink 4)" -gt 0 ] || fail "no draw mark before the result"
     shot "$R" record-repetition; shot_screen screen-repetition
     keys Escape
     expect_exit_zero
@@ -971,6 +975,17 @@ t_draws() {
     wait_until "the material title" title_is "$R" "Vela - draw by insufficient material"
     wait_until "the mark below the row" row_has_ink 1
     shot "$R" record-material
+    keys Escape
+    expect_exit_zero
+
+    # A stalemate: its move carries no sign, so the "=" before the result says how the game was drawn.
+    echo "k7/8/8/1Q6/8/8/8/K7 w - - 0 1" > "$work/stalemate.fen"
+    start_vela "$work/stalemate.fen"
+    move b5 b6 Black
+    wait_until "the stalemate title" title_is "$R" "Vela - stalemate"
+    wait_until "the result below the row" row_has_ink 1
+    [ "$(mark_ink 1)" -gt 0 ] || fail "no stalemate mark before the result"
+    shot "$R" record-stalemate
     keys Escape
     expect_exit_zero
 }
