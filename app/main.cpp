@@ -368,6 +368,7 @@ bool handle_event(const ALLEGRO_EVENT& event) {
             blink_ticks += 1;
             // The blinking selection redraws the board window alone.
             board_window_tick();
+            inspector_tick(game);
             return engine_play_tick();
         case ALLEGRO_EVENT_MOUSE_AXES:
             if (event.mouse.display == record_display && event.mouse.dz != 0) return scroll_record(event.mouse.dz);
@@ -390,6 +391,7 @@ bool handle_event(const ALLEGRO_EVENT& event) {
             al_acknowledge_resize(event.display.source);
             // Keeps the board square; a resize to that shape asks for nothing more, so this cannot repeat.
             if (event.display.source == board_display) resize_board_window(event.display.width, event.display.height);
+            if (event.display.source == inspector_display) resize_inspector(event.display.width, event.display.height);
             return true;
         case ALLEGRO_EVENT_DISPLAY_CLOSE:
             if (event.display.source != inspector_display) leave();

@@ -88,8 +88,9 @@ void draw_rows_and_mark(Game* g) {
             al_draw_textf(figurine_font, i < g->ply ? black : ahead, 8, y, 0, "% 3d.", record_move_number(i, b));
         al_draw_text(figurine_font, i < g->ply ? black : ahead, x, y, 0, texts.moves[size_t(i)].c_str());
     }
-    // The mark of a finished game and its result under the last row; the title says how the shown position
-    // ended the game. Stepped back, the result is the line's, in grey.
+    // The result under the last row, after a mark of how the game ended where the moves do not show it: a
+    // stalemate's "=" and the draw rules' "½". A mate has its "#" in the mating move already. The title says how
+    // the shown position ended the game. Stepped back, the result is the line's, in grey.
     const float y = float(record_mark_y(g->length, first, b));
     const int time_loser = engine_play_time_loser();
     const bool at_end = g->ply == g->length;
@@ -99,8 +100,8 @@ void draw_rows_and_mark(Game* g) {
         al_draw_text(text_font, black, 42, y, 0, time_loser == 0 ? "0-1" : "1-0");
         al_set_window_title(record_display, time_loser == 0 ? "Vela - White lost on time" : "Vela - Black lost on time");
     } else if (end != GameEnd::NONE) {
-        if (end == GameEnd::CHECKMATE) al_draw_text(figurine_font, mark, 24, y, 0, "#");
-        else al_draw_text(text_font, mark, 24, y, 0, end == GameEnd::STALEMATE ? "=" : "\xC2\xBD");
+        if (end != GameEnd::CHECKMATE)
+            al_draw_text(text_font, mark, 24, y, 0, end == GameEnd::STALEMATE ? "=" : "\xC2\xBD");
         al_draw_text(text_font, mark, 42, y, 0, game_end_result(end, at_end ? g->side : texts.end_side));
         if (at_end) al_set_window_title(record_display, game_end_title(end));
     } else if (g->length > 0) {

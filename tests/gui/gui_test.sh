@@ -73,6 +73,27 @@ has_window() { [ -n "$(window "$1")" ]; }
 no_window() { [ -z "$(window "$1")" ]; }
 title() { xdotool getwindowname "$1" 2> /dev/null; }
 title_is() { [ "$(title "$1")" = "$2" ]; }
+# The middle-game position's cells at a cell size: a6 light and b6 dark, both empty with their two numbers in
+# red in the corners, and b1 of the lowest row so; c6's black knight and c4's white pawn at their centres.
+inspector_cell() { "$PROBE" pixel "$1" $(($2 * $4 + $4 / 2)) $(($3 * $4 + $4 / 2)); }  # WIN COLUMN ROW CELL
+corner_ink() {  # corner_ink WIN X Y CELL BACKGROUND: pixels of the cell's top-right and bottom-left quarters not plain
+    local q=$(($4 / 2))
+    echo $((q * q - $("$PROBE" count "$1" $(($2 + q)) "$3" $(($2 + 2 * q)) $(($3 + q)) "$5"))) \
+         $((q * q - $("$PROBE" count "$1" "$2" $(($3 + q)) $(($2 + q)) $(($3 + 2 * q)) "$5")))
+}
+inspector_cells_drawn() {  # inspector_cells_drawn WIN CELL
+    local n=$1 c=$2 top_right bottom_left
+    [ "$(inspector_cell "$n" 0 2 "$c")" = 8080FF ] && [ "$(inspector_cell "$n" 1 2 "$c")" = 404080 ] || return 1
+    [ "$(inspector_cell "$n" 2 2 "$c" | cut -c1-2)" \< 30 ] && [ "$(inspector_cell "$n" 2 4 "$c" | cut -c1-2)" \> E0 ] ||
+        return 1
+    local cell
+    for cell in "0 2 8080FF" "1 2 404080" "1 7 8080FF"; do
+        set -- $cell
+        read -r top_right bottom_left <<< "$(corner_ink "$n" $(($1 * c)) $(($2 * c)) "$c" "$3")"
+        [ "$top_right" -gt 3 ] && [ "$bottom_left" -gt 3 ] || return 1
+    done
+}
+region_is() { [ "$(region_hash "$2" "$3" "$4" "$5" "$6")" = "$1" ]; }  # region_is HASH WIN X0 Y0 X1 Y1
 inspector_drawn() { [ "$("$PROBE" pixel "$1" 5 150)" = 8080FF ]; }  # the light blue of the empty a6
 is_at() { [ "$(geometry "$1" | cut -d' ' -f1,2)" = "$2 $3" ]; }
 has_height() { [ "$(geometry "$1" | cut -d' ' -f4)" -eq "$2" ]; }
@@ -126,6 +147,8 @@ record_row_ink() {  # record_row_ink ROW: pixels of that 16-pixel row of the gam
 }
 row_has_ink() { [ "$(record_row_ink "$1")" -gt 20 ]; }
 row_is_blank() { [ "$(record_row_ink "$1")" -eq 0 ]; }
+# The ink left of the result in that row, where a draw's mark stands; a mate has none, its move has the "#".
+mark_ink() { "$PROBE" ink "$R" 0 $((16 * $1)) 41 $((16 * $1 + 16)); }
 # A row written in grey only (moves ahead of the shown position), or with black text.
 row_is_grey() { row_has_ink "$1" && [ "$("$PROBE" darkest "$R" 40 $((16 * $1)) 200 $((16 * $1 + 16)))" -ge 120 ]; }
 row_is_black() { [ "$("$PROBE" darkest "$R" 40 $((16 * $1)) 200 $((16 * $1 + 16)))" -lt 60 ]; }
@@ -368,7 +391,8 @@ t_moves() {
     # Fool's mate: the record window marks it and says so in its title.
     move f2 f3 Black; move e7 e5 White; move g2 g4 Black; move d8 h4 White
     wait_until "the checkmate title" title_is "$R" "Vela - checkmate"
-    wait_until "the mark below the last row" row_has_ink 2
+    wait_until "the result below the last row" row_has_ink 2
+    [ "$(mark_ink 2)" -eq 0 ] || fail "a second mate sign before the result"
     shot "$B" board-mate; shot "$R" record-mate
     keys BackSpace
     wait_until "BACKSPACE after mate" title_matches "$B" '^Vela \[ Black to play '
@@ -415,7 +439,26 @@ t_inspector() {
     n=$(window '^Vela Piece square table - knight$')
     read -r _ _ w h <<< "$(geometry "$n")"
     [ "$w $h" = "480 480" ] || fail "inspector size $w x $h"
+    wait_until "the inspector drawn" inspector_drawn "$n"
     shot "$n" inspector-knight
+    # Resized, it keeps square in whole cells and draws everything at the cells' size; back at 480 it is drawn
+    # exactly as before.
+    local plain size side
+    plain=$(region_hash "$n" 0 0 480 480)
+    xdotool windowmove "$n" 0 0  # a window partly off the screen cannot be photographed
+    for size in 300 900 480; do
+        xdotool windowsize "$n" "$size" "$size"
+        side=$((size / 8 * 8))
+        wait_until "the inspector of $side" has_size "$n" "$side" "$side"
+        wait_until "the cells at $side" inspector_cells_drawn "$n" $((side / 8))
+        shot "$n" "inspector-$side"
+    done
+    wait_until "the inspector as drawn at first" region_is "$plain" "$n" 0 0 480 480
+    # A width alone decides too, and the window stays square.
+    xdotool windowsize "$n" 700 480
+    wait_until "the inspector of 696" has_size "$n" 696 696
+    xdotool windowsize "$n" 480 480
+    wait_until "the inspector of 480" has_size "$n" 480 480
     keys F3
     wait_until "the rook table" title_is "$n" "Vela Piece square table - rook"
     [ "$(xdotool search --onlyvisible --name '^Vela Piece square table' | wc -l)" -eq 1 ] || fail "a second inspector"
@@ -952,6 +995,7 @@ t_draws() {
     done
     wait_until "the repetition title" title_is "$R" "Vela - draw by repetition"
     wait_until "the mark below the fourth row" row_has_ink 4
+    [ "$(mark_ink 4)" -gt 0 ] || fail "no draw mark before the result"
     shot "$R" record-repetition; shot_screen screen-repetition
     keys Escape
     expect_exit_zero
@@ -971,6 +1015,17 @@ t_draws() {
     wait_until "the material title" title_is "$R" "Vela - draw by insufficient material"
     wait_until "the mark below the row" row_has_ink 1
     shot "$R" record-material
+    keys Escape
+    expect_exit_zero
+
+    # A stalemate: its move carries no sign, so the "=" before the result says how the game was drawn.
+    echo "k7/8/8/1Q6/8/8/8/K7 w - - 0 1" > "$work/stalemate.fen"
+    start_vela "$work/stalemate.fen"
+    move b5 b6 Black
+    wait_until "the stalemate title" title_is "$R" "Vela - stalemate"
+    wait_until "the result below the row" row_has_ink 1
+    [ "$(mark_ink 1)" -gt 0 ] || fail "no stalemate mark before the result"
+    shot "$R" record-stalemate
     keys Escape
     expect_exit_zero
 }
