@@ -226,6 +226,7 @@ has_report_line() { [ "$(report_lines)" -gt 0 ]; }
 more_report_lines_than() { [ "$(report_lines)" -gt "$1" ]; }
 announced_moves() { grep -c '^ --> ' "$work/out.txt"; }
 no_move_announced() { [ "$(announced_moves)" -eq "${1:-0}" ]; }
+moved_again_after_take_back() { [ "$(announced_moves)" -ge 3 ] && title_matches "$B" '^Vela \[ Black to play '; }
 answered_after() { [ "$(announced_moves)" -gt "$1" ] && title_matches "$B" '^Vela \[ White to play '; }
 output_lines() { wc -l < "$work/out.txt"; }
 printed_after() {  # printed_after COUNT LINE: LINE was printed, whole, after the first COUNT lines
@@ -870,7 +871,8 @@ t_engine_plays() {
     move e7 e6 White
     wait_until "the engine's answer, by itself" title_matches "$B" '^Vela \[ Black to play '
     keys BackSpace
-    wait_until "the engine's move again after the take-back" title_matches "$B" '^Vela \[ Black to play '
+    # The title says "Black to play" before the take-back too: wait for the third announced move as well.
+    wait_until "the engine's move again after the take-back" moved_again_after_take_back
     no_move_announced 3 || fail "$(announced_moves) moves announced"
     keys e
     wait_until "the engine to stop" printed_after "$from" "Engine stops playing"
