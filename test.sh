@@ -7,6 +7,8 @@
 #   ./test.sh --check        Debug build in build-check/ that checks every Board from scratch: perft and bench 5
 #   ./test.sh --clang        clang build in build-clang/ for the generic processor, its tests and the signature
 #   ./test.sh --fuzz SECONDS every fuzz target (build-fuzz/, clang) for that many seconds each
+#   ./test.sh --tsan         ThreadSanitizer build in build-tsan/ of the search tests, and its tests of the search
+#                            threads and the shared table (not part of --all: a couple of minutes)
 #   ./test.sh --all          all of them, the fuzz targets for a short run on their seeds; the default when CI=true
 # Warnings are errors in every build here (VELA_WERROR=OFF ./test.sh lets them pass); VELA_JOBS sets the compile
 # jobs of each build (default: the number of processors). Independent builds run two at a time.
@@ -16,8 +18,8 @@ source scripts/steps.sh
 source scripts/deps.sh
 
 SMOKE_SECONDS=25
-release=0 sanitize=0 check=0 clang=0 fuzz_seconds=0
-usage() { echo "usage: ./test.sh [--sanitize] [--check] [--clang] [--fuzz SECONDS] [--all]" >&2; exit 2; }
+release=0 sanitize=0 check=0 clang=0 tsan=0 fuzz_seconds=0
+usage() { echo "usage: ./test.sh [--sanitize] [--check] [--clang] [--tsan] [--fuzz SECONDS] [--all]" >&2; exit 2; }
 all() { release=1 sanitize=1 check=1 clang=1 fuzz_seconds=$SMOKE_SECONDS; }
 if [ $# -eq 0 ]; then
     release=1
@@ -28,6 +30,7 @@ while [ $# -gt 0 ]; do
         --sanitize) sanitize=1 ;;
         --check) check=1 ;;
         --clang) clang=1 ;;
+        --tsan) tsan=1 ;;
         --fuzz) [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || usage; fuzz_seconds=$2; shift ;;
         --all) all ;;
         *) usage ;;
@@ -146,6 +149,16 @@ sanitize_build() {
     run_tests build-sanitize
 }
 
+# The search's threads under ThreadSanitizer: helpers beside the main search, searches on two threads at once and
+# the table shared without a lock. The table's races are deliberate and done with relaxed atomics, so any report
+# is a fault.
+tsan_build() {
+    configure_and_build build-tsan "ThreadSanitizer build of the search tests" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DVELA_TSAN=ON \
+        -DVELA_BUILD_APP=OFF -DVELA_BUILD_TESTS=ON -- test_search || return 1
+    TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" run_tests build-tsan -R '^(Threads|TranspositionTable)\.'
+}
+
 # Every make and unmake rebuilds the Board from scratch and compares; for the generic processor.
 check_build() {
     configure_and_build build-check "Debug build with the Board check (generic processor)" \
@@ -219,6 +232,7 @@ lane_two() {
     local status=0
     if [ "$sanitize" -eq 1 ]; then sanitize_build || status=1; fi
     if [ "$check" -eq 1 ]; then check_build || status=1; fi
+    if [ "$tsan" -eq 1 ]; then tsan_build || status=1; fi
     if [ "$fuzz_seconds" -gt 0 ]; then run_fuzz "$fuzz_seconds" || status=1; fi
     return $status
 }

@@ -5,8 +5,8 @@
 //
 // Scores are centipawns from the point of view of the side asked for; terms are summed from White's point of
 // view inside. The evaluation reads the Game's current Board, its root_board (which must be set), ply and
-// fifty_counter, and fills the Game's pawn hash and piece-square caches as a side effect. Single-threaded:
-// missing table entries are built in process-wide scratch buffers.
+// fifty_counter, and fills the Game's pawn hash and piece-square caches as a side effect. Threads may evaluate
+// at once on different Games: what else it writes (scratch buffers, hit counters) is per thread.
 
 #include <cstdint>
 

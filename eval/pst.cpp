@@ -100,7 +100,8 @@ const PstEntry* cached(PstCache* cache, int stat, uint64_t key, PstEntry* scratc
     return out;
 }
 
-PstEntry scratch_rook, scratch_knight, scratch_bishop, scratch_king;
+// Per thread: helper searches evaluate at the same time as the main one.
+thread_local PstEntry scratch_rook, scratch_knight, scratch_bishop, scratch_king;
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 #include "game/alloc.h"
 
-EvalCacheStats eval_cache_stats;
+thread_local constinit EvalCacheStats eval_cache_stats{};
 
 namespace {
 

@@ -82,6 +82,7 @@ struct EvalCacheStats {
     uint64_t probes[5];
     uint64_t hits[5];
 };
-extern EvalCacheStats eval_cache_stats;
+// The calling thread's counts.
+extern thread_local constinit EvalCacheStats eval_cache_stats;
 
 #endif

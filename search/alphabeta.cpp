@@ -11,20 +11,34 @@
 #include "search/search.h"
 #include "search/tt.h"
 
-uint8_t abort_flag;
-uint32_t node_count;
-uint32_t move_count;
-uint32_t tt_hits;
-uint32_t cutoff_count;
-uint32_t first_move_cutoffs;
-int max_height_reached;
-uint32_t next_poll_mark;
+thread_local constinit uint8_t abort_flag = 0;
+thread_local constinit uint32_t node_count = 0;
+thread_local constinit uint32_t move_count = 0;
+thread_local constinit uint32_t tt_hits = 0;
+thread_local constinit uint32_t cutoff_count = 0;
+thread_local constinit uint32_t first_move_cutoffs = 0;
+thread_local constinit int max_height_reached = 0;
+thread_local constinit uint32_t next_poll_mark = 0;
+thread_local constinit int same_depth_cut = 0;
 uint32_t node_limit;
 
 void clear_search_statistics() {
     node_count = move_count = tt_hits = cutoff_count = first_move_cutoffs = 0;
     next_poll_mark = 0;
     max_height_reached = 0;
+}
+
+SearchStatistics own_search_statistics() {
+    return {node_count, move_count, tt_hits, cutoff_count, first_move_cutoffs, max_height_reached};
+}
+
+void add_search_statistics(const SearchStatistics& other) {
+    node_count += other.node_count;
+    move_count += other.move_count;
+    tt_hits += other.tt_hits;
+    cutoff_count += other.cutoff_count;
+    first_move_cutoffs += other.first_move_cutoffs;
+    max_height_reached = std::max(max_height_reached, other.max_height_reached);
 }
 
 namespace {
@@ -130,16 +144,16 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
     const uint32_t low = key_low(board->key), high = key_high(board->key);
 
     Move hash_move = NULL_MOVE;
-    if (const TTEntry* entry = tt_probe(game->tt, low, high)) {
+    if (TTEntry entry; tt_probe(game->tt, low, high, &entry)) {
         ++tt_hits;
-        hash_move = entry->move;
-        int s = entry->score;
+        hash_move = entry.move;
+        int s = entry.score;
         if (is_mate_score(s)) s = s > 0 ? s - h : s + h;
-        const bool bound_allows = entry->bound == TT_EXACT || (entry->bound == TT_UPPER && alpha >= s) ||
-                                  (entry->bound == TT_LOWER && s >= beta);
+        const bool bound_allows = entry.bound == TT_EXACT || (entry.bound == TT_UPPER && alpha >= s) ||
+                                  (entry.bound == TT_LOWER && s >= beta);
         // Near the fifty-move limit a stored result may hide the coming draw.
-        if (depth < ONE_PLY * entry->depth && game->fifty_counter[game->ply] <= 79 && bound_allows) {
-            if (entry->move) game->pv[level][level] = entry->move;
+        if (depth < ONE_PLY * entry.depth + same_depth_cut && game->fifty_counter[game->ply] <= 79 && bound_allows) {
+            if (entry.move) game->pv[level][level] = entry.move;
             game->pv_from_tt[level] = 1;
             return s;
         }

@@ -20,6 +20,7 @@
 #include "search/pv.h"
 #include "search/random.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 IterationHook iteration_hook;
@@ -44,6 +45,45 @@ __attribute__((format(printf, 2, 3))) void say(Game* game, const char* format, .
 }
 
 double ratio(double a, double b) { return b != 0 ? a / b : 0.0; }
+
+// The node figure of a report line: this thread's moves and, while helpers search, theirs as last published.
+uint32_t reported_moves() { return move_count + helper_move_count(); }
+
+// What sets a helper's search apart from the main one: it prints nothing, reports nothing, plays no move and
+// keeps its own random numbers; it may start deeper; it has no clock (the main search stops it).
+struct RootRole {
+    bool helper;
+    int first_depth;
+    uint32_t seed;  // of the helper's random numbers
+};
+
+// A small generator of the helper's own, so that the main search's sequence stays as it is.
+uint32_t next_random(uint32_t* state) {
+    uint32_t x = *state ? *state : 1u;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return *state = x;
+}
+
+// The helpers run from the start of the main search to its end, on every return path; their statistics are
+// added to the main thread's when they stop, so stop before printing them.
+class HelperSearches {
+public:
+    HelperSearches(Game* game, int max_depth, bool helper) : running_(!helper) {
+        if (running_) start_helpers(game, max_depth);
+    }
+    ~HelperSearches() { stop(); }
+    HelperSearches(const HelperSearches&) = delete;
+    HelperSearches& operator=(const HelperSearches&) = delete;
+    void stop() {
+        if (running_) stop_helpers();
+        running_ = false;
+    }
+
+private:
+    bool running_;
+};
 
 double seconds_since(int64_t start_us, int64_t now) { return double(now - start_us) / 1000000.0; }
 
@@ -80,9 +120,9 @@ void print_table_line(Game* game, Move move) {
         say(game, "%s ", move_to_san(move, nullptr, text));
         make_move(game, move);
         ++made;
-        const TTEntry* entry = tt_probe(game->tt, key_low(game->board->key), key_high(game->board->key));
-        if (!entry || !entry->move) break;
-        const Move next = entry->move;
+        TTEntry entry;
+        if (!tt_probe(game->tt, key_low(game->board->key), key_high(game->board->key), &entry) || !entry.move) break;
+        const Move next = entry.move;
         MoveList list;
         generate_moves(&list, game->board, game->side);
         if (std::find(list.moves, list.moves + list.count, next) == list.moves + list.count) break;
@@ -100,7 +140,8 @@ void print_statistics(Game* game, int64_t elapsed_us) {
         "%d nodes visited (%d [%.2f%%] in transposition table), %g nodes/s\n"
         "%d branches pruned (%.1f%% on first move)\n"
         "%d positions evaluated (average branching ratio %.2f)\n",
-        int(move_count), int(tt_hits), ratio(tt_hits * 100.0, move_count), ratio(move_count * 1000000.0, double(elapsed_us)),
+        int(move_count), int(tt_hits), ratio(tt_hits * 100.0, move_count),
+        ratio(move_count * 1000000.0, double(elapsed_us)),
         int(cutoff_count), ratio(first_move_cutoffs * 100.0, cutoff_count), int(node_count),
         ratio(move_count, node_count));
 }
@@ -171,7 +212,7 @@ void report_iteration(Game* game, int d, int score, bool several_lines) {
     last_iteration.depth = d;
     last_iteration.seldepth = max_height_reached;
     last_iteration.score = score;
-    last_iteration.nodes = move_count;
+    last_iteration.nodes = reported_moves();
     last_iteration.time_ms = elapsed_ms(game);
     last_iteration.pv_length = game->pv_length[0];
     last_iteration.pv = game->pv[0];
@@ -208,7 +249,9 @@ int start_search(Game* game, int max_depth) {
     return root_search(game, max_depth);
 }
 
-int root_search(Game* game, int max_depth) {
+namespace {
+
+int search_root(Game* game, int max_depth, const RootRole& role) {
     if (game->fifty_counter[game->ply] >= 100) {
         say(game, "Draw (50 moves without pawn move or capture)\n");
         return 0;
@@ -216,7 +259,9 @@ int root_search(Game* game, int max_depth) {
 
     start_clock(game);
     const int64_t search_start = game->search_start_us;
-    tt_new_search(game->tt);
+    if (!role.helper) tt_new_search(game->tt);
+    HelperSearches helpers(game, max_depth, role.helper);
+    uint32_t random_state = role.seed;
     int root_score[MAX_MOVES] = {}, root_qscore[MAX_MOVES] = {}, root_nodes[MAX_MOVES] = {}, root_order[MAX_MOVES] = {};
     reset_history(game);
     std::memset(game->pv, 0, sizeof game->pv);
@@ -227,7 +272,7 @@ int root_search(Game* game, int max_depth) {
     generate_moves(&list, game->board, game->side);
     abort_flag = 0;
     clear_search_statistics();
-    last_iteration = IterationReport{};
+    if (!role.helper) last_iteration = IterationReport{};
     const int parity = (game->ply % 2 == 1 && game->side == SIDE_WHITE) ? 1 : 0;
 
     // A colour that has castled, or can no longer castle, is treated as castled by the evaluation.
@@ -239,10 +284,10 @@ int root_search(Game* game, int max_depth) {
     const uint32_t low = key_low(root->key), high = key_high(root->key);
     Move hash_move = NULL_MOVE;
     int hash_score = 0;
-    if (const TTEntry* entry = tt_probe(game->tt, low, high)) {
-        hash_move = entry->move;
-        hash_score = entry->score;
-        say(game, "Found TT entry, score %d\n", int(entry->score));
+    if (TTEntry entry; tt_probe(game->tt, low, high, &entry)) {
+        hash_move = entry.move;
+        hash_score = entry.score;
+        say(game, "Found TT entry, score %d\n", int(entry.score));
     }
 
     int legal = 0;
@@ -267,7 +312,8 @@ int root_search(Game* game, int max_depth) {
             } else if (move_is_castle(m)) {
                 root_score[i] = e + 500;
             } else {
-                root_score[i] = e + (early_game ? int(random_next() & 127) : 0);
+                const uint32_t noise = role.helper ? next_random(&random_state) : early_game ? random_next() : 0;
+                root_score[i] = e + (early_game ? int(noise & 127) : 0);
             }
         }
         unmake_move(game);
@@ -283,24 +329,26 @@ int root_search(Game* game, int max_depth) {
     int64_t now = now_us();
     int64_t statistics_us = now - search_start;
     say(game, "[%2d] %+7.2f % 7.2f %8d   (EBR = %5.2f)    %2d /%2d", 1, root_qscore[root_order[0]] / 100.0,
-        seconds_since(search_start, now), int(move_count), 0.0, 0, 0);
+        seconds_since(search_start, now), int(reported_moves()), 0.0, 0, 0);
     say(game, "   %d. ", (parity + game->ply) / 2 + 1);
     if (game->side == SIDE_BLACK) say(game, "... ");
     say(game, " %-6s", move_to_san(list.moves[root_order[0]], &list, text));
     say(game, "\n");
 
     if (legal == 1) {
+        if (role.helper) return 0;
+        helpers.stop();
         make_move(game, list.moves[root_order[0]]);
         return 1;
     }
 
     int best_index = root_order[0];
     int best_score = root_score[best_index];
-    const int wanted = std::min(lines_wanted(), legal);
+    const int wanted = role.helper ? 1 : std::min(lines_wanted(), legal);
     if (max_depth > 1) {
         int mate_plies = 0;
         int64_t previous_start = search_start, iteration_start = now_us();
-        for (int d = 1;; ++d) {
+        for (int d = role.first_depth;; ++d) {
             const int n = d + 1;
             const int best_at_iteration_start = best_index;
             const int score_at_iteration_start = best_score;
@@ -372,9 +420,9 @@ int root_search(Game* game, int max_depth) {
                     tt_store(game->tt, low, high, d, s, TT_EXACT, m);
                     best_score = s;
                 }
-                if (mark) {
+                if (mark && !role.helper) {
                     say(game, "<%2d>   %s   % 7.2f %8d %+7.2f ->%+7.2f  %2d /%2d", n, mark,
-                        seconds_since(search_start, now_us()), int(move_count), old / 100.0, s / 100.0,
+                        seconds_since(search_start, now_us()), int(reported_moves()), old / 100.0, s / 100.0,
                         pv_main(game), game->pv_qdepth[0]);
                     print_root_pv(game);
                 }
@@ -390,22 +438,25 @@ int root_search(Game* game, int max_depth) {
             root_nodes[best_index] = INT_MAX;
             sort_by_score(root_order, list.count, root_nodes);
 
-            if (best_score != 0 && !tt_probe(game->tt, low, high) && !move_is_capture(game->pv[0][0]))
+            TTEntry found;
+            if (best_score != 0 && !tt_probe(game->tt, low, high, &found) && !move_is_capture(game->pv[0][0]))
                 tt_store(game->tt, low, high, game->pv_length[0], best_score, TT_EXACT, game->pv[0][0]);
 
             now = now_us();
             statistics_us = now - search_start;
-            const double ebr = ratio(double(now - iteration_start), double(iteration_start - previous_start));
-            say(game, "[%2d] %+7.2f % 7.2f %8d   (EBR = %5.2f)    %2d /%2d", n, best_score / 100.0,
-                seconds_since(search_start, now), int(move_count), ebr, pv_main(game), game->pv_qdepth[0]);
-            print_root_pv(game);
-            if (wanted > 1) collect_lines(game, list, best_index, best_score);
-            report_iteration(game, d, best_score, wanted > 1);
+            if (!role.helper) {
+                const double ebr = ratio(double(now - iteration_start), double(iteration_start - previous_start));
+                say(game, "[%2d] %+7.2f % 7.2f %8d   (EBR = %5.2f)    %2d /%2d", n, best_score / 100.0,
+                    seconds_since(search_start, now), int(reported_moves()), ebr, pv_main(game), game->pv_qdepth[0]);
+                print_root_pv(game);
+                if (wanted > 1) collect_lines(game, list, best_index, best_score);
+                report_iteration(game, d, best_score, wanted > 1);
+            }
 
             if (std::abs(best_score) > 14999) {
                 const int distance = MATE - std::abs(best_score);
                 if (mate_plies == 0 || distance < mate_plies) mate_plies = distance;
-                say(game, "Mate in %d (%d ply)\n", distance / 2 + 1, distance);
+                if (!role.helper) say(game, "Mate in %d (%d ply)\n", distance / 2 + 1, distance);
                 if (mate_plies <= d || mate_plies == game->pv_length[0]) break;
             }
             if (elapsed_ms(game) > game->time_limit / 2) break;
@@ -415,6 +466,8 @@ int root_search(Game* game, int max_depth) {
         }
     }
 
+    if (role.helper) return 0;
+    helpers.stop();
     const Move best = list.moves[best_index];
     say(game, " --> %s %.2f\n", move_to_san(best, &list, text), best_score / 100.0);
     say(game, "     ");
@@ -425,4 +478,12 @@ int root_search(Game* game, int max_depth) {
     make_move(game, best);
     if (is_threefold(game)) say(game, "Draw (position will repeat for the third time after %s)\n", text);
     return 1;
+}
+
+}  // namespace
+
+int root_search(Game* game, int max_depth) { return search_root(game, max_depth, RootRole{false, 1, 0}); }
+
+void helper_search(Game* game, int first_depth, int max_depth, uint32_t seed) {
+    search_root(game, max_depth, RootRole{true, first_depth, seed});
 }

@@ -4,7 +4,8 @@
 // The search driver: iterative deepening over the root moves, the report lines through the Game's output, and
 // the move it plays on the Game.
 //
-// Set the time limit first (set_time_limit); a Game without a poll searches to max_depth. The driver refuses a
+// Set the time limit first (set_time_limit); a Game without a poll searches to max_depth. With more than one
+// search thread (threads.h) the helpers run from the start of root_search to its end. The driver refuses a
 // threefold repetition, the fifty-move rule, and a line already at GAME_PLY_LIMIT (the search needs the Boards
 // above the current one); then it returns 0 without playing. After 1 the move played is
 // move_history[ply - 1].
@@ -17,6 +18,11 @@
 
 int start_search(Game* game, int max_depth);
 int root_search(Game* game, int max_depth);
+
+// A helper thread's search (threads.h) of its Game's position: the iterations of root_search from first_depth
+// on, without a report, a move played or the clock, until max_depth or its poll says stop. Its random root
+// order for the first moves of a game comes from the seed, not from random_next.
+void helper_search(Game* game, int first_depth, int max_depth, uint32_t seed);
 
 // ---- What a front end asks of the root ----
 // The root can be limited to some of its moves (UCI "searchmoves"), and it can find the best few lines instead

@@ -9,6 +9,7 @@ out before its "bestmove" arrives, on an illegal or missing move, and when the e
     python3 tools/uci_match.py --vela build/vela-uci --games 20 --elo 1500
     python3 tools/uci_match.py --opponent "/usr/games/gnuchess -u" --elo 0 --games 40
     python3 tools/uci_match.py --vela-option UCI_LimitStrength=true --vela-option UCI_Elo=1400 --elo 1400
+    python3 tools/uci_match.py --opponent build/vela-uci --elo 0 --vela-option Threads=4 --opponent-option Threads=1
 
 The opponent is a command line; the referee is always a stockfish (--referee). Several matches can run side by
 side: --first picks the game to start from, so that they play different openings.
@@ -90,6 +91,8 @@ def main():
     parser.add_argument("--first", type=int, default=0, help="number of the first game (picks its opening)")
     parser.add_argument("--vela-option", action="append", default=[], metavar="NAME=VALUE",
                         help="a UCI option for Vela (may be repeated)")
+    parser.add_argument("--opponent-option", action="append", default=[], metavar="NAME=VALUE",
+                        help="a UCI option for the opponent, after the script's own (may be repeated)")
     args = parser.parse_args()
 
     vela = Engine([args.vela], "Vela")
@@ -99,6 +102,7 @@ def main():
         other_options += [("Threads", 1)]
     if args.elo:
         other_options += [("UCI_LimitStrength", "true"), ("UCI_Elo", args.elo)]
+    other_options += [tuple(o.split("=", 1)) for o in args.opponent_option]
     other = Engine(shlex.split(args.opponent), "opponent")
     other.handshake(other_options)
     referee = Referee(args.referee)
@@ -126,9 +130,10 @@ def main():
             break
 
     points = score["win"] + score["draw"] / 2
-    print("Vela %d wins, %d draws, %d losses: %.1f / %d against %s%s%s" % (
+    print("Vela %d wins, %d draws, %d losses: %.1f / %d against %s%s%s%s" % (
         score["win"], score["draw"], score["loss"], points, sum(score.values()), args.opponent,
         " at UCI_Elo %d" % args.elo if args.elo else "",
+        " with %s" % ", ".join(args.opponent_option) if args.opponent_option else "",
         " (Vela with %s)" % ", ".join(args.vela_option) if args.vela_option else ""))
     print("losses on time, by an illegal move or by a crash: %d; Vela's lowest clock: %d ms" % (faults, lowest_clock))
     status = vela.close()

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/game.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "uci/book_choice.h"
 #include "uci/output.h"
@@ -79,6 +80,7 @@ void send_identity() {
     send("option name Report type check default false");
     send("option name MultiPV type spin default 1 min 1 max " + std::to_string(UCI_MULTIPV_MAX));
     send("option name Ponder type check default false");
+    send("option name Threads type spin default 1 min 1 max " + std::to_string(processor_count()));
     send("option name UCI_LimitStrength type check default false");
     send("option name UCI_Elo type spin default " + std::to_string(UCI_ELO_MAX) + " min " +
          std::to_string(UCI_ELO_MIN) + " max " + std::to_string(UCI_ELO_MAX));
@@ -116,6 +118,8 @@ void cmd_setoption(Session* s, const std::vector<std::string>& words, const std:
         apply_report(s);
     } else if (same_text_ignoring_case(name, "MultiPV")) {
         read_spin("MultiPV", value, 1, UCI_MULTIPV_MAX, &o.multipv);
+    } else if (same_text_ignoring_case(name, "Threads")) {
+        if (read_spin("Threads", value, 1, processor_count(), &o.threads)) set_search_threads(o.threads);
     } else if (same_text_ignoring_case(name, "Ponder")) {
         read_check("Ponder", value, &o.ponder);
     } else if (same_text_ignoring_case(name, "UCI_LimitStrength")) {
@@ -132,7 +136,7 @@ void apply_report(Session* s) { s->game->output = s->options.report ? engine_tex
 unsigned uci_hash_slots(int megabytes) {
     if (megabytes < UCI_HASH_MIN_MB) megabytes = UCI_HASH_MIN_MB;
     if (megabytes > UCI_HASH_MAX_MB) megabytes = UCI_HASH_MAX_MB;
-    const uint64_t slots = (uint64_t(megabytes) << 20) / sizeof(TTEntry);
+    const uint64_t slots = (uint64_t(megabytes) << 20) / sizeof(TTSlot);
     uint64_t p = 1;
     while (p * 2 <= slots) p *= 2;
     return unsigned(p);

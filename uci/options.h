@@ -24,6 +24,7 @@ struct Options {
     bool ponder = false;
     bool limit_strength = false;
     int elo = UCI_ELO_MAX;
+    int threads = 1;  // search threads, 1 to the processor count
 };
 
 // The identity lines, the option lines and "uciok".

@@ -31,8 +31,10 @@ void check_line(Session* s, std::vector<Move>* line, bool extend) {
     if (!extend) return;
     // A table slot can belong to another position whose key shares the lock: its move is taken only when legal.
     while (line->size() < TABLE_LINE_MOVES && repetition_scan(scratch) <= 1) {
-        const TTEntry* entry = tt_probe(s->game->tt, key_low(scratch->board->key), key_high(scratch->board->key));
-        if (!entry || !entry->move || !play_listed(scratch, entry->move)) break;
-        line->push_back(entry->move);
+        TTEntry entry;
+        if (!tt_probe(s->game->tt, key_low(scratch->board->key), key_high(scratch->board->key), &entry) ||
+            !entry.move || !play_listed(scratch, entry.move))
+            break;
+        line->push_back(entry.move);
     }
 }

@@ -202,10 +202,11 @@ TEST(Game, ReusedTablesSearchAsNew) {
         fixed_search(used, 6);
         const uint64_t key = used->board->key;
         const TranspositionTable* tt = used->tt;
-        ASSERT_NE(tt_probe(used->tt, key_low(key), key_high(key)), nullptr);
+        TTEntry found;
+        ASSERT_TRUE(tt_probe(used->tt, key_low(key), key_high(key), &found));
         ASSERT_TRUE(game_new_game(used));
         EXPECT_EQ(used->tt, tt);
-        EXPECT_EQ(tt_probe(used->tt, key_low(key), key_high(key)), nullptr);
+        EXPECT_FALSE(tt_probe(used->tt, key_low(key), key_high(key), &found));
         game_free(used);
 
         Game* again = game_at(fens[i]);

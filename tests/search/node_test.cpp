@@ -112,20 +112,26 @@ TEST(AlphaBeta, MaterialThatCanStillMateIsSearched) {
     }
 }
 
+// Alone, an entry must be deeper than the node; with the table shared by helper threads (same_depth_cut), an
+// entry of the same depth cuts too, and a shallower one still does not.
 TEST(AlphaBeta, TableCutOffNeedsAWholePlyMoreAndNoFiftyMoveThreat) {
     struct Row {
         int depth;
         int fifty;
+        int same_depth_cut;
         bool cut;
     };
-    const Row rows[] = {{23, 0, true}, {24, 0, false}, {23, 79, true}, {23, 80, false}};
+    const Row rows[] = {{23, 0, 0, true},  {24, 0, 0, false}, {23, 79, 0, true}, {23, 80, 0, false},
+                        {24, 0, 1, true},  {25, 0, 1, false}, {24, 80, 1, false}};
     for (const Row& r : rows) {
+        same_depth_cut = r.same_depth_cut;
         Game* game = searchable(START);
         const uint64_t key = game->board->key;
         tt_store(game->tt, key_low(key), key_high(key), 3, 123, TT_EXACT, 0);
         game->fifty_counter[game->ply] = uint8_t(r.fifty);
         const int s = alpha_beta(game, 0, r.depth, -MATE, MATE);
-        EXPECT_EQ(node_count == 0, r.cut) << "depth " << r.depth << ", fifty " << r.fifty;
+        same_depth_cut = 0;
+        EXPECT_EQ(node_count == 0, r.cut) << "depth " << r.depth << ", fifty " << r.fifty << ", " << r.same_depth_cut;
         if (r.cut) {
             EXPECT_EQ(s, 123);
             EXPECT_EQ(game->pv_from_tt[1], 1);
@@ -139,10 +145,10 @@ TEST(AlphaBeta, MateScoresAreStoredFromTheNodeAndReadFromTheRoot) {
     // Mated at height 6: 16000 - 6 from the root; stored as 16000 - 1, a mate one ply from the node.
     EXPECT_EQ(alpha_beta(game, 5, 16, -MATE, MATE), MATE - 6);
     const uint64_t key = game->board->key;
-    const TTEntry* entry = tt_probe(game->tt, key_low(key), key_high(key));
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->score, MATE - 1);
-    EXPECT_EQ(entry->move, listed_move(game, "d1d8"));
+    TTEntry entry;
+    ASSERT_TRUE(tt_probe(game->tt, key_low(key), key_high(key), &entry));
+    EXPECT_EQ(entry.score, MATE - 1);
+    EXPECT_EQ(entry.move, listed_move(game, "d1d8"));
     clear_search_statistics();
     EXPECT_EQ(alpha_beta(game, 3, 8, -MATE, MATE), MATE - 4);
     EXPECT_EQ(node_count, 0u);

@@ -7,12 +7,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "uci/engine_process.h"
@@ -88,8 +90,12 @@ TEST(StrictClient, AGameWithEveryKindOfGo) {
             if (line == "uciok" || line.rfind("id name ", 0) == 0 || line.rfind("id author ", 0) == 0) continue;
             EXPECT_EQ(option_problem(line, &names), "") << line;
         }
-        for (const char* option : {"MultiPV value 2", "Ponder value true", "Hash value 8", "OwnBook value true"})
-            engine.send(std::string("setoption name ") + option);
+        // Helper threads search beside every kind of go, stops and ponder hits included.
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        for (const std::string& option : {std::string("MultiPV value 2"), std::string("Ponder value true"),
+                                         std::string("Hash value 8"), std::string("OwnBook value true"),
+                                         "Threads value " + std::to_string(threads)})
+            engine.send("setoption name " + option);
         engine.send("ucinewgame");
         engine.send("isready");
         engine.read_until("readyok");

@@ -13,6 +13,7 @@
 
 #include "book/polyglot_key.h"
 #include "game/game.h"
+#include "search/threads.h"
 #include "support.h"
 #include "uci/engine_process.h"
 
@@ -33,6 +34,7 @@ TEST(UciSession, HandshakeInOrderThenReady) {
         "option name Report type check default false",
         "option name MultiPV type spin default 1 min 1 max 16",
         "option name Ponder type check default false",
+        "option name Threads type spin default 1 min 1 max " + std::to_string(processor_count()),
         "option name UCI_LimitStrength type check default false",
         "option name UCI_Elo type spin default 2200 min 1000 max 2200",
         "uciok",

@@ -1,0 +1,152 @@
+#include "search/threads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <mutex>
+#include <thread>
+
+#include "game/game.h"
+#include "search/driver.h"
+#include "search/search.h"
+
+namespace {
+
+struct Helper {
+    Game* game;                     // its own line, per-height tables and evaluation caches
+    TranspositionTable* own_table;  // the token table it was made with; the shared one stands in during a search
+    std::thread thread;
+    std::atomic<uint32_t> published_moves;
+    SearchStatistics final_statistics;  // written by the helper as it ends, read after the join
+};
+
+std::atomic<int> thread_count{1};
+
+// Held by the thread whose search runs the helpers, from start_helpers to stop_helpers.
+std::mutex helpers_mutex;
+// Kept from search to search (a Game's caches are worth keeping); never freed at exit, so reachable.
+Helper* helpers[MAX_SEARCH_THREADS - 1];
+int helpers_made = 0;
+int helpers_running = 0;
+std::atomic<bool> helpers_stop{false};
+
+thread_local bool owns_helpers = false;
+thread_local Helper* this_helper = nullptr;
+
+bool helper_poll(Game*) {
+    this_helper->published_moves.store(move_count, std::memory_order_relaxed);
+    return helpers_stop.load(std::memory_order_relaxed);
+}
+
+Helper* make_helper() {
+    Game* game = game_alloc();
+    if (!game) return nullptr;
+    game->tt_size = 1;  // its searches use the main Game's table
+    if (!game_new_game(game)) {
+        game_free(game);
+        return nullptr;
+    }
+    auto* helper = new (std::nothrow) Helper{game, game->tt, {}, {0}, {}};
+    if (!helper) game_free(game);
+    return helper;
+}
+
+void free_helper(Helper* helper) {
+    helper->game->tt = helper->own_table;
+    game_free(helper->game);
+    delete helper;
+}
+
+void run_helper(Helper* helper, int number, int max_depth) {
+    this_helper = helper;
+    same_depth_cut = 1;
+    helper_search(helper->game, 1 + number % 2, max_depth, uint32_t(number) * 2654435761u);
+    helper->published_moves.store(move_count, std::memory_order_relaxed);
+    helper->final_statistics = own_search_statistics();
+}
+
+// The helper's Game takes the main Game's line, root and table.
+void set_up(Game* helper, const Game* game) {
+    game_copy_line(helper, game, 0);
+    helper->tt = game->tt;
+    const ptrdiff_t root = game->root_board - game->board_stack;
+    helper->root_board = root >= 0 && root <= game->ply ? helper->board_stack + root : helper->board;
+    helper->root_ply = game->root_ply;
+    helper->root_side = game->root_side;
+    helper->time_limit = INT_MAX;
+    helper->output = nullptr;
+    helper->poll = helper_poll;
+}
+
+}  // namespace
+
+int processor_count() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return std::clamp(int(n), 1, MAX_SEARCH_THREADS);
+}
+
+int set_search_threads(int count) {
+    count = std::clamp(count, 1, processor_count());
+    thread_count.store(count, std::memory_order_relaxed);
+    return count;
+}
+
+int search_threads() { return thread_count.load(std::memory_order_relaxed); }
+
+void free_search_helpers() {
+    const std::lock_guard<std::mutex> lock(helpers_mutex);
+    while (helpers_made > 0) free_helper(helpers[--helpers_made]);
+}
+
+void start_helpers(Game* game, int max_depth) {
+    const int wanted = search_threads() - 1;
+    if (wanted <= 0 || node_limit != 0 || !game->tt || owns_helpers || !helpers_mutex.try_lock()) return;
+    while (helpers_made > wanted) free_helper(helpers[--helpers_made]);
+    while (helpers_made < wanted) {
+        Helper* helper = make_helper();
+        if (!helper) break;  // out of memory: fewer helpers
+        helpers[helpers_made++] = helper;
+    }
+    if (helpers_made == 0) {
+        helpers_mutex.unlock();
+        return;
+    }
+    owns_helpers = true;
+    helpers_stop.store(false, std::memory_order_relaxed);
+    helpers_running = 0;
+    for (int i = 0; i < helpers_made; ++i) {
+        Helper* helper = helpers[i];
+        set_up(helper->game, game);
+        helper->published_moves.store(0, std::memory_order_relaxed);
+        try {
+            helper->thread = std::thread(run_helper, helper, i + 1, max_depth);
+        } catch (...) {
+            break;  // the system refused a thread: the ones started search on
+        }
+        ++helpers_running;
+    }
+    if (helpers_running > 0) same_depth_cut = 1;
+}
+
+void stop_helpers() {
+    if (!owns_helpers) return;
+    helpers_stop.store(true, std::memory_order_relaxed);
+    for (int i = 0; i < helpers_running; ++i) {
+        Helper* helper = helpers[i];
+        helper->thread.join();
+        add_search_statistics(helper->final_statistics);
+    }
+    for (int i = 0; i < helpers_made; ++i) helpers[i]->game->tt = helpers[i]->own_table;
+    helpers_running = 0;
+    same_depth_cut = 0;
+    owns_helpers = false;
+    helpers_mutex.unlock();
+}
+
+uint32_t helper_move_count() {
+    if (!owns_helpers) return 0;
+    uint32_t sum = 0;
+    for (int i = 0; i < helpers_running; ++i) sum += helpers[i]->published_moves.load(std::memory_order_relaxed);
+    return sum;
+}
+

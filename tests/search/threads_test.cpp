@@ -1,0 +1,179 @@
+// Searching on several threads: each thread's search state is its own, helpers search beside the main search on
+// the shared table and stop with it, their moves count in the reports, and one thread searches as before.
+//
+// The ThreadSanitizer lane of test.sh (--tsan) runs these tests and the table's.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "board/movegen.h"
+#include "eval/eval.h"
+#include "game/game.h"
+#include "search/clock.h"
+#include "search/driver.h"
+#include "search/ordering.h"
+#include "search/random.h"
+#include "search/search.h"
+#include "search/threads.h"
+#include "search_support.h"
+#include "support.h"
+
+namespace {
+
+const char* const KIWI = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+const char* const MIDDLE = "r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R2QK2R w KQ - 0 8";
+
+// Four threads where the machine has them; the tests hold on two as well.
+int several() { return std::clamp(processor_count(), 2, 4); }
+
+// The thread count is process-wide: every test leaves it at one.
+struct ThreadCount {
+    explicit ThreadCount(int count) { set_search_threads(count); }
+    ~ThreadCount() { set_search_threads(1); }
+};
+
+Game* quiet(const char* fen) {
+    Game* game = game_at(fen);
+    if (!game) return nullptr;
+    game->output = nullptr;
+    game->poll = nullptr;
+    game->time_limit = 1 << 30;
+    random_seed(4357);
+    return game;
+}
+
+bool is_legal_here(Game* game, Move move) {
+    MoveList list;
+    game_legal_moves(game, &list);
+    return std::find(list.moves, list.moves + list.count, move) != list.moves + list.count;
+}
+
+TEST(Threads, CountIsBroughtIntoOneToTheProcessors) {
+    const int processors = processor_count();
+    ASSERT_GE(processors, 1);
+    const struct {
+        int asked, set;
+    } rows[] = {{-3, 1}, {0, 1}, {1, 1}, {2, std::min(2, processors)}, {processors, processors},
+                {processors + 5, processors}, {1 << 30, processors}};
+    ThreadCount restore(1);
+    for (const auto& r : rows) {
+        EXPECT_EQ(set_search_threads(r.asked), r.set) << r.asked;
+        EXPECT_EQ(search_threads(), r.set) << r.asked;
+    }
+}
+
+// Plain alpha-beta searches on two threads at once, each on its own Game and table: each thread's statistics
+// and result are exactly those of the same search alone, so no search state is shared between threads.
+TEST(Threads, SearchStateIsPerThread) {
+    const char* const fens[] = {KIWI, MIDDLE};
+    struct Result {
+        int score;
+        SearchStatistics statistics;
+    };
+    // The Games are made and freed on this thread: only the searches run at once.
+    auto run = [](Game* game) {
+        game->root_board = game->board;
+        game->root_ply = game->ply;
+        reset_history(game);
+        search_setup(game);
+        abort_flag = 0;
+        clear_search_statistics();
+        const int score = alpha_beta(game, 0, 6 * ONE_PLY, -MATE, MATE);
+        return Result{score, own_search_statistics()};
+    };
+    Result alone[2], together[2];
+    for (int i = 0; i < 2; ++i) {
+        GamePtr game(quiet(fens[i]));
+        alone[i] = run(game.get());
+    }
+    GamePtr first(quiet(fens[0])), second(quiet(fens[1]));
+    std::thread other([&] { together[1] = run(second.get()); });
+    together[0] = run(first.get());
+    other.join();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(together[i].score, alone[i].score) << fens[i];
+        EXPECT_EQ(together[i].statistics.move_count, alone[i].statistics.move_count) << fens[i];
+        EXPECT_EQ(together[i].statistics.node_count, alone[i].statistics.node_count) << fens[i];
+        EXPECT_EQ(together[i].statistics.tt_hits, alone[i].statistics.tt_hits) << fens[i];
+        EXPECT_EQ(together[i].statistics.max_height_reached, alone[i].statistics.max_height_reached) << fens[i];
+    }
+}
+
+// What the main thread sees of its helpers while the search runs: the node figure of each report minus its
+// own count.
+uint32_t most_helper_moves_seen;
+void note_helper_moves(Game*, const IterationReport* report) {
+    most_helper_moves_seen = std::max(most_helper_moves_seen, report->nodes - move_count);
+}
+
+// With helpers the main search still plays one legal move on its own Game and leaves its line as it was below
+// it (the helpers search on copies); the reports count the helpers' moves as they go, and the statistics afterwards hold all of them.
+TEST(Threads, HelpersSearchBesideTheMainSearchAndCount) {
+    ThreadCount threads(several());
+    for (const char* fen : {KIWI, MIDDLE}) {
+        Game* game = quiet(fen);
+        const GameSnapshot before = snapshot(game);
+        most_helper_moves_seen = 0;
+        iteration_hook = note_helper_moves;
+        ASSERT_EQ(start_search(game, 8), 1) << fen;
+        iteration_hook = nullptr;
+        const Move played = game->move_history[game->ply - 1];
+        EXPECT_GE(move_count, last_iteration.nodes) << fen;
+        EXPECT_GT(most_helper_moves_seen, 0u) << fen << ": no report counted a helper's move";
+        game_take_back(game);
+        // The driver marks a colour that can no longer castle as castled on the root Board; all else is as it
+        // was.
+        EXPECT_EQ(game->board, before.board) << fen;
+        EXPECT_EQ(game->board->key, before.position.key) << fen;
+        EXPECT_TRUE(std::equal(before.repetition_count.begin(), before.repetition_count.end(), game->repetition_count))
+            << fen;
+        EXPECT_TRUE(is_legal_here(game, played)) << fen;
+        game_free(game);
+    }
+}
+
+// The main search's clock ends the helpers too: a timed search with helpers returns soon after its limit.
+// The bound is loose; a helper left running would hang the join instead.
+TEST(Threads, TimedSearchStopsItsHelpers) {
+    ThreadCount threads(several());
+    Game* game = quiet(MIDDLE);
+    set_time_limit(game, 200);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(start_search(game, 60), 1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);
+    const Move played = game->move_history[game->ply - 1];
+    game_take_back(game);
+    EXPECT_TRUE(is_legal_here(game, played));
+    game_free(game);
+}
+
+// A node-limited search runs alone, so its count stays exact; and after helpers have run, one thread searches
+// exactly as before they ever ran.
+TEST(Threads, NodeLimitAndOneThreadSearchAsBefore) {
+    auto search = [](int threads, int depth, uint32_t limit) {
+        ThreadCount count(threads);
+        Game* game = quiet(KIWI);
+        node_limit = limit;
+        start_search(game, depth);
+        node_limit = 0;
+        const uint32_t moves = move_count;
+        const Move played = game->move_history[game->ply - 1];
+        game_free(game);
+        return std::make_pair(moves, played);
+    };
+    const auto alone = search(1, 7, 0);
+    const auto limited_alone = search(1, 60, 20000);
+    search(several(), 7, 0);
+    EXPECT_EQ(search(several(), 60, 20000), limited_alone);
+    EXPECT_EQ(limited_alone.first, 20000u);
+    EXPECT_EQ(search(1, 7, 0), alone);
+    free_search_helpers();
+    EXPECT_EQ(search(1, 7, 0), alone);
+}
+
+}  // namespace
