@@ -863,6 +863,10 @@ t_engine_plays() {
         keys t
         wait_until "the time $time" printed_after "$from" "Time: $time"
     done
+    keys plus
+    wait_until "two threads" printed_after "$from" "Threads: 2"
+    keys minus
+    wait_until "one thread again" printed_after "$(($(output_lines) - 1))" "Threads: 1"
     keys e
     wait_until "the engine taking White" printed_after "$from" "Engine plays White"
     wait_until "the engine's first move, by itself" title_matches "$B" '^Vela \[ Black to play '
