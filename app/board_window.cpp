@@ -3,13 +3,20 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
+#include <allegro5/allegro_ttf.h>
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
+#include "app/board_input.h"
 #include "app/engine_control.h"
 #include "app/engine_play.h"
+#include "app/eval_score.h"
+#include "app/help_overlay.h"
 #include "app/output_sink.h"
+#include "app/position_editor.h"
+#include "app/promotion_chooser.h"
 #include "app/shell.h"
 #include "board/board.h"
 #include "book/book.h"
@@ -20,28 +27,73 @@ using namespace shell;
 
 namespace {
 
-ALLEGRO_COLOR background() { return al_map_rgba_f(0.325f, 0.175f, 0.1125f, 1); }
-ALLEGRO_COLOR light_square() { return al_map_rgba_f(0.925f, 0.925f, 0.875f, 1); }
-ALLEGRO_COLOR dark_square() { return al_map_rgba_f(0.75f, 0.55f, 0.225f, 1); }
-ALLEGRO_COLOR white() { return al_map_rgba_f(1, 1, 1, 1); }
-ALLEGRO_COLOR grey() { return al_map_rgba_f(0.6f, 0.6f, 0.6f, 1); }
+ALLEGRO_COLOR rgb(float r, float g, float b) { return al_map_rgba_f(r, g, b, 1); }
+ALLEGRO_COLOR background() { return rgb(0.325f, 0.175f, 0.1125f); }
+ALLEGRO_COLOR light_square() { return rgb(0.925f, 0.925f, 0.875f); }
+ALLEGRO_COLOR dark_square() { return rgb(0.75f, 0.55f, 0.225f); }
+// The last move's two squares: each square colour mixed with a pale yellow, which reads on both.
+ALLEGRO_COLOR light_last_move() { return al_map_rgb(245, 234, 150); }
+ALLEGRO_COLOR dark_last_move() { return al_map_rgb(218, 184, 72); }
+// A king in check stands on red.
+ALLEGRO_COLOR light_check() { return al_map_rgb(236, 96, 88); }
+ALLEGRO_COLOR dark_check() { return al_map_rgb(214, 62, 44); }
+// The legal destinations of the selected piece: a dot, or a ring round a piece that can be taken.
+ALLEGRO_COLOR destination_mark() { return al_map_rgba_f(0, 0, 0, 0.28f); }
+ALLEGRO_COLOR white() { return rgb(1, 1, 1); }
+ALLEGRO_COLOR grey() { return rgb(0.6f, 0.6f, 0.6f); }
 // The analysis' best move and the hint are framed on both squares, in green and in blue.
 ALLEGRO_COLOR analysis_mark() { return al_map_rgb(30, 160, 60); }
 ALLEGRO_COLOR hint_mark() { return al_map_rgb(40, 90, 240); }
 
-void frame_square(int s, int u, ALLEGRO_COLOR colour) {
-    const float x = float(BOARD_MARGIN + (s % 8) * u), y = float(BOARD_MARGIN + (7 - s / 8) * u);
-    al_draw_rectangle(x + 2, y + 2, x + u - 2, y + u - 2, colour, 4);
+bool flipped = false;
+// The board window as last drawn without the selected piece, so that its blinking draws only that piece again.
+struct BlinkCache {
+    ALLEGRO_BITMAP* bitmap = nullptr;
+    bool valid = false;
+};
+BlinkCache blink_cache;
+bool board_redraw_due = false;
+int redraws_after_resize = 0;
+int board_size = DEFAULT_BOARD_SIZE;  // the height the window was last given
+
+// The labels' and the bar's fonts at the board's size; at the default size the labels use the text font.
+struct ScaledFonts {
+    int size = 0;
+    ALLEGRO_FONT* labels = nullptr;
+    ALLEGRO_FONT* bar = nullptr;
+};
+ScaledFonts fonts;
+
+void load_fonts(int size) {
+    if (fonts.size == size && fonts.bar) return;
+    if (fonts.labels && fonts.labels != text_font) al_destroy_font(fonts.labels);
+    if (fonts.bar) al_destroy_font(fonts.bar);
+    fonts.size = size;
+    fonts.labels = size == DEFAULT_BOARD_SIZE ? text_font
+                                              : al_load_font("gfx/DejaVuSansMono.ttf", board_scaled(12, size), 0);
+    if (!fonts.labels) fonts.labels = text_font;
+    fonts.bar = al_load_font("gfx/DejaVuSansMono.ttf", -board_scaled(11, size), 0);
+    if (!fonts.bar) fonts.bar = fonts.labels;
 }
 
-// White's clock at the left of the top margin, Black's at the right; the one that runs in white, the other grey.
-void draw_clocks(int w) {
+void frame_square(const BoardView& v, int s, ALLEGRO_COLOR colour) {
+    const float x = float(square_left(v, s)), y = float(square_top(v, s)), u = float(v.unit);
+    const float inset = u / 25, thick = u / 12.5f;
+    al_draw_rectangle(x + inset, y + inset, x + u - inset, y + u - inset, colour, thick);
+}
+
+// White's clock at the left of the top margin, Black's at the right (the other way round on a turned board);
+// the one that runs in white, the other grey.
+void draw_clocks(const BoardView& v) {
     char white_text[16], black_text[16];
     int running = -1;
     if (!engine_play_clocks(white_text, black_text, &running)) return;
-    al_draw_text(text_font, running == 0 ? white() : grey(), BOARD_MARGIN, 1, ALLEGRO_ALIGN_LEFT, white_text);
-    al_draw_text(text_font, running == 1 ? white() : grey(), float(w - BOARD_MARGIN), 1, ALLEGRO_ALIGN_RIGHT,
-                 black_text);
+    ALLEGRO_FONT* font = board_label_font();
+    const int left = flipped ? 1 : 0;
+    al_draw_text(font, running == left ? white() : grey(), float(v.margin), 1, ALLEGRO_ALIGN_LEFT,
+                 left ? black_text : white_text);
+    al_draw_text(font, running == 1 - left ? white() : grey(), float(v.size - v.margin), 1, ALLEGRO_ALIGN_RIGHT,
+                 left ? white_text : black_text);
 }
 
 // The selected piece fades out and back in every 32 ticks. Allegro blends premultiplied colours, so the tint
@@ -67,20 +119,207 @@ void list_book_moves(Game* g) {
     output_sink("\n");
 }
 
+void draw_piece(int colour, int kind, ALLEGRO_COLOR tint, float x, float y, float u) {
+    ALLEGRO_BITMAP* piece = piece_bitmaps[colour][kind];
+    if (!piece) return;
+    al_draw_tinted_scaled_bitmap(piece, tint, 0, 0, al_get_bitmap_width(piece), al_get_bitmap_height(piece), x, y, u,
+                                 u, 0);
+}
+
+void draw_selected_piece(const Game* g, const BoardView& v) {
+    const int s = selected_square;
+    if (s < 0 || !(occupied(g->board) & square_bit[s])) return;
+    const int colour = (g->board->by_colour[BLACK] & square_bit[s]) ? 1 : 0;
+    draw_piece(colour, kind_on(g->board, s), selection_tint(blink_ticks), float(square_left(v, s)),
+               float(square_top(v, s)), float(v.unit));
+}
+
+// Only the blinking changes while nothing is dragged and no overlay covers the board.
+bool blinking_alone() {
+    return selected_square >= 0 && board_drag().from < 0 && !help_shown() && !promotion_chooser_open() &&
+           !position_editor_open();
+}
+
+// Keeps what the backbuffer shows for the blinking's frames; nothing when no bitmap can be had.
+void keep_for_blinking() {
+    blink_cache.valid = false;
+    if (!blinking_alone()) return;
+    ALLEGRO_BITMAP* back = al_get_backbuffer(board_display);
+    const int w = al_get_bitmap_width(back), h = al_get_bitmap_height(back);
+    if (blink_cache.bitmap && (al_get_bitmap_width(blink_cache.bitmap) != w || al_get_bitmap_height(blink_cache.bitmap) != h)) {
+        al_destroy_bitmap(blink_cache.bitmap);
+        blink_cache.bitmap = nullptr;
+    }
+    if (!blink_cache.bitmap) blink_cache.bitmap = al_create_bitmap(w, h);
+    if (!blink_cache.bitmap) return;
+    al_set_target_bitmap(blink_cache.bitmap);
+    al_draw_bitmap(back, 0, 0, 0);
+    al_set_target_backbuffer(board_display);
+    blink_cache.valid = true;
+}
+
+void draw_squares(const Game* g, const BoardView& v) {
+    const Board* b = g->board;
+    SquareSet last_move = 0;
+    if (g->ply > 0) {
+        const Move m = g->move_history[g->ply - 1];
+        last_move = square_bit[move_from(m)] | square_bit[move_to(m)];
+    }
+    const int mover = side_colour(g);
+    const SquareSet king = pieces_of(b, mover, KING);
+    const SquareSet checked = b->in_check ? king : 0;
+    const SquareSet destinations = selected_destinations();
+    const BoardDrag& drag = board_drag();
+    const float u = float(v.unit);
+    for (int s = 0; s < 64; ++s) {
+        const bool light = (s % 8 + s / 8) % 2 != 0;
+        const float x = float(square_left(v, s)), y = float(square_top(v, s));
+        ALLEGRO_COLOR colour = light ? light_square() : dark_square();
+        if (checked & square_bit[s]) colour = light ? light_check() : dark_check();
+        else if (last_move & square_bit[s]) colour = light ? light_last_move() : dark_last_move();
+        al_draw_filled_rectangle(x, y, x + u, y + u, colour);
+        if (s == cursor_square && cursor_bitmap)
+            al_draw_scaled_bitmap(cursor_bitmap, 0, 0, al_get_bitmap_width(cursor_bitmap),
+                                  al_get_bitmap_height(cursor_bitmap), x, y, u, u, 0);
+        const bool has_piece = (occupied(b) & square_bit[s]) != 0;
+        if (destinations & square_bit[s]) {
+            if (has_piece) al_draw_circle(x + u / 2, y + u / 2, u * 0.44f, destination_mark(), u * 0.08f);
+            else al_draw_filled_circle(x + u / 2, y + u / 2, u * 0.16f, destination_mark());
+        }
+        // The selected piece is drawn last, over a copy of the rest that its blinking draws again.
+        if (!has_piece || (s == drag.from && drag.moved) || s == selected_square) continue;
+        const int colour_index = (b->by_colour[BLACK] & square_bit[s]) ? 1 : 0;
+        draw_piece(colour_index, kind_on(b, s), white(), x, y, u);
+    }
+}
+
+void draw_labels(const BoardView& v) {
+    ALLEGRO_FONT* font = board_label_font();
+    const float half_text = float(board_scaled(4, v.size));
+    for (int c = 0; c < 8; ++c) {
+        const int file = flipped ? 7 - c : c;
+        const char label[2] = {char('A' + file), 0};
+        al_draw_text(font, white(), float(v.margin + v.unit / 2 + c * v.unit), float(v.margin + 8 * v.unit),
+                     ALLEGRO_ALIGN_CENTRE, label);
+    }
+    for (int r = 0; r < 8; ++r) {
+        const int rank = flipped ? r : 7 - r;
+        const char label[2] = {char('1' + rank), 0};
+        al_draw_text(font, white(), float(v.margin) / 2, float(v.margin + r * v.unit + v.unit / 2) - half_text,
+                     ALLEGRO_ALIGN_CENTRE, label);
+    }
+}
+
+// A name that the file did not give is shown as "?", as PGN writes an unknown. White's name stands left of the
+// dash and Black's right, the other way round on a turned board.
+void draw_names(const Game* g, const BoardView& v) {
+    if (!g->white_name && !g->black_name) return;
+    ALLEGRO_FONT* font = board_label_font();
+    const char* white_name = g->white_name ? g->white_name : "?";
+    const char* black_name = g->black_name ? g->black_name : "?";
+    const float centre = v.size / 2.0f, gap = float(board_scaled(16, v.size));
+    al_draw_text(font, white(), centre - gap, 0, ALLEGRO_ALIGN_RIGHT, flipped ? black_name : white_name);
+    al_draw_text(font, white(), centre, 0, ALLEGRO_ALIGN_CENTRE, "-");
+    al_draw_text(font, white(), centre + gap, 0, ALLEGRO_ALIGN_LEFT, flipped ? white_name : black_name);
+}
+
+// The evaluation bar right of the board: White's share from White's side of the board, the score written at
+// the end of the side ahead. Only a frame until a search has scored the position.
+void draw_eval_bar(const Game* g, const BoardView& v) {
+    EngineScore last;
+    if (engine_last_score(&last)) eval_scores_note(last.key, last.side, last.score);
+    const float x0 = float(v.size - v.margin / 2), x1 = float(v.size + v.bar - v.margin / 2);
+    const float y0 = float(v.margin), y1 = float(v.margin + 8 * v.unit);
+    int score = 0;
+    if (!eval_scores_lookup(g, &score)) {
+        al_draw_rectangle(x0 + 0.5f, y0 + 0.5f, x1 - 0.5f, y1 - 0.5f, al_map_rgb(120, 90, 70), 1);
+        return;
+    }
+    const float white_part = float(eval_white_share(score)) * (y1 - y0);
+    const ALLEGRO_COLOR bar_white = al_map_rgb(240, 240, 236), bar_black = al_map_rgb(36, 36, 40);
+    // On a turned board White's share grows from the top.
+    al_draw_filled_rectangle(x0, y0, x1, y1, bar_black);
+    if (flipped) al_draw_filled_rectangle(x0, y0, x1, y0 + white_part, bar_white);
+    else al_draw_filled_rectangle(x0, y1 - white_part, x1, y1, bar_white);
+    const std::string text = eval_text(score);
+    const bool white_ahead = score >= 0;
+    const bool at_bottom = white_ahead != flipped;
+    const float h = float(al_get_font_line_height(fonts.bar));
+    const float pad = float(board_scaled(3, v.size));
+    al_draw_text(fonts.bar, white_ahead ? bar_black : bar_white, (x0 + x1) / 2, at_bottom ? y1 - h - pad : y0 + pad,
+                 ALLEGRO_ALIGN_CENTRE, text.c_str());
+}
+
 }  // namespace
 
-int board_square_at(int width, int x, int y) {
-    const int u = (width - 2 * BOARD_MARGIN) / 8;
-    if (u <= 0 || x < BOARD_MARGIN || y < BOARD_MARGIN || x >= BOARD_MARGIN + 8 * u || y >= BOARD_MARGIN + 8 * u)
-        return -1;
-    return (x - BOARD_MARGIN) / u + 8 * (7 - (y - BOARD_MARGIN) / u);
+ALLEGRO_COLOR board_square_colour(int square) {
+    return (square % 8 + square / 8) % 2 ? light_square() : dark_square();
+}
+
+bool board_flipped() { return flipped; }
+
+void set_board_flipped(bool f) { flipped = f; }
+
+BoardView current_board_view() { return board_view(board_size, flipped); }
+
+int board_square_at(int x, int y) { return view_square_at(current_board_view(), x, y); }
+
+ALLEGRO_FONT* board_label_font() {
+    load_fonts(board_size);
+    return fonts.labels;
+}
+
+void resize_board_window(int w, int h) {
+    const int size = board_size_for(w, h, board_size);
+    board_size = size;
+    if (w != board_window_width(size) || h != size) {
+        al_resize_display(board_display, board_window_width(size), size);
+        // The display takes the new size at once, without a resize event to acknowledge: the drawing context
+        // is set up for it here.
+        al_set_target_backbuffer(board_display);
+        al_acknowledge_resize(board_display);
+    }
+    // Frames drawn before the window system has given the drawing surface its new size are shown where the
+    // old size put them: the ticks of the next half second draw the board again.
+    redraws_after_resize = 20;
+}
+
+void request_board_redraw() { board_redraw_due = true; }
+
+void draw_board_blink(Game* g) {
+    if (!blink_cache.valid || !blinking_alone() || redraws_after_resize > 0) {
+        draw_board_window(g);
+        return;
+    }
+    board_redraw_due = false;
+    al_set_target_backbuffer(board_display);
+    al_draw_bitmap(blink_cache.bitmap, 0, 0, 0);
+    draw_selected_piece(g, current_board_view());
+    al_flip_display();
+}
+
+void board_window_tick() {
+    // The blinking is drawn at every second tick: 16 steps of its 0.8 s are smooth, at half the frames.
+    if (selected_square != -1 && blink_ticks % 2 == 0) board_redraw_due = true;
+    if (redraws_after_resize > 0) {
+        --redraws_after_resize;
+        board_redraw_due = true;
+    }
+}
+
+bool take_board_redraw() {
+    const bool due = board_redraw_due;
+    board_redraw_due = false;
+    return due;
 }
 
 void draw_board_window(Game* g) {
+    board_redraw_due = false;
     al_set_target_backbuffer(board_display);
     al_clear_to_color(background());
-    const int w = al_get_display_width(board_display);
-    const int u = (w - 2 * BOARD_MARGIN) / 8;
+    board_size = al_get_display_height(board_display);
+    load_fonts(board_size);
+    const BoardView v = current_board_view();
 
     // The evaluation is not thread-safe: while the engine thinks, the title keeps the score of the shown
     // position as it was computed when the search started.
@@ -92,48 +331,38 @@ void draw_board_window(Game* g) {
     char title[256];
     std::snprintf(title, sizeof title, g->side ? "Vela [ Black to play %.2f]" : "Vela [ White to play %.2f]",
                   score / 100.0);
+    if (position_editor_open()) {
+        al_set_window_title(board_display,
+                            position_editor_side() ? "Vela [ Editing: Black to play ]" : "Vela [ Editing: White to play ]");
+        draw_position_editor(v);
+        draw_labels(v);
+        draw_help(v, board_scaled(15, v.size));
+        al_flip_display();
+        return;
+    }
     al_set_window_title(board_display, title);
 
-    const Board* b = g->board;
-    for (int s = 0; s < 64; ++s) {
-        const int f = s % 8, r = s / 8;
-        const float x = float(BOARD_MARGIN + f * u), y = float(BOARD_MARGIN + (7 - r) * u);
-        al_draw_filled_rectangle(x, y, x + u, y + u, (f + r) % 2 ? light_square() : dark_square());
-        if (s == cursor_square && cursor_bitmap)
-            al_draw_scaled_bitmap(cursor_bitmap, 0, 0, al_get_bitmap_width(cursor_bitmap),
-                                  al_get_bitmap_height(cursor_bitmap), x, y, u, u, 0);
-        if (!(occupied(b) & square_bit[s])) continue;
-        ALLEGRO_BITMAP* piece = piece_bitmaps[(b->by_colour[BLACK] & square_bit[s]) ? 1 : 0][kind_on(b, s)];
-        if (!piece) continue;
-        const ALLEGRO_COLOR tint = s == selected_square ? selection_tint(blink_ticks) : white();
-        al_draw_tinted_scaled_bitmap(piece, tint, 0, 0, al_get_bitmap_width(piece), al_get_bitmap_height(piece), x,
-                                     y, u, u, 0);
-    }
-
+    draw_squares(g, v);
     if (const Move mark = engine_play_mark()) {
         const ALLEGRO_COLOR colour = engine_play_hint_shown() ? hint_mark() : analysis_mark();
-        frame_square(move_from(mark), u, colour);
-        frame_square(move_to(mark), u, colour);
+        frame_square(v, move_from(mark), colour);
+        frame_square(v, move_to(mark), colour);
     }
+    draw_labels(v);
+    draw_names(g, v);
+    draw_clocks(v);
+    draw_eval_bar(g, v);
+    draw_promotion_chooser(v);
 
-    for (int f = 0; f < 8; ++f) {
-        const char label[2] = {char('A' + f), 0};
-        al_draw_text(text_font, white(), float(BOARD_MARGIN + u / 2 + f * u), float(BOARD_MARGIN + 8 * u),
-                     ALLEGRO_ALIGN_CENTRE, label);
+    const BoardDrag& drag = board_drag();
+    if (drag.from >= 0 && drag.moved && (occupied(g->board) & square_bit[drag.from])) {
+        const int colour = (g->board->by_colour[BLACK] & square_bit[drag.from]) ? 1 : 0;
+        const float u = float(v.unit);
+        draw_piece(colour, kind_on(g->board, drag.from), white(), drag.x - u / 2, drag.y - u / 2, u);
     }
-    for (int r = 0; r < 8; ++r) {
-        const char label[2] = {char('1' + r), 0};
-        al_draw_text(text_font, white(), 8, float(BOARD_MARGIN + (7 - r) * u + u / 2 - 4), ALLEGRO_ALIGN_CENTRE,
-                     label);
-    }
-
-    // A name that the file did not give is shown as "?", as PGN writes an unknown.
-    if (g->white_name || g->black_name) {
-        al_draw_text(text_font, white(), w / 2.0f - 16, 0, ALLEGRO_ALIGN_RIGHT, g->white_name ? g->white_name : "?");
-        al_draw_text(text_font, white(), w / 2.0f, 0, ALLEGRO_ALIGN_CENTRE, "-");
-        al_draw_text(text_font, white(), w / 2.0f + 16, 0, ALLEGRO_ALIGN_LEFT, g->black_name ? g->black_name : "?");
-    }
-    draw_clocks(w);
+    draw_help(v, board_scaled(15, v.size));
+    keep_for_blinking();
+    draw_selected_piece(g, v);
     al_flip_display();
     list_book_moves(g);
 }

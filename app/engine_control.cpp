@@ -36,6 +36,8 @@ struct EngineControl {
     std::vector<Iteration> lines;  // the last completed iteration's best lines; the engine thread's own
     int shown_score = 0;
     int result = 0;
+    uint64_t searched_key = 0;
+    int searched_side = 0;
 
     std::atomic<bool> stop{false};
     std::atomic<bool> drop_output{false};
@@ -45,6 +47,9 @@ struct EngineControl {
     std::vector<std::string> texts;
     bool wake_pending = false;
     Move best = NULL_MOVE;
+    // The last completed iteration's score, kept across searches, and the position it belongs to.
+    bool scored = false;
+    EngineScore score{};
 };
 
 EngineControl control;
@@ -90,6 +95,10 @@ void on_iteration(Game*, const IterationReport* report) {
     }
     std::lock_guard<std::mutex> lock(control.mutex);
     control.best = report->pv[0];
+    control.scored = true;
+    control.score.score = report->score;
+    control.score.key = control.searched_key;
+    control.score.side = control.searched_side;
     wake_loop_locked();
 }
 
@@ -196,6 +205,8 @@ bool engine_start(Game* shown, const EngineJob& job) {
     // The shown position's entries go into the display caches, for the inspector, with the score for the title.
     shown->root_board = shown->board;
     control.shown_score = evaluate(shown, shown->side, -16000, 16000);
+    control.searched_key = shown->board->key;
+    control.searched_side = shown->side;
 
     Game* c = control.copy;
     control.timed = job.time_ms > 0;
@@ -260,6 +271,12 @@ Move engine_best_so_far() {
 }
 
 int engine_shown_score() { return control.shown_score; }
+
+bool engine_last_score(EngineScore* out) {
+    std::lock_guard<std::mutex> lock(control.mutex);
+    if (control.scored) *out = control.score;
+    return control.scored;
+}
 
 void engine_release() {
     if (control.running) return;

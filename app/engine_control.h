@@ -60,6 +60,14 @@ EngineOutcome engine_collect(Game* shown, bool play);
 void engine_take_texts(std::vector<std::string>* texts);
 // The first move of the last completed iteration's line, NULL_MOVE before the first.
 Move engine_best_so_far();
+// The score of the last completed iteration of any search, with the position searched (its Board key and side
+// to move); false before the first.
+struct EngineScore {
+    int score;  // centipawns for the side to move there
+    uint64_t key;
+    int side;
+};
+bool engine_last_score(EngineScore* out);
 // The shown position's evaluation for its side to move, as computed when the search started.
 int engine_shown_score();
 

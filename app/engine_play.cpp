@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/board_window.h"
 #include "app/engine_control.h"
 #include "app/game_clock.h"
 #include "app/game_end.h"
@@ -11,6 +12,7 @@
 #include "app/shell.h"
 #include "game/game.h"
 #include "search/clock.h"
+#include "search/threads.h"
 #include "search/time_manager.h"
 #include "uci/strength.h"
 
@@ -43,6 +45,7 @@ struct PlayState {
     Task task = Task::NONE;
     int engine_colour = -1;  // the side E plays, or -1
     int level = 0;
+    int threads = 1;  // for the engine's moves and hints, + and - set it; analysis takes all processors but one
     int time_setting = 0;
     GameClock clock;
     bool clock_restart = false;  // a new game was shown: its clocks start afresh
@@ -110,6 +113,7 @@ void start(Task task) {
     } else if (task == Task::HINT) {
         job.time_ms = HINT_TIME_MS;
     }
+    set_search_threads(task == Task::ANALYSIS ? processor_count() - 1 : play.threads);
     if (!engine_start(game, job)) {
         std::fputs("Can't start the engine\n", stderr);
         return;
@@ -181,6 +185,8 @@ bool key_engine_side() {
     }
     play.engine_colour = side_colour(game);
     output_sink("Engine plays %s\n", colour_name(play.engine_colour));
+    // The player's side at the bottom: an engine playing White turns the board.
+    set_board_flipped(play.engine_colour == WHITE);
     return true;
 }
 
@@ -202,6 +208,13 @@ bool key_level() {
     play.level = (play.level + 1) % LEVEL_COUNT;
     if (LEVELS[play.level]) output_sink("Level: %d\n", LEVELS[play.level]);
     else output_sink("Level: full strength\n");
+    return false;
+}
+
+// Takes effect at the next search; a search running now keeps its threads.
+bool key_threads(int change) {
+    play.threads = set_search_threads(play.threads + change);
+    output_sink("Threads: %d\n", play.threads);
     return false;
 }
 
@@ -236,6 +249,8 @@ void engine_play_init() {
 bool engine_play_key(int keycode, int unichar, bool* handled) {
     *handled = true;
     if (unichar == '?') return key_hint();
+    if (unichar == '+' || keycode == ALLEGRO_KEY_PAD_PLUS) return key_threads(+1);
+    if (unichar == '-' || keycode == ALLEGRO_KEY_PAD_MINUS) return key_threads(-1);
     switch (keycode) {
         case ALLEGRO_KEY_SPACE: return key_space();
         case ALLEGRO_KEY_M: return move_now();

@@ -3,10 +3,13 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
+#include <allegro5/allegro_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/shell.h"
+#include "app/board_window.h"
 #include "app/window_layout.h"
 #include "board/board.h"
 #include "eval/eval.h"
@@ -17,17 +20,59 @@ using namespace shell;
 
 namespace {
 
-constexpr int CELL = 60;
 constexpr int MODE_KIND[5] = {KNIGHT, BISHOP, ROOK, QUEEN, KING};
 constexpr const char* MODE_NAME[5] = {"knight", "bishop", "rook", "queen", "king"};
 
 ALLEGRO_COLOR rgb(float r, float g, float b) { return al_map_rgba_f(r, g, b, 1); }
 
+int inspector_size = DEFAULT_INSPECTOR_SIZE;  // the side the window was last given
+// Frames drawn before the window system has given the drawing surface its new size are shown where the old
+// size put them: the ticks of the next half second draw the inspector again.
+int redraws_after_resize = 0;
+
+// The numbers' font at the cells' size; at the default size the text font itself.
+struct NumberFont {
+    int cell = 0;
+    ALLEGRO_FONT* font = nullptr;
+};
+NumberFont numbers;
+
+ALLEGRO_FONT* number_font(int cell) {
+    if (numbers.cell == cell && numbers.font) return numbers.font;
+    if (numbers.font && numbers.font != text_font) al_destroy_font(numbers.font);
+    numbers.cell = cell;
+    numbers.font = cell == DEFAULT_INSPECTOR_CELL
+                       ? text_font
+                       : al_load_font("gfx/DejaVuSansMono.ttf", inspector_scaled(12, cell), ALLEGRO_TTF_NO_KERNING);
+    if (!numbers.font) numbers.font = text_font;
+    return numbers.font;
+}
+
 }  // namespace
 
 void open_inspector() {
+    const int flags = al_get_new_display_flags();
+    al_set_new_display_flags(flags | ALLEGRO_RESIZABLE);
+    inspector_size = DEFAULT_INSPECTOR_SIZE;
     inspector_display = create_display_at(inspector_place, INSPECTOR_W, INSPECTOR_H);
+    al_set_new_display_flags(flags);
     if (inspector_display) al_register_event_source(event_queue, al_get_display_event_source(inspector_display));
+}
+
+void resize_inspector(int w, int h) {
+    inspector_size = inspector_size_for(w, h, inspector_size);
+    redraws_after_resize = 20;
+    if (w == inspector_size && h == inspector_size) return;
+    al_resize_display(inspector_display, inspector_size, inspector_size);
+    // The display takes the new size at once, without a resize event to acknowledge.
+    al_set_target_backbuffer(inspector_display);
+    al_acknowledge_resize(inspector_display);
+}
+
+void inspector_tick(Game* g) {
+    if (redraws_after_resize <= 0 || !inspector_display) return;
+    --redraws_after_resize;
+    draw_inspector(g);
 }
 
 void draw_inspector(Game* g) {
@@ -43,26 +88,40 @@ void draw_inspector(Game* g) {
     std::snprintf(title, sizeof title, "Vela Piece square table - %s", MODE_NAME[inspector_mode]);
     al_set_window_title(inspector_display, title);
 
+    // Cells from the display's own size, so that a frame drawn before a resize is acknowledged still fits it.
+    const int side = std::min(al_get_display_width(inspector_display), al_get_display_height(inspector_display));
+    const int c = side / 8 < 1 ? 1 : side / 8;
+    const float cell = float(c), board = float(8 * c);
+    const float thin = float(inspector_line(1, c)), thick = float(inspector_line(2, c));
+    ALLEGRO_FONT* font = number_font(c);
     const Board* b = g->board;
     for (int row = 0; row < 8; ++row)
         for (int column = 0; column < 8; ++column) {
-            const int s = column + 8 * (7 - row);
-            const float x = float(CELL * column), y = float(CELL * row);
-            al_draw_filled_rectangle(x, y, x + CELL, y + CELL,
+            // Turned as the board is: h1 at the top left.
+            const int s = board_flipped() ? (7 - column) + 8 * row : column + 8 * (7 - row);
+            const int file_bit = 1 << (s % 8);
+            const float x = cell * float(column), y = cell * float(row);
+            al_draw_filled_rectangle(x, y, x + cell, y + cell,
                                      (column + row) % 2 == 0 ? rgb(0.5f, 0.5f, 1) : rgb(0.25f, 0.25f, 0.5f));
             const bool has_piece = (occupied(b) & square_bit[s]) != 0;
             int colour = (b->by_colour[BLACK] & square_bit[s]) ? 1 : 0;
             ALLEGRO_COLOR tint = white;
             if (pawns) {
-                const int file_bit = 1 << column;
-                if (pawns->white_half_open & file_bit) al_draw_rectangle(x, 478, x + CELL, 479, white, 1);
-                if (pawns->black_half_open & file_bit) al_draw_rectangle(x, 0, x + CELL, 1, white, 1);
-                if (pawns->open_files & file_bit) al_draw_rectangle(x, 0, x + CELL - 1, 479, white, 2);
-                const float cx = (column + 0.5f) * CELL, cy = (row + 0.5f) * CELL;
-                if (pawns->white_strong & square_bit[s]) al_draw_filled_circle(cx, cy, 30, white);
-                if (pawns->black_strong & square_bit[s]) al_draw_filled_circle(cx, cy, 30, black);
-                if (pawns->white_outposts & square_bit[s]) al_draw_rectangle(x, y, x + CELL - 1, y + CELL - 1, white, 2);
-                if (pawns->black_outposts & square_bit[s]) al_draw_rectangle(x, y, x + CELL - 1, y + CELL - 1, black, 2);
+                // A half-open file is marked at its side's edge: White's at the bottom unless the board is turned.
+                const float bottom = board - 2 * thin;
+                const float white_edge = board_flipped() ? 0 : bottom, black_edge = board_flipped() ? bottom : 0;
+                if (pawns->white_half_open & file_bit)
+                    al_draw_rectangle(x, white_edge, x + cell, white_edge + thin, white, thin);
+                if (pawns->black_half_open & file_bit)
+                    al_draw_rectangle(x, black_edge, x + cell, black_edge + thin, white, thin);
+                if (pawns->open_files & file_bit) al_draw_rectangle(x, 0, x + cell - 1, board - 1, white, thick);
+                const float cx = (float(column) + 0.5f) * cell, cy = (float(row) + 0.5f) * cell;
+                if (pawns->white_strong & square_bit[s]) al_draw_filled_circle(cx, cy, cell / 2, white);
+                if (pawns->black_strong & square_bit[s]) al_draw_filled_circle(cx, cy, cell / 2, black);
+                if (pawns->white_outposts & square_bit[s])
+                    al_draw_rectangle(x, y, x + cell - 1, y + cell - 1, white, thick);
+                if (pawns->black_outposts & square_bit[s])
+                    al_draw_rectangle(x, y, x + cell - 1, y + cell - 1, black, thick);
                 if (pawns->weak & square_bit[s]) {
                     if (colour == WHITE) {
                         tint = red;
@@ -71,7 +130,7 @@ void draw_inspector(Game* g) {
                         colour = WHITE;
                     }
                 }
-                if (pawns->doubled & square_bit[s]) al_draw_rectangle(x, y, x + CELL - 1, y + CELL - 1, red, 2);
+                if (pawns->doubled & square_bit[s]) al_draw_rectangle(x, y, x + cell - 1, y + cell - 1, red, thick);
                 if (pawns->passed & square_bit[s]) {
                     if (colour == BLACK) {
                         tint = rgb(0.25f, 0.25f, 0);
@@ -84,12 +143,12 @@ void draw_inspector(Game* g) {
             if (has_piece) {
                 ALLEGRO_BITMAP* piece = piece_bitmaps[colour][kind_on(b, s)];
                 if (piece)
-                    al_draw_tinted_scaled_bitmap(piece, tint, 0, 0, al_get_bitmap_width(piece),
-                                                 al_get_bitmap_height(piece), x, y, CELL, CELL, 0);
+                    al_draw_tinted_scaled_bitmap(piece, tint, 0, 0, float(al_get_bitmap_width(piece)),
+                                                 float(al_get_bitmap_height(piece)), x, y, cell, cell, 0);
             }
             if (white_table && black_table) {
-                al_draw_textf(text_font, red, x + CELL, y, ALLEGRO_ALIGN_RIGHT, "%d", int(black_table[s]));
-                al_draw_textf(text_font, red, x, y + 46, 0, "%d", int(white_table[s]));
+                al_draw_textf(font, red, x + cell, y, ALLEGRO_ALIGN_RIGHT, "%d", int(black_table[s]));
+                al_draw_textf(font, red, x, y + float(inspector_scaled(46, c)), 0, "%d", int(white_table[s]));
             }
         }
     al_flip_display();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/game_archive.h"
 #include "app/output_sink.h"
 #include "app/shell.h"
 #include "formats/fen.h"
@@ -51,6 +52,7 @@ bool load_pgn_game(int number, bool count_games) {
         return false;
     }
     replace_game(r.game);
+    archive_note_loaded(game);
     say("game " + std::to_string(number) + " of " + std::to_string(position_file_games) + ": " +
         (game->white_name ? game->white_name : "?") + " - " + (game->black_name ? game->black_name : "?") + " (" +
         std::to_string(game->length) + " moves)");
@@ -72,12 +74,23 @@ void show_partial_game(const std::string& reason) {
                                nullptr, ALLEGRO_MESSAGEBOX_WARN);
 }
 
-bool open_pgn_file(const char* path) {
+bool open_pgn_file(const char* path) { return open_pgn_file_at(path, 1); }
+
+bool open_pgn_file_at(const char* path, int number) {
     has_position_file = true;
     position_file_path = path;
     position_file_record = 0;
     position_file_games = 0;
-    return load_pgn_game(1, true);
+    if (number < 0) {
+        // The last game: the games are counted first.
+        const PgnImport counted = import_pgn_file(path, 1, true);
+        game_free(counted.game);
+        position_file_games = counted.games;
+        if (position_file_games < 1) return load_pgn_game(1, true);
+        position_file_record = position_file_games - 1;
+        return load_pgn_game(position_file_games, false);
+    }
+    return load_pgn_game(number, true);
 }
 
 FileDialogRequest* open_file_dialog(const char* initial_path, int mode) {

@@ -36,6 +36,8 @@ void free_file_dialog(FileDialogRequest* request);
 bool step_position_file(int delta);
 // Remembers the PGN file and shows its first game, or the reason in an error box; false when there is none.
 bool open_pgn_file(const char* path);
+// The same at game `number` (from 1), or at the last game when number is -1.
+bool open_pgn_file_at(const char* path, int number);
 
 // The error box, with the text as it stands (never a format).
 void show_error(const char* text);

@@ -12,7 +12,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/board_input.h"
+#include "app/board_keys.h"
 #include "app/board_window.h"
+#include "app/game_archive.h"
 #include "app/clipboard.h"
 #include "app/engine_play.h"
 #include "app/file_dialog.h"
@@ -72,6 +75,7 @@ void regenerate_legal_moves() { generate_moves(&legal_moves, game->board, game->
 bool replace_game(Game* next) {
     if (!next) return false;
     before_game_change(GameChange::NEW_GAME);
+    archive_game(game);
     game_free(game);
     game = next;
     regenerate_legal_moves();
@@ -108,6 +112,7 @@ void redraw_all() {
     if (inspector_display) draw_inspector(game);
     draw_record_window(game);
     draw_iterations_window();
+    keep_current_game(game);
 }
 
 }  // namespace shell
@@ -123,6 +128,7 @@ namespace {
 
 [[noreturn]] void leave() {
     engine_play_quit();
+    archive_at_exit(game);
     game_free(game);
     std::exit(0);
 }
@@ -134,7 +140,7 @@ Area monitor_around(Point p) {
         if (al_get_monitor_info(i, &info) && p.x >= info.x1 && p.x < info.x2 && p.y >= info.y1 && p.y < info.y2)
             return Area{info.x1, info.y1, info.x2, info.y2};
     if (adapters > 0 && al_get_monitor_info(0, &info)) return Area{info.x1, info.y1, info.x2, info.y2};
-    return Area{p.x - 436, p.y, p.x + RECORD_W, p.y + 456 + ITERATIONS_H};
+    return Area{p.x - BOARD_LEFT, p.y, p.x + RECORD_W, p.y + 456 + ITERATIONS_H};
 }
 
 ALLEGRO_DISPLAY* clear_to_white(ALLEGRO_DISPLAY* d, const char* title) {
@@ -205,9 +211,8 @@ void start_up(int argc, char** argv) {
 
     iterations_display = clear_to_white(create_display_at(iterations_position(record), ITERATIONS_W, ITERATIONS_H),
                                         "Vela - Iterations");
-    al_set_new_display_flags(al_get_new_display_flags() ^ ALLEGRO_RESIZABLE);
-
     board_display = create_display_at(board_position(record), BOARD_W, BOARD_H);
+    al_set_new_display_flags(al_get_new_display_flags() ^ ALLEGRO_RESIZABLE);
     inspector_place = fit_inspector_position(record, monitor);
     if (!board_display) fail("Can't open display\n", 1);
     al_set_window_title(board_display, "Vela");
@@ -252,6 +257,7 @@ void start_up(int argc, char** argv) {
     set_default_output(output_sink);
     std::puts("Initialising new game");
     position_file_record = 0;
+    archive_start();
     first_game(argc, argv);
     regenerate_legal_moves();
 
@@ -273,29 +279,6 @@ void start_up(int argc, char** argv) {
 
 // ---- Commands ----
 
-void play_user_move() {
-    int i = find_move(&legal_moves, selected_square, cursor_square);
-    if (i < 0) i = find_move(&legal_moves, cursor_square, selected_square);
-    if (i < 0) {
-        selected_square = -1;
-        return;
-    }
-    before_game_change(GameChange::MOVE);
-    const int mover = side_colour(game);
-    const bool played = game_play_move(game, legal_moves.moves[i]);
-    after_move();
-    if (played) after_game_move(mover);
-}
-
-void choose_square() {
-    if (selected_square == -1) {
-        selected_square = cursor_square;
-        blink_ticks = 0;
-    } else {
-        play_user_move();
-    }
-}
-
 void show_inspector(int mode) {
     if (!inspector_display) open_inspector();
     inspector_mode = mode;
@@ -307,6 +290,10 @@ void open_dialog(int mode) {
 
 // True when the windows must be redrawn.
 bool handle_key(int keycode, unsigned modifiers, int unichar) {
+    // The board's overlays (chooser, editor, help) take the keys first, then the board's own keys.
+    bool board_key = false;
+    const bool board_redraw = board_keys(keycode, &board_key);
+    if (board_key) return board_redraw;
     if (modifiers & ALLEGRO_KEYMOD_CTRL) {
         if (keycode == ALLEGRO_KEY_C) return (modifiers & ALLEGRO_KEYMOD_SHIFT) ? copy_game() : copy_position();
         if (keycode == ALLEGRO_KEY_V) return paste_clipboard();
@@ -337,6 +324,7 @@ bool handle_key(int keycode, unsigned modifiers, int unichar) {
             return true;
         case ALLEGRO_KEY_DELETE:
             before_game_change(GameChange::NEW_GAME);
+            archive_game(game);
             // Refused only for want of memory; the game on the board then stays as it is.
             if (!game_new_game(game)) std::fputs("Can't allocate a new game\n", stderr);
             regenerate_legal_moves();
@@ -378,24 +366,32 @@ bool handle_event(const ALLEGRO_EVENT& event) {
             return handle_key(event.keyboard.keycode, event.keyboard.modifiers, event.keyboard.unichar);
         case ALLEGRO_EVENT_TIMER:
             blink_ticks += 1;
-            return engine_play_tick() || selected_square != -1;
+            // The blinking selection redraws the board window alone.
+            board_window_tick();
+            inspector_tick(game);
+            return engine_play_tick();
         case ALLEGRO_EVENT_MOUSE_AXES:
+            if (event.mouse.display == record_display && event.mouse.dz != 0) return scroll_record(event.mouse.dz);
+            if (event.mouse.display == board_display && board_mouse_move(event.mouse.x, event.mouse.y))
+                request_board_redraw();
             return focus_display == iterations_display && event.mouse.dz != 0 && scroll_iterations(event.mouse.dz);
-        case ALLEGRO_EVENT_MOUSE_BUTTON_UP: {
+        case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+            if (focus_display != board_display || event.mouse.display != board_display) return false;
+            return board_mouse_down(event.mouse.x, event.mouse.y, event.mouse.button);
+        case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
+            if (event.mouse.display == record_display && event.mouse.button == 1)
+                return click_record(event.mouse.x, event.mouse.y);
             // Only a release over one of the 64 squares of the board window counts; the margins do nothing.
             if (focus_display != board_display || event.mouse.display != board_display) return false;
-            const int square = board_square_at(al_get_display_width(board_display), event.mouse.x, event.mouse.y);
-            if (square < 0) return false;
-            cursor_square = square;
-            choose_square();
-            return true;
-        }
+            return board_mouse_up(event.mouse.x, event.mouse.y, event.mouse.button);
         case ALLEGRO_EVENT_DISPLAY_EXPOSE: return true;
         case ALLEGRO_EVENT_DISPLAY_RESIZE:
+            // The new viewport goes to the current drawing context: the resized display's must be current.
+            al_set_target_backbuffer(event.display.source);
             al_acknowledge_resize(event.display.source);
-            // Keeps the board square; a resize to a square size asks for nothing more, so this cannot repeat.
-            if (event.display.source == board_display && event.display.width != event.display.height)
-                al_resize_display(board_display, event.display.width, event.display.width);
+            // Keeps the board square; a resize to that shape asks for nothing more, so this cannot repeat.
+            if (event.display.source == board_display) resize_board_window(event.display.width, event.display.height);
+            if (event.display.source == inspector_display) resize_inspector(event.display.width, event.display.height);
             return true;
         case ALLEGRO_EVENT_DISPLAY_CLOSE:
             if (event.display.source != inspector_display) leave();
@@ -428,6 +424,8 @@ int main(int argc, char** argv) {
         if (redraw && al_is_event_queue_empty(event_queue)) {
             redraw_all();
             redraw = false;
+        } else if (!redraw && al_is_event_queue_empty(event_queue) && take_board_redraw()) {
+            draw_board_blink(game);
         }
     }
 }

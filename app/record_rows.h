@@ -22,4 +22,27 @@ constexpr int record_mark_y(int ply, int first, int b) {
     return ply > first ? record_row_y(ply - 1, first, b) + RECORD_ROW_HEIGHT : RECORD_ROW_HEIGHT;
 }
 
+// The left edge of half-move i's text: White's in the first column, Black's in the second.
+constexpr int record_move_x(int i, int b) { return record_is_white(i, b) ? 42 : 122; }
+
+// The first half-move shown when the list is scrolled back by *scroll rows from where the shown ply puts it.
+// The scroll is clamped (and written back) so that the list neither starts before the line's first row nor
+// scrolls on past the rows its last half-move needs.
+constexpr int record_scrolled_first(int rows, int ply, int length, int b, int* scroll) {
+    const int base = record_first(rows, ply, b);
+    const int latest = record_first(rows, length, b);
+    if (*scroll > base / 2) *scroll = base / 2;
+    if (*scroll < (base - latest) / 2) *scroll = (base - latest) / 2;
+    return base - 2 * *scroll;
+}
+
+// The half-move whose text is at (x, y) when the list starts at `first`, or -1 (the numbers, past the line).
+constexpr int record_index_at(int x, int y, int first, int b, int length) {
+    if (x < 40 || y < 0) return -1;
+    const int row = y / RECORD_ROW_HEIGHT;
+    const int white = first + 2 * row - b;
+    const int i = x < 120 ? white : white + 1;
+    return i >= first && i < length && record_row_y(i, first, b) == row * RECORD_ROW_HEIGHT ? i : -1;
+}
+
 #endif

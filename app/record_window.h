@@ -3,10 +3,16 @@
 
 struct Game;
 
-// Lists the line's moves two half-moves to a row and marks a finished game; may retitle the window.
+// Lists the whole line two half-moves to a row, the moves after the shown position in grey, and the result
+// under the last row; may retitle the window.
 void draw_record_window(Game* game);
 // Back to the plain title when a new game starts or another position or game is shown. Taking moves back keeps
 // the result in the title.
 void reset_record_title();
+// The mouse wheel over the record: positive dz shows earlier moves. True when the list moved.
+bool scroll_record(int dz);
+// A click on a move shows the position after it, taking moves back or replaying them along the line. True
+// when the windows must be redrawn.
+bool click_record(int x, int y);
 
 #endif

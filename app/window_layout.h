@@ -15,11 +15,13 @@ struct Area {
 
 constexpr int RECORD_W = 200, RECORD_H = 432;
 constexpr int ITERATIONS_W = 636, ITERATIONS_H = 140;
-constexpr int BOARD_W = 432, BOARD_H = 432;
+// The board window holds the board (432 pixels square at first) and the evaluation bar beside it.
+constexpr int BOARD_W = 432 + 40, BOARD_H = 432;
+constexpr int BOARD_LEFT = BOARD_W + 4;  // from the board window's left edge to the record window's
 constexpr int INSPECTOR_W = 480, INSPECTOR_H = 480;
 
-constexpr Point board_position(Point record) { return {record.x - 436, record.y}; }
-constexpr Point iterations_position(Point record) { return {record.x - 436, record.y + 456}; }
+constexpr Point board_position(Point record) { return {record.x - BOARD_LEFT, record.y}; }
+constexpr Point iterations_position(Point record) { return {record.x - BOARD_LEFT, record.y + 456}; }
 constexpr Point inspector_position(Point record) { return {record.x + 204, record.y}; }
 constexpr Point inspector_left_position(Point record) { return {board_position(record).x - 4 - INSPECTOR_W, record.y}; }
 

@@ -22,6 +22,7 @@ Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9> "$work/displa
 pids+=($!)
 until [ -s "$work/display" ]; do sleep 0.05; done
 export DISPLAY=":$(head -1 "$work/display")" GSETTINGS_BACKEND=memory LP_NUM_THREADS=2 NO_AT_BRIDGE=1
+export XDG_DATA_HOME="$work/data"  # the archive of games stays in the work folder
 mkdir -p "$work/run" && ln -s "$BUILD/app/gfx" "$work/run/gfx"
 (cd "$work/run" && exec "$BUILD/app/vela" > "$work/out.txt" 2> /dev/null) &
 vela=$!

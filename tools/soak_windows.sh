@@ -39,6 +39,7 @@ display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
+export XDG_DATA_HOME="$work/data"  # the archive of games stays in the work folder
 for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 openbox > /dev/null 2>&1 &
 wm_pid=$!

@@ -124,9 +124,9 @@ TEST(WindowLayout, TheRecordWindowMovesSoThatAllThreeFit) {
     };
     const Case cases[] = {
         {{600, 100}, {600, 100}},  // already fits
-        {{0, 0}, {436, 0}},        // the window manager's corner: the board window would start at -436
+        {{0, 0}, {476, 0}},        // the window manager's corner: the board window would start at -476
         {{1200, 900}, {1080, 428}},
-        {{436, 428}, {436, 428}},  // exactly at the edges
+        {{476, 428}, {476, 428}},  // exactly at the edges
     };
     for (const Case& c : cases) {
         const Point p = fit_record_position(c.record, screen);
@@ -135,7 +135,7 @@ TEST(WindowLayout, TheRecordWindowMovesSoThatAllThreeFit) {
     }
     // A second monitor to the right, and one too small: the left and top edges stay on it.
     const Point right = fit_record_position({1300, 10}, Area{1280, 0, 2560, 1024});
-    EXPECT_EQ(right.x, 1280 + 436);
+    EXPECT_EQ(right.x, 1280 + 476);
     const Point small = fit_record_position({0, 0}, Area{0, 0, 600, 400});
     EXPECT_EQ(board_position(small).x, 0);
     EXPECT_EQ(board_position(small).y, 0);
@@ -151,8 +151,8 @@ TEST(WindowLayout, TheInspectorOpensWhereItFitsWhole) {
     const Case cases[] = {
         {"right of the record window", screen, {500, 100}, {704, 100}},
         {"exactly at the right edge", screen, {596, 0}, {800, 0}},
-        {"left of the board window", screen, {1080, 0}, {160, 0}},
-        {"left of the board window on a second monitor", {1280, 0, 2560, 1024}, {2360, 0}, {1440, 0}},
+        {"left of the board window", screen, {1080, 0}, {120, 0}},
+        {"left of the board window on a second monitor", {1280, 0, 2560, 1024}, {2360, 0}, {1400, 0}},
         // 1024 x 768 holds the three windows but not the inspector beside them: it covers the record window.
         {"moved left onto a small screen", small, fit_record_position({0, 0}, small), {544, 0}},
         {"moved up onto the screen", {0, 0, 1280, 600}, {500, 300}, {704, 120}},

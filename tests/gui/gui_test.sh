@@ -52,6 +52,8 @@ start_display() {  # start_display WIDTHxHEIGHT
     pids+=($!)
     wait_until "the virtual display" test -s "$dfile"
     export DISPLAY=":$(head -1 "$dfile")" GSETTINGS_BACKEND=memory LP_NUM_THREADS=2 NO_AT_BRIDGE=1
+    # The archive of games goes to the test's own folder, never to the real home.
+    export XDG_DATA_HOME="$work/data"
 }
 
 # A window manager for the scenarios that need one: frames, focus given to new windows, real close requests.
@@ -71,6 +73,27 @@ has_window() { [ -n "$(window "$1")" ]; }
 no_window() { [ -z "$(window "$1")" ]; }
 title() { xdotool getwindowname "$1" 2> /dev/null; }
 title_is() { [ "$(title "$1")" = "$2" ]; }
+# The middle-game position's cells at a cell size: a6 light and b6 dark, both empty with their two numbers in
+# red in the corners, and b1 of the lowest row so; c6's black knight and c4's white pawn at their centres.
+inspector_cell() { "$PROBE" pixel "$1" $(($2 * $4 + $4 / 2)) $(($3 * $4 + $4 / 2)); }  # WIN COLUMN ROW CELL
+corner_ink() {  # corner_ink WIN X Y CELL BACKGROUND: pixels of the cell's top-right and bottom-left quarters not plain
+    local q=$(($4 / 2))
+    echo $((q * q - $("$PROBE" count "$1" $(($2 + q)) "$3" $(($2 + 2 * q)) $(($3 + q)) "$5"))) \
+         $((q * q - $("$PROBE" count "$1" "$2" $(($3 + q)) $(($2 + q)) $(($3 + 2 * q)) "$5")))
+}
+inspector_cells_drawn() {  # inspector_cells_drawn WIN CELL
+    local n=$1 c=$2 top_right bottom_left
+    [ "$(inspector_cell "$n" 0 2 "$c")" = 8080FF ] && [ "$(inspector_cell "$n" 1 2 "$c")" = 404080 ] || return 1
+    [ "$(inspector_cell "$n" 2 2 "$c" | cut -c1-2)" \< 30 ] && [ "$(inspector_cell "$n" 2 4 "$c" | cut -c1-2)" \> E0 ] ||
+        return 1
+    local cell
+    for cell in "0 2 8080FF" "1 2 404080" "1 7 8080FF"; do
+        set -- $cell
+        read -r top_right bottom_left <<< "$(corner_ink "$n" $(($1 * c)) $(($2 * c)) "$c" "$3")"
+        [ "$top_right" -gt 3 ] && [ "$bottom_left" -gt 3 ] || return 1
+    done
+}
+region_is() { [ "$(region_hash "$2" "$3" "$4" "$5" "$6")" = "$1" ]; }  # region_is HASH WIN X0 Y0 X1 Y1
 inspector_drawn() { [ "$("$PROBE" pixel "$1" 5 150)" = 8080FF ]; }  # the light blue of the empty a6
 is_at() { [ "$(geometry "$1" | cut -d' ' -f1,2)" = "$2 $3" ]; }
 has_height() { [ "$(geometry "$1" | cut -d' ' -f4)" -eq "$2" ]; }
@@ -82,8 +105,10 @@ geometry() {  # x y width height of the window's inside, on the screen
 }
 focus() { xdotool windowfocus --sync "$1" 2> /dev/null; }
 keys() { focus "$B"; xdotool key --delay 20 "$@"; }
-square_x() { echo $((16 + 50 * $(file_index "$1") + 25)); }
-square_y() { echo $((16 + 50 * (7 - ($(rank_index "$1"))) + 25)); }
+# The centre of a square of the default board; FLIPPED=1 when the board is turned (Black at the bottom).
+FLIPPED=0
+square_x() { local f; f=$(file_index "$1"); [ $FLIPPED = 1 ] && f=$((7 - f)); echo $((16 + 50 * f + 25)); }
+square_y() { local r; r=$(rank_index "$1"); [ $FLIPPED = 1 ] && r=$((7 - r)); echo $((16 + 50 * (7 - r) + 25)); }
 file_index() { local f=${1:0:1}; echo $(($(printf '%d' "'$f") - 97)); }
 rank_index() { echo $((${1:1:1} - 1)); }
 click() {  # click SQUARE...: a release on each square of the board window
@@ -122,15 +147,20 @@ record_row_ink() {  # record_row_ink ROW: pixels of that 16-pixel row of the gam
 }
 row_has_ink() { [ "$(record_row_ink "$1")" -gt 20 ]; }
 row_is_blank() { [ "$(record_row_ink "$1")" -eq 0 ]; }
+# The ink left of the result in that row, where a draw's mark stands; a mate has none, its move has the "#".
+mark_ink() { "$PROBE" ink "$R" 0 $((16 * $1)) 41 $((16 * $1 + 16)); }
+# A row written in grey only (moves ahead of the shown position), or with black text.
+row_is_grey() { row_has_ink "$1" && [ "$("$PROBE" darkest "$R" 40 $((16 * $1)) 200 $((16 * $1 + 16)))" -ge 120 ]; }
+row_is_black() { [ "$("$PROBE" darkest "$R" 40 $((16 * $1)) 200 $((16 * $1 + 16)))" -lt 60 ]; }
 
 # Whole windows drawn as the program draws them, with nothing left of a window that covered them: the board's
 # margin and pieces, the record's ROWS rows of moves with white below them, and white below the Iterations
 # window's lines (one per line printed after start-up, ten at most).
 board_drawn() { [ "$("$PROBE" pixel "$B" 4 4)" = 532D1D ] && board_shows "$1"; }
-record_drawn() {
+record_drawn() {  # record_drawn ROWS: the rows of moves, the result under them, white below
     local row
-    for ((row = 0; row < $1; row++)); do row_has_ink $row || return 1; done
-    [ "$("$PROBE" ink "$R" 0 $((16 * $1)) 10000 10000)" -eq 0 ]
+    for ((row = 0; row <= $1; row++)); do row_has_ink $row || return 1; done
+    [ "$("$PROBE" ink "$R" 0 $((16 * $1 + 16)) 10000 10000)" -eq 0 ]
 }
 iterations_drawn() {
     local lines
@@ -196,6 +226,7 @@ has_report_line() { [ "$(report_lines)" -gt 0 ]; }
 more_report_lines_than() { [ "$(report_lines)" -gt "$1" ]; }
 announced_moves() { grep -c '^ --> ' "$work/out.txt"; }
 no_move_announced() { [ "$(announced_moves)" -eq "${1:-0}" ]; }
+moved_again_after_take_back() { [ "$(announced_moves)" -ge 3 ] && title_matches "$B" '^Vela \[ Black to play '; }
 answered_after() { [ "$(announced_moves)" -gt "$1" ] && title_matches "$B" '^Vela \[ White to play '; }
 output_lines() { wc -l < "$work/out.txt"; }
 printed_after() {  # printed_after COUNT LINE: LINE was printed, whole, after the first COUNT lines
@@ -303,9 +334,10 @@ t_startup() {
     read -r rx ry rw rh <<< "$(geometry "$R")"
     read -r bx by bw bh <<< "$(geometry "$B")"
     read -r ix iy iw ih <<< "$(geometry "$I")"
-    [ "$rw $rh $bw $bh $iw $ih" = "200 432 432 432 636 140" ] || fail "window sizes $rw x $rh, $bw x $bh, $iw x $ih"
-    [ $bx -eq $((rx - 436)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
-    [ $ix -eq $((rx - 436)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
+    # The board window holds the 432-pixel board and the 40-pixel evaluation bar.
+    [ "$rw $rh $bw $bh $iw $ih" = "200 432 472 432 636 140" ] || fail "window sizes $rw x $rh, $bw x $bh, $iw x $ih"
+    [ $bx -eq $((rx - 476)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
+    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
     [ $bx -ge 0 ] && [ $by -ge 0 ] && [ $((rx + 200)) -le 1280 ] && [ $((iy + 140)) -le 1024 ] ||
         fail "a window is off the screen: record at $rx,$ry"
 
@@ -347,7 +379,7 @@ t_moves() {
     keys Home
     wait_until "HOME" title_matches "$B" '^Vela \[ White to play '
     expect_board "$INITIAL" "all moves taken back"
-    wait_until "an empty record" row_is_blank 0
+    wait_until "the moves ahead kept in grey" row_is_grey 0
     keys Tab
     wait_until "TAB after HOME" title_matches "$B" '^Vela \[ Black to play '
     keys Delete
@@ -360,7 +392,8 @@ t_moves() {
     # Fool's mate: the record window marks it and says so in its title.
     move f2 f3 Black; move e7 e5 White; move g2 g4 Black; move d8 h4 White
     wait_until "the checkmate title" title_is "$R" "Vela - checkmate"
-    wait_until "the mark below the last row" row_has_ink 2
+    wait_until "the result below the last row" row_has_ink 2
+    [ "$(mark_ink 2)" -eq 0 ] || fail "a second mate sign before the result"
     shot "$B" board-mate; shot "$R" record-mate
     keys BackSpace
     wait_until "BACKSPACE after mate" title_matches "$B" '^Vela \[ Black to play '
@@ -407,7 +440,26 @@ t_inspector() {
     n=$(window '^Vela Piece square table - knight$')
     read -r _ _ w h <<< "$(geometry "$n")"
     [ "$w $h" = "480 480" ] || fail "inspector size $w x $h"
+    wait_until "the inspector drawn" inspector_drawn "$n"
     shot "$n" inspector-knight
+    # Resized, it keeps square in whole cells and draws everything at the cells' size; back at 480 it is drawn
+    # exactly as before.
+    local plain size side
+    plain=$(region_hash "$n" 0 0 480 480)
+    xdotool windowmove "$n" 0 0  # a window partly off the screen cannot be photographed
+    for size in 300 900 480; do
+        xdotool windowsize "$n" "$size" "$size"
+        side=$((size / 8 * 8))
+        wait_until "the inspector of $side" has_size "$n" "$side" "$side"
+        wait_until "the cells at $side" inspector_cells_drawn "$n" $((side / 8))
+        shot "$n" "inspector-$side"
+    done
+    wait_until "the inspector as drawn at first" region_is "$plain" "$n" 0 0 480 480
+    # A width alone decides too, and the window stays square.
+    xdotool windowsize "$n" 700 480
+    wait_until "the inspector of 696" has_size "$n" 696 696
+    xdotool windowsize "$n" 480 480
+    wait_until "the inspector of 480" has_size "$n" 480 480
     keys F3
     wait_until "the rook table" title_is "$n" "Vela Piece square table - rook"
     [ "$(xdotool search --onlyvisible --name '^Vela Piece square table' | wc -l)" -eq 1 ] || fail "a second inspector"
@@ -469,7 +521,8 @@ EOF
     keys BackSpace
     wait_until "a move of the imported game taken back" title_matches "$B" '^Vela \[ Black to play '
     wait_until "three rows of moves" row_has_ink 2
-    row_is_blank 3 || fail "a fourth row in the record of five half-moves"
+    row_has_ink 3 || fail "no result under the three rows"
+    row_is_blank 4 || fail "a fifth row in the record of six half-moves"
     shot "$B" board-pgn; shot "$R" record-pgn
     keys Escape
     expect_exit_zero
@@ -718,8 +771,8 @@ t_window_manager() {
     read -r bx by _ <<< "$(geometry "$B")"
     read -r ix iy _ <<< "$(geometry "$I")"
     read -r nx ny _ <<< "$(geometry "$n")"
-    [ $bx -eq $((rx - 436)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
-    [ $ix -eq $((rx - 436)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
+    [ $bx -eq $((rx - 476)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
+    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
     [ $nx -eq $((rx + 204)) ] && [ $ny -eq $ry ] || fail "inspector at $nx,$ny with the record at $rx,$ry"
     keys Escape
     expect_exit_zero
@@ -810,14 +863,20 @@ t_engine_plays() {
         keys t
         wait_until "the time $time" printed_after "$from" "Time: $time"
     done
+    keys plus
+    wait_until "two threads" printed_after "$from" "Threads: 2"
+    keys minus
+    wait_until "one thread again" printed_after "$(($(output_lines) - 1))" "Threads: 1"
     keys e
     wait_until "the engine taking White" printed_after "$from" "Engine plays White"
     wait_until "the engine's first move, by itself" title_matches "$B" '^Vela \[ Black to play '
     shot "$B" board-engine-white
+    FLIPPED=1  # the engine plays White: Black, the player's side, is at the bottom
     move e7 e6 White
     wait_until "the engine's answer, by itself" title_matches "$B" '^Vela \[ Black to play '
     keys BackSpace
-    wait_until "the engine's move again after the take-back" title_matches "$B" '^Vela \[ Black to play '
+    # The title says "Black to play" before the take-back too: wait for the third announced move as well.
+    wait_until "the engine's move again after the take-back" moved_again_after_take_back
     no_move_announced 3 || fail "$(announced_moves) moves announced"
     keys e
     wait_until "the engine to stop" printed_after "$from" "Engine stops playing"
@@ -942,6 +1001,7 @@ t_draws() {
     done
     wait_until "the repetition title" title_is "$R" "Vela - draw by repetition"
     wait_until "the mark below the fourth row" row_has_ink 4
+    [ "$(mark_ink 4)" -gt 0 ] || fail "no draw mark before the result"
     shot "$R" record-repetition; shot_screen screen-repetition
     keys Escape
     expect_exit_zero
@@ -961,6 +1021,353 @@ t_draws() {
     wait_until "the material title" title_is "$R" "Vela - draw by insufficient material"
     wait_until "the mark below the row" row_has_ink 1
     shot "$R" record-material
+    keys Escape
+    expect_exit_zero
+
+    # A stalemate: its move carries no sign, so the "=" before the result says how the game was drawn.
+    echo "k7/8/8/1Q6/8/8/8/K7 w - - 0 1" > "$work/stalemate.fen"
+    start_vela "$work/stalemate.fen"
+    move b5 b6 Black
+    wait_until "the stalemate title" title_is "$R" "Vela - stalemate"
+    wait_until "the result below the row" row_has_ink 1
+    [ "$(mark_ink 1)" -gt 0 ] || fail "no stalemate mark before the result"
+    shot "$R" record-stalemate
+    keys Escape
+    expect_exit_zero
+}
+
+# ---- The board's marks, the chooser, the turned and scaled board ----
+
+# The colours the board window draws: squares plain, of the last move, of a king in check, and the chooser.
+LIGHT=ECECDF DARK=BF8C39 LIGHT_LAST=F5EA96 DARK_LAST=DAB848 LIGHT_CHECK=EC6058 DARK_CHECK=D63E2C CHOOSER=F5F5F0
+MARGIN_COLOUR=532D1D
+corner() { "$PROBE" pixel "$B" $(($(square_x "$1") - 22)) $(($(square_y "$1") - 22)); }  # inside the square's edge
+centre() { "$PROBE" pixel "$B" "$(square_x "$1")" "$(square_y "$1")"; }
+corner_is() { [ "$(corner "$1")" = "$2" ]; }
+centre_is() { [ "$(centre "$1")" = "$2" ]; }
+centre_is_not() { [ "$(centre "$1")" != "$2" ]; }
+fen_is() {  # fen_is PLACEMENT: CTRL+C copies the shown position, whose placement is then checked
+    local before
+    before=$(grep -c '^Copied the position' "$work/out.txt")
+    keys ctrl+c
+    wait_until "the position copied" copies_beyond "$before"
+    grep '^Copied the position' "$work/out.txt" | tail -1 | grep -q "clipboard: $1 " ||
+        fail "the position is $(grep '^Copied the position' "$work/out.txt" | tail -1), not $1"
+}
+copies_beyond() { [ "$(grep -c '^Copied the position' "$work/out.txt")" -gt "$1" ]; }
+chooser_open() { corner_is e8 $CHOOSER; }
+chooser_closed() { ! corner_is e8 $CHOOSER; }
+PROMOTION="k7/4P3/8/8/8/8/8/K7 w - -"
+
+# A pawn reaching the last rank asks for its piece: by a click on the chooser or its letter, with the mouse or
+# the keyboard; a click elsewhere and ESC cancel it and leave the pawn where it was.
+t_promotion() {
+    echo "$PROMOTION" > "$work/promotion.epd"
+    start_vela "$work/promotion.epd"
+    local case key piece square
+    for case in "q Q e8" "r R e7" "b B e6" "n N e5"; do
+        read -r key piece square <<< "$case"
+        click e7 e8
+        wait_until "the chooser" chooser_open
+        [ $key = q ] && { shot "$B" chooser-open; corner_is e5 $CHOOSER || fail "the chooser has no knight on e5"; }
+        keys $key
+        wait_until "the promotion to $piece by its key" title_matches "$B" '^Vela \[ Black to play '
+        fen_is "k3${piece}3/8/8/8/8/8/8/K7"
+        keys BackSpace
+        wait_until "the promotion taken back" title_matches "$B" '^Vela \[ White to play '
+        click e7 e8
+        wait_until "the chooser" chooser_open
+        click "$square"
+        wait_until "the promotion to $piece by a click on $square" title_matches "$B" '^Vela \[ Black to play '
+        fen_is "k3${piece}3/8/8/8/8/8/8/K7"
+        keys BackSpace
+        wait_until "the promotion taken back" title_matches "$B" '^Vela \[ White to play '
+    done
+    # Cancelled by a click elsewhere and by ESC, which does not quit while the chooser is open.
+    click e7 e8
+    wait_until "the chooser" chooser_open
+    click a4
+    wait_until "the chooser closed by a click" chooser_closed
+    click e7 e8
+    wait_until "the chooser" chooser_open
+    keys Escape
+    wait_until "the chooser closed by ESC" chooser_closed
+    sleep 0.3
+    vela_ended && fail "ESC in the chooser ended the program"
+    title_matches "$B" '^Vela \[ White to play ' || fail "a cancelled chooser played a move"
+    fen_is "k7/4P3/8/8/8/8/8/K7"
+    # The keyboard path: the cursor from e8 (the last click) down to e7, ENTER, up to e8, ENTER opens the same
+    # chooser.
+    keys Down Return Up Return
+    wait_until "the chooser from the keyboard" chooser_open
+    keys n
+    wait_until "the knight from the keyboard" title_matches "$B" '^Vela \[ Black to play '
+    fen_is "k3N3/8/8/8/8/8/8/K7"
+    keys Escape
+    expect_exit_zero
+}
+
+# The last move's squares and a king in check are tinted and follow take-back and replay; the selected piece's
+# destinations carry dots (a ring on a capture); a click on another piece moves the selection; a drag plays.
+t_marks() {
+    start_vela
+    click e2
+    wait_until "the dots of e2" centre_is_not e3 $DARK
+    centre_is_not e4 $LIGHT || fail "no dot on e4"
+    centre_is d3 $LIGHT || fail "a dot on d3"
+    shot "$B" dots-e2
+    click g1  # another piece of the side to move: the selection moves to the knight
+    wait_until "the dots of g1" centre_is_not f3 $LIGHT
+    centre_is e3 $DARK || fail "the dots of e2 stayed"
+    click f3
+    wait_until "Nf3" title_matches "$B" '^Vela \[ Black to play '
+    # The cursor stands on the clicked square, which hides the tint there: the squares left are looked at.
+    wait_until "the tint of g1-f3" corner_is g1 $DARK_LAST
+    # A drag from d7 to d5; the piece follows the pointer on the way.
+    focus "$B"
+    xdotool mousemove --window "$B" "$(square_x d7)" "$(square_y d7)" mousedown 1
+    xdotool mousemove --window "$B" 200 150
+    sleep 0.2
+    shot "$B" dragging
+    xdotool mousemove --window "$B" "$(square_x d5)" "$(square_y d5)" mouseup 1
+    wait_until "the dragged d7-d5" title_matches "$B" '^Vela \[ White to play '
+    expect_board rnbqkbnr/ppp1pppp/8/3p4/8/5N2/PPPPPPPP/RNBQKB1R "1. Nf3 d5 by a drag"
+    wait_until "the tint of d7-d5" corner_is d7 $LIGHT_LAST
+    centre_is g1 $DARK || fail "the tint of Nf3 stayed on g1"
+    # A capture is ringed: the knight's e5 and d4 are empty, so only the ring's centre stays plain.
+    move e2 e4 Black
+    click d5
+    wait_until "the dots of d5" centre_is_not d4 $DARK
+    [ "$("$PROBE" pixel "$B" $(($(square_x e4) + 21)) "$(square_y e4)")" != $LIGHT_LAST ] || fail "no ring on e4"
+    shot "$B" ring
+    click d5
+    # Check: the king's square is red, and the mark goes with the move taken back and comes back with TAB.
+    keys Delete
+    move f2 f3 Black; move e7 e5 White; move g2 g4 Black; move d8 h4 White
+    wait_until "the checked king" corner_is e1 $DARK_CHECK
+    corner_is d8 $DARK_LAST || fail "d8 is $(corner d8), not the last move's tint"
+    shot "$B" check
+    keys BackSpace
+    wait_until "the check taken back" corner_is e1 $DARK
+    corner_is g2 $LIGHT_LAST || fail "g2 is $(corner g2), not the last move's tint after BACKSPACE"
+    corner_is d8 $DARK || fail "the tint of the move taken back stayed on d8"
+    keys Tab
+    wait_until "the check replayed" corner_is e1 $DARK_CHECK
+    keys Escape
+    expect_exit_zero
+}
+
+# F turns the board: Black at the bottom, the labels read from h to a and from 1 to 8.
+t_flip() {
+    start_vela
+    move e2 e4 Black
+    local e4_before label_h label_a
+    e4_before=$(corner e4)
+    label_h=$(region_hash "$B" 366 416 416 432)  # the file label under the eighth column: "H"
+    label_a=$(region_hash "$B" 16 416 66 432)
+    # The inspector turns with the board: the cell of e4 (fifth column, fifth row) goes to the fourth of both.
+    keys F1
+    wait_until "the inspector" has_window '^Vela Piece square table - knight$'
+    local n e4_cell
+    n=$(window '^Vela Piece square table - knight$')
+    wait_until "the inspector drawn" inspector_drawn "$n"
+    e4_cell=$(region_hash "$n" 240 240 300 300)
+    keys f
+    wait_until "the inspector turned" inspector_cell_is "$n" 180 180 "$e4_cell"
+    shot "$n" inspector-flipped
+    expect_board RNBKQBNR/PPP1PPPP/8/3P4/8/8/pppppppp/rnbkqbnr "the turned board"
+    [ "$(region_hash "$B" 16 416 66 432)" = "$label_h" ] || fail "the first column is not labelled H"
+    [ "$(region_hash "$B" 366 416 416 432)" = "$label_a" ] || fail "the eighth column is not labelled A"
+    # e4 stands where d5 stood: its tint follows it.
+    [ "$("$PROBE" pixel "$B" $(($(square_x d5) - 22)) $(($(square_y d5) - 22)))" = "$e4_before" ] ||
+        fail "e4 is not at the fourth column of the fifth row"
+    shot "$B" flipped
+    keys f
+    expect_board rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR "the board turned back"
+    # The engine playing White turns the board so that Black, the player, is at the bottom; playing Black,
+    # back again.
+    keys Delete e
+    wait_until "the engine playing White" output_has '^Engine plays White$'
+    wait_until "the board turned for the engine" label_is 16 "$label_h"
+    WAIT_SECONDS=10 wait_until "the engine's move" title_matches "$B" '^Vela \[ Black to play '
+    keys e e
+    wait_until "the engine playing Black" output_has '^Engine plays Black$'
+    wait_until "the board turned back for the engine" label_is 16 "$label_a"
+    keys Escape
+    expect_exit_zero
+}
+
+# The board window resized: the board keeps square with the bar beside it, and everything scales.
+t_scale() {
+    start_vela
+    move e2 e4 Black
+    local size width margin unit
+    for size in 300 900 432; do
+        xdotool windowsize "$B" "$size" "$size"
+        margin=$(((16 * size + 216) / 432)); unit=$(((size - 2 * margin) / 8))
+        width=$((size + (40 * size + 216) / 432))
+        wait_until "the board window of $size" has_size "$B" "$width" "$size"
+        # At 300 pixels the filtered pieces are no longer pure white and black, which the probe reads.
+        [ $size -lt 400 ] || expect_board rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR "at $size pixels"
+        # a3 dark, b3 light, e2 tinted as the last move's, at the squares' centres.
+        wait_until "a3, b3 and e2 at $size" squares_drawn $margin $unit
+        [ "$("$PROBE" pixel "$B" 2 2)" = $MARGIN_COLOUR ] || fail "the margin at $size"
+        # The labels lie whole in the margins: ink in the bottom margin and the left one, none cut at the edges.
+        [ "$("$PROBE" count "$B" 0 $((margin + 8 * unit)) "$size" "$size" FFFFFF)" -gt 0 ] || fail "no file labels at $size"
+        [ "$("$PROBE" count "$B" 0 "$margin" "$margin" $((margin + 8 * unit)) FFFFFF)" -gt 0 ] || fail "no rank labels at $size"
+        shot "$B" "board-$size"
+    done
+    keys Escape
+    expect_exit_zero
+}
+label_is() { [ "$(region_hash "$B" "$1" 416 $(($1 + 50)) 432)" = "$2" ]; }
+inspector_cell_is() { [ "$(region_hash "$1" "$2" "$3" $(($2 + 60)) $(($3 + 60)))" = "$4" ]; }
+has_size() { [ "$(geometry "$1" | cut -d' ' -f3,4)" = "$2 $3" ]; }
+pixel_is() { [ "$("$PROBE" pixel "$B" "$1" "$2")" = "$3" ]; }
+squares_drawn() {  # squares_drawn MARGIN UNIT
+    local m=$1 u=$2
+    pixel_is $((m + u / 2)) $((m + 5 * u + u / 2)) $DARK && pixel_is $((m + u + u / 2)) $((m + 5 * u + u / 2)) $LIGHT &&
+        pixel_is $((m + 4 * u + u / 2)) $((m + 6 * u + u / 2)) $LIGHT_LAST
+}
+
+# The evaluation bar: an empty frame before the first search, White's share and the score after one.
+BAR_X=444
+t_eval_bar() {
+    start_vela
+    move e2 e4 Black
+    [ "$("$PROBE" pixel "$B" $BAR_X 200)" = $MARGIN_COLOUR ] || fail "the bar is filled before a search"
+    keys space
+    WAIT_SECONDS=10 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
+    wait_until "the bar's white part" bar_is 400 F0F0EC
+    bar_is 30 242428 || fail "the bar's top is $("$PROBE" pixel "$B" $BAR_X 30), not Black's"
+    # The score at one end: fewer pixels there of the bar's colour than the end's area.
+    [ "$("$PROBE" count "$B" 424 380 464 416 F0F0EC)" -lt 1440 ] || [ "$("$PROBE" count "$B" 424 16 464 52 242428)" -lt 1440 ] ||
+        fail "no score at the bar's end"
+    shot "$B" eval-bar
+    keys Escape
+    expect_exit_zero
+}
+bar_is() { [ "$("$PROBE" pixel "$B" $BAR_X "$1")" = "$2" ]; }
+
+# H: the table of keys over the board until the next key or click.
+t_help() {
+    start_vela
+    keys h
+    wait_until "the help" centre_is_not a3 $DARK
+    shot "$B" help
+    keys x  # any key only closes it: X would open the editor
+    wait_until "the help closed" centre_is a3 $DARK
+    title_matches "$B" '^Vela \[ White to play ' || fail "the key that closed the help did more"
+    keys h
+    wait_until "the help again" centre_is_not a3 $DARK
+    click a3
+    wait_until "the help closed by a click" centre_is a3 $DARK
+    keys Escape
+    expect_exit_zero
+}
+
+# The game record: moves ahead of the shown position in grey, the shown move marked, a click on a move goes to it.
+t_record() {
+    start_vela
+    move e2 e4 Black; move e7 e5 White; move g1 f3 Black; move b8 c6 White; move f1 b5 Black
+    wait_until "three rows" row_has_ink 2
+    row_is_black 2 || fail "the last row is not black"
+    keys Home
+    wait_until "the first row in grey" row_is_grey 0
+    row_is_grey 2 || fail "the third row is not grey after HOME"
+    shot "$R" record-home
+    # A click on Black's first move: the position after 1... e5.
+    focus "$R"
+    xdotool mousemove --window "$R" 140 8 click 1
+    expect_board rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR "the position after a click on 1... e5"
+    wait_until "the first row in black" row_is_black 0
+    row_is_grey 1 || fail "the second row is not grey"
+    shot "$R" record-clicked
+    # And forward along the line: a click on 3. Bb5.
+    xdotool mousemove --window "$R" 60 40 click 1
+    expect_board r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R "the position after a click on 3. Bb5"
+    keys Tab  # at the end of the line TAB does nothing
+    keys Escape
+    expect_exit_zero
+}
+
+# X: the position editor. A position built with the column of pieces and accepted; one without kings refused.
+palette() { echo "444 $((16 + (400 * (2 * $1 + 1)) / 26))"; }  # the centre of entry N of the column
+pick() { local p; p=$(palette "$1"); focus "$B"; xdotool mousemove --window "$B" ${p% *} ${p#* } click 1; }
+t_editor() {
+    start_vela
+    keys x
+    wait_until "the editor" title_is "$B" "Vela [ Editing: White to play ]"
+    keys c
+    pick 0; click e1  # the white king
+    pick 6; click e8  # the black king
+    pick 2; click h1 a1  # white rooks
+    pick 11; click d5  # a black pawn
+    pick 12; click a1  # the eraser
+    keys b
+    wait_until "Black to move in the editor" title_is "$B" "Vela [ Editing: Black to play ]"
+    shot "$B" editor
+    keys Return
+    wait_until "the edited position accepted" output_has '^A new game from the edited position: 4k3/8/8/3p4/8/8/8/4K2R b K - 0 1$'
+    wait_until "the new game's title" title_matches "$B" '^Vela \[ Black to play '
+    expect_board 4k3/8/8/3p4/8/8/8/4K2R "the edited position"
+    # A right click clears a square; a position without a black king is refused and the editor stays.
+    keys x
+    wait_until "the editor again" title_is "$B" "Vela [ Editing: Black to play ]"
+    xdotool mousemove --window "$B" "$(square_x e8)" "$(square_y e8)" click 3
+    keys Return
+    wait_until "the refusal" output_has '^The position cannot be played: '
+    title_is "$B" "Vela [ Editing: Black to play ]" || fail "the editor closed on a refused position"
+    keys Escape
+    wait_until "the editor left" title_matches "$B" '^Vela \[ Black to play '
+    expect_board 4k3/8/8/3p4/8/8/8/4K2R "the game kept after ESC in the editor"
+    keys Escape
+    expect_exit_zero
+}
+
+# Games are kept in games.pgn: after DELETE, after ESC, after the program is killed (from current.pgn at the
+# next start), and R opens the archive at its last game. A folder that cannot be made stops nothing.
+archive_games() { grep -c '^\[Event ' "$XDG_DATA_HOME/vela/games.pgn" 2> /dev/null || echo 0; }
+archive_has() { [ "$(archive_games)" -eq "$1" ]; }
+t_archive() {
+    local data=$XDG_DATA_HOME/vela
+    start_vela
+    move e2 e4 Black
+    keys Delete
+    wait_until "the game after DELETE" archive_has 1
+    grep -q '^1\. e4 \*$' "$data/games.pgn" || fail "games.pgn: $(tr '\n' '|' < "$data/games.pgn")"
+    keys Delete  # a game without moves is not kept
+    move d2 d4 Black
+    wait_until "current.pgn" grep -q '^1\. d4 \*$' "$data/current.pgn"
+    keys Escape
+    expect_exit_zero
+    archive_has 2 || fail "$(archive_games) games after ESC"
+    [ ! -e "$data/current.pgn" ] || fail "current.pgn left after ESC"
+
+    start_vela
+    move c2 c4 Black
+    wait_until "current.pgn" grep -q '^1\. c4 \*$' "$data/current.pgn"
+    kill -KILL "$vela_pid"
+    wait "$vela_pid" 2> /dev/null
+    archive_has 2 || fail "the killed game archived before the next start"
+    start_vela
+    wait_until "the killed game kept" output_has '^The game of a run that did not end normally was kept in '
+    archive_has 3 || fail "$(archive_games) games after the start that followed the kill"
+    [ ! -e "$data/current.pgn" ] || fail "current.pgn left after it was kept"
+    keys r
+    wait_until "the archive's last game" output_has '^game 3 of 3: '
+    expect_board rnbqkbnr/pppppppp/8/8/2P5/8/PP1PPPPP/RNBQKBNR "the killed game from the archive"
+    keys p
+    wait_until "the archive's game 2" output_has '^game 2 of 3: '
+    expect_board rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR "game 2 of the archive"
+    keys Escape
+    expect_exit_zero
+    archive_has 3 || fail "games read from the archive were kept again"
+
+    # A data folder that cannot be made: one line, and play goes on.
+    XDG_DATA_HOME=/proc/vela-cannot-make start_vela
+    wait_until "the line saying so" output_has '^Games are not being kept: cannot make or write /proc/vela-cannot-make/vela$'
+    move e2 e4 Black
     keys Escape
     expect_exit_zero
 }

@@ -1,8 +1,10 @@
 // Looks at and acts on one window of the virtual display for the window tests:
 //   x_probe close WIN              asks WIN to close as a window manager's close button does (WM_DELETE_WINDOW)
 //   x_probe board WIN              what stands on each square of a board window: "W" white, "B" black, "-" empty,
-//                                  rank 8 first, ranks separated by "/"
+//                                  the top row first (rank 8 unless the board is turned), rows separated by "/"
 //   x_probe pixel WIN X Y          the colour at (X, Y) as RRGGBB
+//   x_probe darkest WIN X0 Y0 X1 Y1  the lowest channel value of the rectangle's pixels (0 for black text, 255
+//                                  for white)
 //   x_probe ink WIN X0 Y0 X1 Y1    how many pixels of the rectangle (X1 and Y1 exclusive) are not white
 //   x_probe count WIN X0 Y0 X1 Y1 RRGGBB   how many pixels of the rectangle have exactly that colour
 //   x_probe hash WIN X0 Y0 X1 Y1   a checksum of the rectangle's pixels, to see that it changed
@@ -44,9 +46,10 @@ int close_window(Display* display, Window window) {
 }
 
 // Pieces have a pure white or pure black body; the squares, the cursor and the margins are never pure. A column
-// of samples through the centre of the square decides.
-char square_contents(XImage* image, int file, int rank, int size) {
-    const int cx = 16 + file * size + size / 2, cy = 16 + (7 - rank) * size + size / 2;
+// of samples through the centre of the square decides. (On boards much smaller than the default the filtered
+// pieces are no longer pure: read their squares' pixels instead.)
+char square_contents(XImage* image, int file, int rank, int margin, int size) {
+    const int cx = margin + file * size + size / 2, cy = margin + (7 - rank) * size + size / 2;
     int whites = 0, blacks = 0;
     for (int dy = -size / 8; dy <= size / 4; dy += 2) {
         const Rgb c = at(image, cx, cy + dy);
@@ -60,8 +63,8 @@ char square_contents(XImage* image, int file, int rank, int size) {
 bool same(Rgb c, unsigned rgb) { return unsigned(c.r << 16 | c.g << 8 | c.b) == rgb; }
 
 // A frame is drawn just inside the square's edges: the middle of its left and top sides.
-bool framed(XImage* image, int file, int rank, int size, unsigned rgb) {
-    const int x = 16 + file * size, y = 16 + (7 - rank) * size;
+bool framed(XImage* image, int file, int rank, int margin, int size, unsigned rgb) {
+    const int x = margin + file * size, y = margin + (7 - rank) * size;
     return same(at(image, x + 3, y + size / 2), rgb) && same(at(image, x + size / 2, y + 3), rgb);
 }
 
@@ -91,9 +94,10 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     if (std::strcmp(command, "board") == 0) {
-        const int size = (attributes.width - 32) / 8;
+        // The board is the window's height square, its margin 16 pixels of 432, with the evaluation bar beside it.
+        const int margin = (16 * attributes.height + 216) / 432, size = (attributes.height - 2 * margin) / 8;
         for (int rank = 7; rank >= 0; --rank) {
-            for (int file = 0; file < 8; ++file) std::putchar(square_contents(image, file, rank, size));
+            for (int file = 0; file < 8; ++file) std::putchar(square_contents(image, file, rank, margin, size));
             if (rank > 0) std::putchar('/');
         }
         std::putchar('\n');
@@ -120,15 +124,25 @@ int main(int argc, char** argv) {
         std::printf("%llu\n", value);
     } else if (std::strcmp(command, "framed") == 0 && argc == 4) {
         const unsigned rgb = unsigned(std::strtoul(argv[3], nullptr, 16));
-        const int size = (attributes.width - 32) / 8;
+        const int margin = (16 * attributes.height + 216) / 432, size = (attributes.height - 2 * margin) / 8;
         const char* separator = "";
         for (int rank = 0; rank < 8; ++rank)
             for (int file = 0; file < 8; ++file)
-                if (framed(image, file, rank, size, rgb)) {
+                if (framed(image, file, rank, margin, size, rgb)) {
                     std::printf("%s%c%c", separator, 'a' + file, '1' + rank);
                     separator = " ";
                 }
         std::putchar('\n');
+    } else if (std::strcmp(command, "darkest") == 0 && argc == 7) {
+        const int x0 = std::max(0, std::atoi(argv[3])), y0 = std::max(0, std::atoi(argv[4]));
+        const int x1 = std::min(attributes.width, std::atoi(argv[5])), y1 = std::min(attributes.height, std::atoi(argv[6]));
+        int darkest = 255;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgb c = at(image, x, y);
+                darkest = std::min(darkest, std::min(c.r, std::min(c.g, c.b)));
+            }
+        std::printf("%d\n", darkest);
     } else if (std::strcmp(command, "ink") == 0 && argc == 7) {
         int x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]), x1 = std::atoi(argv[5]), y1 = std::atoi(argv[6]);
         if (x1 > attributes.width) x1 = attributes.width;

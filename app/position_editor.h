@@ -1,0 +1,28 @@
+#ifndef VELA_APP_POSITION_EDITOR_H
+#define VELA_APP_POSITION_EDITOR_H
+
+// X: the position editor on the shown position. A column of the twelve pieces and an eraser stands beside the
+// board, where the evaluation bar is; a click on one picks it, a click on a square puts it there (the eraser,
+// or a right click, clears the square). W and B set the side to move, C clears the board, I sets the initial
+// position; ENTER starts a new game from the position when it can be played, ESC leaves it.
+//
+// Castling rights are derived (kept where king and rook stand at home), there is no en-passant square and the
+// half-move clock is 0.
+
+#include <string>
+
+#include "app/board_view.h"
+#include "app/edited_position.h"
+
+bool position_editor_open();
+void open_position_editor();
+// Every key goes to the editor while it is open; true when the windows must be redrawn.
+bool position_editor_key(int keycode);
+// A click in the board window; button 1 is the left button, 2 the right one.
+bool position_editor_click(const BoardView& view, int x, int y, int button);
+// The squares, the edited pieces and the column of pieces, in place of the game's.
+void draw_position_editor(const BoardView& view);
+// The edited position's side to move, 0 or 128.
+int position_editor_side();
+
+#endif
