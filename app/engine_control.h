@@ -7,8 +7,8 @@
 // the search keeps between calls. The big tables (transposition table, pawn hash, piece-square caches) are
 // lent to the copy rather than copied; while they are lent the shown Game holds small display caches instead,
 // filled for the shown position before the thread starts, and no transposition table. So the event-loop thread
-// may read and draw the shown Game at any time, but must not evaluate it (the evaluation's scratch buffers are
-// process-wide) and must not change it before the search is collected.
+// may read and draw the shown Game at any time (the evaluation's scratch sets are per thread, and the display
+// caches are the shown Game's own), but must not change it before the search is collected.
 //
 // When a search that is to be played is collected, the shown Game takes the copy's tables and the move the
 // driver played, and is then exactly what the search would have left on it had it run there.
