@@ -186,14 +186,18 @@ void keep_line(Game* game, int index, Move move, int score) {
     l.from_table = game->pv_length[1] >= 1 && game->pv_from_tt[1];
 }
 
+// The root's principal variation as a report line.
+void take_root_line(const Game* game, int score, RootLine* line) {
+    line->score = score;
+    line->pv_length = game->pv_length[0];
+    line->from_table = game->pv_from_tt[0];
+    for (int j = 0; j < line->pv_length; ++j) line->pv[j] = game->pv[0][j];
+}
+
 // The report's lines: the root line first, then the other exact lines by score.
 void collect_lines(Game* game, const MoveList& list, int best_index, int best_score) {
     LineTable& t = line_table;
-    RootLine& first = t.best[0];
-    first.score = best_score;
-    first.pv_length = game->pv_length[0];
-    first.from_table = game->pv_from_tt[0];
-    for (int j = 0; j < first.pv_length; ++j) first.pv[j] = game->pv[0][j];
+    take_root_line(game, best_score, &t.best[0]);
     t.best_count = 1;
     const int wanted = lines_wanted();
     bool used[MAX_MOVES] = {};
@@ -221,11 +225,7 @@ void report_iteration(Game* game, int d, int score, bool several_lines) {
         last_iteration.line_count = line_table.best_count;
         last_iteration.lines = line_table.best;
     } else {
-        RootLine& only = line_table.best[0];
-        only.score = score;
-        only.pv_length = game->pv_length[0];
-        only.from_table = game->pv_from_tt[0];
-        for (int j = 0; j < only.pv_length; ++j) only.pv[j] = game->pv[0][j];
+        take_root_line(game, score, &line_table.best[0]);
         last_iteration.line_count = 1;
         last_iteration.lines = line_table.best;
     }

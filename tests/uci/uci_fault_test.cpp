@@ -205,24 +205,18 @@ TEST(UciFaults, BookFileIsFoundBesideTheProgram) {
     std::filesystem::create_directories(folder);
     const std::string beside = (std::filesystem::path(build_program("vela-uci")).parent_path() / name).string();
     const std::string here = (std::filesystem::path(folder) / name).string();
+    const auto book_answer = [&] {
+        Engine engine(EngineStart{{}, "", folder});
+        engine.send("setoption name OwnBook value true");
+        engine.send("setoption name BookFile value " + name);
+        engine.send("position startpos");
+        engine.send("go wtime 60000 btime 60000");
+        return bestmove_of(engine.read_until("bestmove"));
+    };
     write_book(here, "d2d4");
-    {
-        Engine engine(EngineStart{{}, "", folder});
-        engine.send("setoption name OwnBook value true");
-        engine.send("setoption name BookFile value " + name);
-        engine.send("position startpos");
-        engine.send("go wtime 60000 btime 60000");
-        EXPECT_EQ(bestmove_of(engine.read_until("bestmove")), "d2d4") << "from the working folder";
-    }
+    EXPECT_EQ(book_answer(), "d2d4") << "from the working folder";
     write_book(beside, "e2e4");
-    {
-        Engine engine(EngineStart{{}, "", folder});
-        engine.send("setoption name OwnBook value true");
-        engine.send("setoption name BookFile value " + name);
-        engine.send("position startpos");
-        engine.send("go wtime 60000 btime 60000");
-        EXPECT_EQ(bestmove_of(engine.read_until("bestmove")), "e2e4") << "beside the program first";
-    }
+    EXPECT_EQ(book_answer(), "e2e4") << "beside the program first";
     std::filesystem::remove(beside);
     std::filesystem::remove_all(folder);
     {
