@@ -19,6 +19,7 @@
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/random.h"
+#include "search/root_window.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -377,20 +378,21 @@ int search_root(Game* game, int max_depth, const RootRole& role) {
                     beta = MATE;
                     s = -alpha_beta(game, 0, ONE_PLY * d, -beta, -alpha);
                 }
-                if (i == 0) {
-                    int64_t step = 100;
-                    while (s <= alpha && alpha > -MATE) {
-                        alpha = s > 15000 ? s - 2 : int(std::max<int64_t>(s - step, -MATE));
-                        step *= 100;
-                        s = -alpha_beta(game, 0, ONE_PLY * d, -beta, -alpha);
-                    }
-                }
-                int64_t step = 100;
-                while (s >= beta && beta <= 15999) {
-                    beta = s > 15000 ? std::min(s + d, MATE) : int(std::min<int64_t>(s + step, MATE));
-                    step *= 100;
-                    s = -alpha_beta(game, 0, ONE_PLY * d, -beta, -alpha);
-                }
+                // A child answered from the table counts no node, so the poll in alpha_beta never comes round
+                // while such a window is searched again: the root asks it after a pass that counted none.
+                bool empty_pass = false;
+                const auto research = [&](int a, int b) {
+                    const uint32_t nodes_before = node_count;
+                    const int score = -alpha_beta(game, 0, ONE_PLY * d, -b, -a);
+                    empty_pass = node_count == nodes_before;
+                    return score;
+                };
+                const auto stopped = [&] {
+                    if (!abort_flag && empty_pass && game->poll && game->poll(game)) abort_flag = 1;
+                    return abort_flag != 0;
+                };
+                if (i == 0) s = research_fail_low(s, alpha, beta, research, stopped);
+                s = research_fail_high(s, alpha, beta, d, research, stopped);
                 unmake_move(game);
                 if (abort_flag) break;
 
