@@ -2,6 +2,7 @@
 //   figurines_big.png   piece sets, six cells across (pawn .. king), white row above black row, one set per font
 //   indicator.png       the keyboard cursor frame
 //   figurines-font.png  a bitmap font (code points 32..126) whose K, Q, R, B and N are figurines
+//   vela.png            the program's icon: the first set's white knight over four board squares
 //
 //   make_gfx OUT_DIR TEXT_FONT PIECE_FONT...
 //
@@ -50,6 +51,7 @@ struct Image {
     int w = 0, h = 0;
     std::vector<Rgba> px;
     Rgba& at(int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)]; }
+    const Rgba& at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
 };
 
 Image make_image(int w, int h) { return Image{w, h, std::vector<Rgba>(size_t(w) * size_t(h), Rgba{0, 0, 0, 0})}; }
@@ -304,6 +306,26 @@ void draw_set(const SetGlyphs& set, const PieceStyle& style, Image& sheet, int s
     }
 }
 
+// ---- Icon ------------------------------------------------------------------------------------------------
+
+// ICON pixels square: a 2 x 2 corner of the board (the window's square colours) under the white knight of the
+// first set, which the sheet holds at column 1 of row 0.
+constexpr int ICON = 128;
+Image make_icon(const Image& sheet) {
+    const Rgba light{0.93f, 0.85f, 0.69f, 1}, dark{0.70f, 0.53f, 0.39f, 1};
+    Image icon = make_image(ICON, ICON);
+    for (int y = 0; y < ICON; ++y)
+        for (int x = 0; x < ICON; ++x) icon.at(x, y) = ((x < ICON / 2) == (y < ICON / 2)) ? light : dark;
+    const int offset = (ICON - CELL) / 2;
+    for (int y = 0; y < CELL; ++y)
+        for (int x = 0; x < CELL; ++x) {
+            const Rgba p = sheet.at(CELL + x, y);
+            Rgba& q = icon.at(offset + x, offset + y);
+            q = Rgba{p.r * p.a + q.r * (1 - p.a), p.g * p.a + q.g * (1 - p.a), p.b * p.a + q.b * (1 - p.a), 1};
+        }
+    return icon;
+}
+
 // ---- Cursor ----------------------------------------------------------------------------------------------
 
 // A rounded frame with a faint tint inside, so the cursor shows on both square colours and under a piece.
@@ -445,7 +467,8 @@ int main(int argc, char** argv) {
         draw_set(glyphs, styles[std::min(s, 1)], sheet, s);
     }
     if (!save_image(sheet, out + "/figurines_big.png") || !save_image(make_indicator(), out + "/indicator.png") ||
-        !make_figurine_font(argv[2], argv[3], out + "/figurines-font.png")) {
+        !make_figurine_font(argv[2], argv[3], out + "/figurines-font.png") ||
+        !save_image(make_icon(sheet), out + "/vela.png")) {
         std::fprintf(stderr, "make_gfx: cannot write the images into %s\n", out.c_str());
         return 1;
     }

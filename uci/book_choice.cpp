@@ -1,12 +1,11 @@
 #include "uci/book_choice.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 
 #include "board/movegen.h"
 #include "book/book.h"
+#include "core/data_files.h"
 #include "game/game.h"
 #include "search/random.h"
 #include "uci/output.h"
@@ -16,22 +15,11 @@ namespace {
 
 constexpr int BOOK_CAPACITY = 64;
 
-// A relative name is looked for beside the executable first, as the book is installed there, then in the
-// working folder.
+// A relative name is a data file of the program's (core/data_files.h): beside the executable, under the prefix it
+// was installed in and the data folders, then in the working folder.
 OpeningBook* open_book(const std::string& name) {
-    if (!name.empty() && name[0] != '/') {
-        char exe[4096];
-        const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n > 0) {
-            std::string path(exe, size_t(n));
-            const size_t slash = path.rfind('/');
-            if (slash != std::string::npos) {
-                path = path.substr(0, slash + 1) + name;
-                if (OpeningBook* book = book_open(path.c_str())) return book;
-            }
-        }
-    }
-    return book_open(name.c_str());
+    const std::string path = find_data_file(name);
+    return book_open((path.empty() ? name : path).c_str());
 }
 
 }  // namespace
