@@ -53,9 +53,10 @@ int bishop_term(const Board* board, PstCache* cache, const PawnEntry* pawns, Eva
 int queen_attacks(const Board* board, EvalAttacks* a);
 const PstEntry* king_table(Game* game, int phase);
 
-// Starts loading the pawn-hash slot and the four piece-square slots the evaluation of the Board will probe,
-// so that they come from the processor's cache rather than from memory. Changes nothing.
-void prefetch_eval_tables(const Game* game, const Board* board);
+// Starts loading the pawn-hash slot and the piece-square slots (caches in PstCacheIndex order) that the
+// evaluation of the Board will probe, so that they come from the processor's cache rather than from memory.
+// Changes nothing.
+void prefetch_eval_tables(const Board* board, const PawnHashTable* pawn_hash, PstCache* const pst_caches[4]);
 
 // The phase of a Board: minor pieces plus rooks plus twice the queens, both colours (16 at the start).
 int board_phase(const Board* board);

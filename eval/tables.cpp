@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/alloc.h"
+#include "core/alloc.h"
 
 thread_local constinit EvalCacheStats eval_cache_stats{};
 

@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "board/attacks.h"
-#include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
 #include "game/game.h"
+#include "search/child.h"
 #include "search/draw.h"
 #include "search/ordering.h"
 #include "search/pv.h"
@@ -224,7 +224,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
         if (list.count == 1) {
             // A forced reply costs nothing to look at more deeply.
             const Move m = list.moves[0];
-            make_move(game, m);
+            make_search_move(game, m);
             ++move_count;
             int s;
             if (!move_is_capture(m)) {
@@ -260,7 +260,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
 
     {
         const Move m = list.moves[first];
-        make_move(game, m);
+        make_search_move(game, m);
         if (!in_check && exposes_king(game->board, m, mover_of(game))) {
             unmake_move(game);
             game->legal_count[h] -= 1;
@@ -312,7 +312,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
             else
                 adj = prev_in_check ? -ONE_PLY : -2 * ONE_PLY;
 
-            const int gives_check = make_move(game, m);
+            const int gives_check = make_search_move(game, m);
             if (!in_check && exposes_king(game->board, m, mover_of(game))) {
                 unmake_move(game);
                 game->legal_count[h] -= 1;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/alloc.h"
+#include "core/alloc.h"
 
 namespace {
 
