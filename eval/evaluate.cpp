@@ -314,13 +314,12 @@ int evaluate_traced(Game* game, Side side, int alpha, int beta, EvalTrace* trace
 }
 
 const char* eval_term_name(int term) {
-    static const char* const names[EVAL_TERM_COUNT] = {
-        "material",         "bishop pair",        "imbalance",     "trading down",   "pawn count",
-        "knights and pawns", "castling",          "pawn structure", "doubled pawns", "passed-pawn scores",
-        "blockade and outposts", "rooks",          "knights",       "bishops",        "passed pawns",
-        "king placement",   "king danger",        "mobility",      "endgame rules",  "winning chances",
-        "fifty-move scaling",
+    static constexpr const char* names[] = {
+#define VELA_TERM_NAME(id, name) name,
+        VELA_EVAL_TERMS(VELA_TERM_NAME)
+#undef VELA_TERM_NAME
     };
+    static_assert(sizeof names / sizeof names[0] == EVAL_TERM_COUNT);
     return term >= 0 && term < EVAL_TERM_COUNT ? names[term] : "?";
 }
 
