@@ -406,15 +406,15 @@ int queen_attacks(const Board* board, EvalAttacks* a) {
     return 0;
 }
 
-const PstEntry* king_table(Game* game, int phase) {
-    return cached(game->pst_caches[PST_KING], PST_KING, king_key(game->board, phase), &scratch_king,
+const PstEntry* king_table(const Board* board, PstCache* cache, int phase) {
+    return cached(cache, PST_KING, king_key(board, phase), &scratch_king,
                   [&](PstEntry* out) { build_king_table(phase, out); });
 }
 
 void search_setup(Game* game) {
     std::memset(game->search_pst, 0, sizeof(game->search_pst));
     const Board* board = game->board;
-    const PawnEntry* pawns = pawn_analysis(game);
+    const PawnEntry* pawns = pawn_analysis(board, game->pawn_hash);
     const Square kings[2] = {lowest_square(pieces_of(board, WHITE, KING)), lowest_square(pieces_of(board, BLACK, KING))};
     EvalAttacks a;
     rook_term(board, game->pst_caches[PST_ROOK], pawns, kings, &a);

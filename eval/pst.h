@@ -11,8 +11,6 @@
 #include "board/board.h"
 #include "eval/tables.h"
 
-struct Game;
-
 // Attack unions per colour; blockers are all pieces of both colours and a blocking square is included.
 struct EvalAttacks {
     SquareSet pawn[2], knight[2], bishop[2], rook[2], queen[2];
@@ -51,7 +49,7 @@ int rook_term(const Board* board, PstCache* cache, const PawnEntry* pawns, const
 int knight_term(const Board* board, PstCache* cache, const PawnEntry* pawns, EvalAttacks* a);
 int bishop_term(const Board* board, PstCache* cache, const PawnEntry* pawns, EvalAttacks* a);
 int queen_attacks(const Board* board, EvalAttacks* a);
-const PstEntry* king_table(Game* game, int phase);
+const PstEntry* king_table(const Board* board, PstCache* cache, int phase);
 
 // Starts loading the pawn-hash slot and the piece-square slots (caches in PstCacheIndex order) that the
 // evaluation of the Board will probe, so that they come from the processor's cache rather than from memory.
