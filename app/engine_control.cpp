@@ -294,9 +294,3 @@ void engine_release() {
         cache = nullptr;
     }
 }
-
-size_t engine_copy_bytes() {
-    if (!control.copy) return 0;
-    return sizeof(Game) + GAME_CAPACITY * (sizeof(Board) + sizeof(Move) + sizeof(uint8_t)) +
-           DISPLAY_CACHE_ENTRIES * (sizeof(PawnEntry) + 4 * sizeof(PstEntry));
-}

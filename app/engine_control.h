@@ -73,7 +73,5 @@ int engine_shown_score();
 
 // Frees the copy and the display caches; the next search makes them again.
 void engine_release();
-// Bytes the engine's copy and the display caches hold.
-size_t engine_copy_bytes();
 
 #endif

@@ -26,11 +26,11 @@
 #include "app/window_layout.h"
 #include "board/notation.h"
 #include "book/book.h"
+#include "core/output.h"
 #include "formats/fen.h"
 #include "formats/pgn.h"
-#include "game/engine.h"
 #include "game/game.h"
-#include "game/output.h"
+#include "search/engine.h"
 #include "search/random.h"
 
 namespace shell {

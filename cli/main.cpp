@@ -5,7 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
-#include "game/engine.h"
+#include "search/engine.h"
 
 namespace {
 

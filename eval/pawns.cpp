@@ -2,7 +2,6 @@
 
 #include "board/attacks.h"
 #include "eval/bits.h"
-#include "game/game.h"
 
 using namespace evalbits;
 
@@ -144,10 +143,8 @@ void analyse_pawns(const Board* board, PawnEntry* e) {
     e->passer_race_score = int16_t(race);
 }
 
-const PawnEntry* pawn_analysis(Game* game) {
-    const Board* board = game->board;
-    PawnHashTable* t = game->pawn_hash;
-    PawnEntry* e = pawn_slot(t, board->pawn_key);
+const PawnEntry* pawn_analysis(const Board* board, const PawnHashTable* table) {
+    PawnEntry* e = pawn_slot(table, board->pawn_key);
     ++eval_cache_stats.probes[0];
     if (e->key == board->pawn_key) {
         ++eval_cache_stats.hits[0];

@@ -134,15 +134,15 @@ static int king_bracket(int phase) { return phase > 6 ? std::min(phase, 63) : 0;
 
 uint64_t king_key(const Board* b, int phase) { return b->pawn_key ^ zobrist_piece[king_bracket(phase) + 64 * KING]; }
 
-void prefetch_eval_tables(const Game* game, const Board* b) {
+void prefetch_eval_tables(const Board* b, const PawnHashTable* pawn_hash, PstCache* const pst_caches[4]) {
     const auto slot = [](const PstCache* cache, uint64_t key) {
         if (cache) __builtin_prefetch(&cache->entries[key & uint64_t(cache->count - 1)]);
     };
-    if (const PawnHashTable* t = game->pawn_hash) __builtin_prefetch(&t->entries[uint32_t(b->pawn_key) & uint32_t(t->count - 1)]);
-    if (b->by_kind[KNIGHT]) slot(game->pst_caches[PST_KNIGHT], knight_key(b));
-    if (b->by_kind[BISHOP]) slot(game->pst_caches[PST_BISHOP], bishop_key(b));
-    if (b->by_kind[ROOK]) slot(game->pst_caches[PST_ROOK], rook_key(b));
-    slot(game->pst_caches[PST_KING], king_key(b, board_phase(b)));
+    if (const PawnHashTable* t = pawn_hash) __builtin_prefetch(&t->entries[uint32_t(b->pawn_key) & uint32_t(t->count - 1)]);
+    if (b->by_kind[KNIGHT]) slot(pst_caches[PST_KNIGHT], knight_key(b));
+    if (b->by_kind[BISHOP]) slot(pst_caches[PST_BISHOP], bishop_key(b));
+    if (b->by_kind[ROOK]) slot(pst_caches[PST_ROOK], rook_key(b));
+    slot(pst_caches[PST_KING], king_key(b, board_phase(b)));
 }
 
 // ---- Builders ----
@@ -406,15 +406,15 @@ int queen_attacks(const Board* board, EvalAttacks* a) {
     return 0;
 }
 
-const PstEntry* king_table(Game* game, int phase) {
-    return cached(game->pst_caches[PST_KING], PST_KING, king_key(game->board, phase), &scratch_king,
+const PstEntry* king_table(const Board* board, PstCache* cache, int phase) {
+    return cached(cache, PST_KING, king_key(board, phase), &scratch_king,
                   [&](PstEntry* out) { build_king_table(phase, out); });
 }
 
 void search_setup(Game* game) {
     std::memset(game->search_pst, 0, sizeof(game->search_pst));
     const Board* board = game->board;
-    const PawnEntry* pawns = pawn_analysis(game);
+    const PawnEntry* pawns = pawn_analysis(board, game->pawn_hash);
     const Square kings[2] = {lowest_square(pieces_of(board, WHITE, KING)), lowest_square(pieces_of(board, BLACK, KING))};
     EvalAttacks a;
     rook_term(board, game->pst_caches[PST_ROOK], pawns, kings, &a);

@@ -1,6 +1,5 @@
 #include "game/game.h"
 
-#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -10,28 +9,30 @@
 #include "board/legality.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "eval/tables.h"
-#include "game/alloc.h"
-#include "search/tt.h"
+#include "board/notation.h"
+#include "core/alloc.h"
+
+#ifdef VELA_CHECK_BOARDS
+#include <cstdio>
+
+#include "board/board_check.h"
+#endif
 
 namespace {
 
-constexpr int PAWN_HASH_ENTRIES = 32768;
-constexpr int PST_CACHE_ENTRIES = 65536;
 constexpr uint8_t FIFTY_RULE_PLIES = 100;
+
+// The search's and the evaluation's layers make, empty and free their tables; engine start-up says how. Until
+// then a Game is made without tables.
+GameTableFunctions table_functions{};
 
 // What a Game owns besides its names: made as a whole or not at all.
 struct LineAndTables {
     uint8_t* fifty_counter;
     Move* move_history;
     Board* board_stack;
-    TranspositionTable* tt;
-    PawnHashTable* pawn_hash;
-    PstCache* pst_caches[4];
+    GameTables tables;
 };
-
-// A fresh table replaces a kept one only where the kept one is missing or of another size.
-bool tt_fits(const TranspositionTable* tt, uint32_t tt_size) { return tt && tt->size == std::bit_floor(tt_size); }
 
 // The parts of `kept` that can serve again, and newly made ones for the rest. Nothing is cleared here, so that a
 // failure (some part missing) leaves the kept parts as they were.
@@ -40,16 +41,16 @@ LineAndTables make_line_and_tables(const LineAndTables& kept, uint32_t tt_size) 
     if (!m.fifty_counter) m.fifty_counter = static_cast<uint8_t*>(game_calloc(GAME_CAPACITY, sizeof(uint8_t)));
     if (!m.move_history) m.move_history = static_cast<Move*>(game_calloc(GAME_CAPACITY, sizeof(Move)));
     if (!m.board_stack) m.board_stack = static_cast<Board*>(game_calloc(GAME_CAPACITY, sizeof(Board)));
-    if (!tt_fits(m.tt, tt_size)) m.tt = tt_create(tt_size);
-    if (!m.pawn_hash) m.pawn_hash = pawn_table_create(PAWN_HASH_ENTRIES);
-    for (PstCache*& cache : m.pst_caches)
-        if (!cache) cache = pst_cache_create(PST_CACHE_ENTRIES);
+    if (table_functions.make) m.tables = table_functions.make(kept.tables, tt_size);
     return m;
 }
 
 bool complete(const LineAndTables& m) {
-    bool all = m.fifty_counter && m.move_history && m.board_stack && m.tt && m.pawn_hash;
-    for (const PstCache* cache : m.pst_caches) all = all && cache;
+    bool all = m.fifty_counter && m.move_history && m.board_stack;
+    if (table_functions.make) {
+        all = all && m.tables.tt && m.tables.pawn_hash;
+        for (const PstCache* cache : m.tables.pst_caches) all = all && cache;
+    }
     return all;
 }
 
@@ -58,10 +59,7 @@ void free_unless_kept(const LineAndTables& m, const LineAndTables& kept) {
     if (m.fifty_counter != kept.fifty_counter) std::free(m.fifty_counter);
     if (m.move_history != kept.move_history) std::free(m.move_history);
     if (m.board_stack != kept.board_stack) std::free(m.board_stack);
-    if (m.tt != kept.tt) tt_free(m.tt);
-    if (m.pawn_hash != kept.pawn_hash) pawn_table_free(m.pawn_hash);
-    for (int i = 0; i < 4; ++i)
-        if (m.pst_caches[i] != kept.pst_caches[i]) pst_cache_free(m.pst_caches[i]);
+    if (table_functions.free_unless_kept) table_functions.free_unless_kept(m.tables, kept.tables);
 }
 
 void free_line_and_tables(const LineAndTables& m) { free_unless_kept(m, LineAndTables{}); }
@@ -72,9 +70,7 @@ void clear_line_and_tables(const LineAndTables& m) {
     std::memset(m.fifty_counter, 0, GAME_CAPACITY * sizeof(uint8_t));
     std::memset(m.move_history, 0, GAME_CAPACITY * sizeof(Move));
     std::memset(static_cast<void*>(m.board_stack), 0, GAME_CAPACITY * sizeof(Board));
-    tt_clear(m.tt);
-    pawn_table_clear(m.pawn_hash);
-    for (PstCache* cache : m.pst_caches) pst_cache_clear(cache);
+    if (table_functions.clear) table_functions.clear(m.tables);
 }
 
 // The line and tables of the last Game freed, for the next Game made: a program that replaces its Game (a
@@ -100,8 +96,8 @@ bool give_spare(const LineAndTables& m) {
 }
 
 LineAndTables held_by(const Game* game) {
-    LineAndTables m{game->fifty_counter, game->move_history, game->board_stack, game->tt, game->pawn_hash, {}};
-    for (int i = 0; i < 4; ++i) m.pst_caches[i] = game->pst_caches[i];
+    LineAndTables m{game->fifty_counter, game->move_history, game->board_stack, {game->tt, game->pawn_hash, {}}};
+    for (int i = 0; i < 4; ++i) m.tables.pst_caches[i] = game->pst_caches[i];
     return m;
 }
 
@@ -109,9 +105,9 @@ void hand_over(Game* game, const LineAndTables& m) {
     game->fifty_counter = m.fifty_counter;
     game->move_history = m.move_history;
     game->board_stack = m.board_stack;
-    game->tt = m.tt;
-    game->pawn_hash = m.pawn_hash;
-    for (int i = 0; i < 4; ++i) game->pst_caches[i] = m.pst_caches[i];
+    game->tt = m.tables.tt;
+    game->pawn_hash = m.tables.pawn_hash;
+    for (int i = 0; i < 4; ++i) game->pst_caches[i] = m.tables.pst_caches[i];
 }
 
 void count_line_positions(Game* game) {
@@ -133,10 +129,24 @@ uint64_t line_hash(const Game* game) {
     return h;
 }
 
+#ifdef VELA_CHECK_BOARDS
+// Debug builds recompute every Board from scratch after each make and unmake and stop at the first drift.
+void check_board(const Game* game, const char* where) {
+    if (const char* problem = board_check(game->board, game->side, game->board_stack)) {
+        std::fprintf(stderr, "Board check failed after %s at ply %d: %s\n", where, game->ply, problem);
+        std::abort();
+    }
+}
+#else
+inline void check_board(const Game*, const char*) {}
+#endif
+
 // After a move: is the king of the side that made it attacked?
 bool mover_king_attacked(const Game* game) { return king_attacked(game->board, opponent(side_colour(game))); }
 
 }  // namespace
+
+void game_set_table_functions(const GameTableFunctions& functions) { table_functions = functions; }
 
 Game* game_alloc() { return static_cast<Game*>(game_calloc(1, sizeof(Game))); }
 
@@ -253,6 +263,33 @@ bool game_play_move(Game* game, Move move) {
     game_untry_move(game, tried);
     return false;
 }
+
+int make_move(Game* game, Move move) {
+    assert(game->board == game->board_stack + game->ply && game->ply + 1 < game->capacity);
+    assert(move != NULL_MOVE && move_colour(move) == side_colour(game));
+    const int in_check = board_make_move(game->board, game->board + 1, move);
+    game->board += 1;
+    game->move_history[game->ply] = move;
+    game->ply += 1;
+    game->fifty_counter[game->ply] = (move_is_capture(move) || move_kind(move) == PAWN)
+                                         ? 0
+                                         : uint8_t(game->fifty_counter[game->ply - 1] + 1);
+    game->side = opponent(game->side);
+    game->repetition_count[game->board->key & 0xFFFF] += 1;
+    check_board(game, "make");
+    return in_check;
+}
+
+void unmake_move(Game* game) {
+    assert(game->ply > 0 && game->board == game->board_stack + game->ply);
+    game->repetition_count[game->board->key & 0xFFFF] -= 1;
+    game->board -= 1;
+    game->side = opponent(game->side);
+    game->ply -= 1;
+    check_board(game, "unmake");
+}
+
+Move parse_move(const Game* game, const char* text) { return game ? board_parse_move(game->board, game->side, text) : NULL_MOVE; }
 
 void game_take_back(Game* game) {
     assert(game->ply > 0);

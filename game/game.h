@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "game/output.h"
+#include "core/output.h"
 
 struct MoveList;
 struct TranspositionTable;
@@ -101,6 +101,25 @@ struct Game {
     int32_t first_move_number;
 };
 
+// ---- The engine's tables ----
+// A Game holds the search's and the evaluation's tables, and those layers make them: engine start-up
+// (search/engine.h) installs the functions. Until then Games are made without tables, as game_alloc_line's.
+struct GameTables {
+    TranspositionTable* tt;
+    PawnHashTable* pawn_hash;
+    PstCache* pst_caches[4];
+};
+struct GameTableFunctions {
+    // The tables of `kept` that serve again (all but a transposition table of another size than tt_size) and
+    // new ones for the rest, none where one cannot be made; nothing is emptied or freed.
+    GameTables (*make)(const GameTables& kept, uint32_t tt_size);
+    // Frees the tables of `tables` that `kept` does not hold.
+    void (*free_unless_kept)(const GameTables& tables, const GameTables& kept);
+    // Empties every table, as new ones would answer.
+    void (*clear)(const GameTables& tables);
+};
+void game_set_table_functions(const GameTableFunctions& functions);
+
 // ---- Life cycle ----
 // A record with every field zero or none; none when it cannot be allocated.
 Game* game_alloc();
@@ -132,6 +151,17 @@ void game_reset_line(Game* game);
 void game_copy_line(Game* to, const Game* from, int first);
 // The current position alone, as the start of a line with a half-move clock of 0.
 void game_keep_only_current(Game* game);
+
+// ---- Copy-make on the stack of Boards ----
+// Applies a generated move for the side to move on the Board above the current one (board/makemove.h) and
+// steps up to it; returns 1 when the side now to move is in check. The mover's king is not tested here.
+int make_move(Game* game, Move move);
+// Steps back to the untouched Board below.
+void unmake_move(Game* game);
+
+// The generated move of the current position that the text names, or 0 (board_parse_move, board/notation.h);
+// 0 for no Game.
+Move parse_move(const Game* game, const char* text);
 
 // ---- Game moves ----
 // Plays the move when it leaves the mover's king safe and the line has room (ply below GAME_PLY_LIMIT);

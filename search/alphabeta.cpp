@@ -1,10 +1,11 @@
 #include <algorithm>
 
 #include "board/attacks.h"
-#include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
 #include "game/game.h"
+#include "search/child.h"
+#include "search/constants.h"
 #include "search/draw.h"
 #include "search/ordering.h"
 #include "search/pv.h"
@@ -152,7 +153,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
         const bool bound_allows = entry.bound == TT_EXACT || (entry.bound == TT_UPPER && alpha >= s) ||
                                   (entry.bound == TT_LOWER && s >= beta);
         // Near the fifty-move limit a stored result may hide the coming draw.
-        if (depth < ONE_PLY * entry.depth + same_depth_cut && game->fifty_counter[game->ply] <= 79 && bound_allows) {
+        if (depth < ONE_PLY * entry.depth + same_depth_cut && game->fifty_counter[game->ply] <= TT_CUT_FIFTY_LIMIT && bound_allows) {
             if (entry.move) game->pv[level][level] = entry.move;
             game->pv_from_tt[level] = 1;
             return s;
@@ -180,14 +181,14 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
             return s;
         }
         if (!move_is_capture(game->best_move[h + 1])) game->threat_move[h + 1] = game->best_move[h + 1];
-        if (is_mate_score(s) && depth <= 40) {
-            if (s > 14999) game->mate_killer[h + 1] = game->best_move[h + 1];
+        if (is_mate_score(s) && depth <= MATE_THREAT_MAX_DEPTH) {
+            if (s > MATE_FOUND) game->mate_killer[h + 1] = game->best_move[h + 1];
             mate_threatened = true;
             extension = ONE_PLY;
         }
     }
 
-    if (hash_move == NULL_MOVE && depth > 32) {
+    if (hash_move == NULL_MOVE && depth > IID_MIN_DEPTH) {
         game->best_move[h] = NULL_MOVE;
         alpha_beta(game, h, depth / 2 + 8, alpha_in, beta_in);
         if (abort_flag) return 0;
@@ -202,7 +203,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
     constexpr int NO_EVAL = -MATE;
     int eval = NO_EVAL;
     bool evaluated = false;
-    if (!in_check && (h == 0 || game->legal_count[h - 1] > 1) && depth <= 31 && !is_mate_score(beta)) {
+    if (!in_check && (h == 0 || game->legal_count[h - 1] > 1) && depth <= RAZOR_MAX_DEPTH && !is_mate_score(beta)) {
         const int margin = razor_margin[depth / ONE_PLY] + (pv_node ? 50 : 0);
         eval = evaluate(game, game->side, alpha, beta);
         evaluated = true;
@@ -212,7 +213,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
             if (q + margin < alpha) return q;
         }
     }
-    const bool futility_allowed = !pv_node && depth <= 32 && h > 0 && !in_check;
+    const bool futility_allowed = !pv_node && depth <= FUTILITY_MAX_DEPTH && h > 0 && !in_check;
 
     int scores[MAX_MOVES];
     int order[MAX_MOVES];
@@ -224,7 +225,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
         if (list.count == 1) {
             // A forced reply costs nothing to look at more deeply.
             const Move m = list.moves[0];
-            make_move(game, m);
+            make_search_move(game, m);
             ++move_count;
             int s;
             if (!move_is_capture(m)) {
@@ -260,7 +261,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
 
     {
         const Move m = list.moves[first];
-        make_move(game, m);
+        make_search_move(game, m);
         if (!in_check && exposes_king(game->board, m, mover_of(game))) {
             unmake_move(game);
             game->legal_count[h] -= 1;
@@ -312,7 +313,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
             else
                 adj = prev_in_check ? -ONE_PLY : -2 * ONE_PLY;
 
-            const int gives_check = make_move(game, m);
+            const int gives_check = make_search_move(game, m);
             if (!in_check && exposes_king(game->board, m, mover_of(game))) {
                 unmake_move(game);
                 game->legal_count[h] -= 1;
@@ -366,7 +367,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
 
     if (cut) {
         update_killers(game, cut_move, h);
-        if (best > 14999) game->mate_killer[h] = cut_move;
+        if (best > MATE_FOUND) game->mate_killer[h] = cut_move;
         ++cutoff_count;
         bound = TT_LOWER;
     }

@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "board/attacks.h"
-#include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
 #include "game/game.h"
+#include "search/child.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/search.h"
@@ -64,7 +64,7 @@ int quiescence(Game* game, int h, int qdepth, int alpha, int beta) {
     scores[first] = 16000;
     {
         const Move m = list.moves[first];
-        make_move(game, m);
+        make_search_move(game, m);
         if (!in_check && exposes_king(game->board, m, opponent(game->side))) {
             unmake_move(game);
         } else {
@@ -86,7 +86,7 @@ int quiescence(Game* game, int h, int qdepth, int alpha, int beta) {
     for (int i = 1; i < list.count; ++i) {
         const Move m = list.moves[order[i]];
         if (scores[order[i]] < 0 && !in_check) return best;  // the rest lose material too
-        make_move(game, m);
+        make_search_move(game, m);
         if (!in_check && exposes_king(game->board, m, opponent(game->side))) {
             unmake_move(game);
             continue;

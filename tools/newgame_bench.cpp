@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "formats/fen.h"
-#include "game/engine.h"
 #include "game/game.h"
 #include "search/driver.h"
+#include "search/engine.h"
 #include "search/random.h"
 #include "search/search.h"
 

@@ -1,6 +1,6 @@
 // vela-uci: the engine for other chess programs, speaking UCI on standard input and output.
 
-#include "game/engine.h"
+#include "search/engine.h"
 #include "uci/session.h"
 
 int main() {

@@ -1,0 +1,48 @@
+#include "search/engine.h"
+
+#include <bit>
+#include <cstdio>
+
+#include "board/attacks.h"
+#include "core/output.h"
+#include "eval/eval.h"
+#include "eval/tables.h"
+#include "game/game.h"
+#include "search/tt.h"
+
+namespace {
+
+// A transposition table serves again only when it has the size asked for.
+bool tt_fits(const TranspositionTable* tt, uint32_t tt_size) { return tt && tt->size == std::bit_floor(tt_size); }
+
+GameTables make_tables(const GameTables& kept, uint32_t tt_size) {
+    GameTables t = kept;
+    if (!tt_fits(t.tt, tt_size)) t.tt = tt_create(tt_size);
+    if (!t.pawn_hash) t.pawn_hash = pawn_table_create(PAWN_HASH_ENTRIES);
+    for (PstCache*& cache : t.pst_caches)
+        if (!cache) cache = pst_cache_create(PST_CACHE_ENTRIES);
+    return t;
+}
+
+void free_tables_unless_kept(const GameTables& t, const GameTables& kept) {
+    if (t.tt != kept.tt) tt_free(t.tt);
+    if (t.pawn_hash != kept.pawn_hash) pawn_table_free(t.pawn_hash);
+    for (int i = 0; i < 4; ++i)
+        if (t.pst_caches[i] != kept.pst_caches[i]) pst_cache_free(t.pst_caches[i]);
+}
+
+// By their stamps, without touching the slots.
+void clear_tables(const GameTables& t) {
+    tt_clear(t.tt);
+    pawn_table_clear(t.pawn_hash);
+    for (PstCache* cache : t.pst_caches) pst_cache_clear(cache);
+}
+
+}  // namespace
+
+void engine_init() {
+    set_default_output(std::printf);
+    build_tables();
+    eval_init();
+    game_set_table_functions({make_tables, free_tables_unless_kept, clear_tables});
+}
