@@ -10,6 +10,10 @@
 #include "uci/session.h"
 #include "uci/words.h"
 
+#ifndef VELA_VERSION
+#error "VELA_VERSION is the project's version, defined by the build (CMakeLists.txt)"
+#endif
+
 namespace {
 
 // A new table of the same size: the old one's entries are gone.
@@ -168,7 +172,7 @@ Options::Options() {
 }
 
 void send_identity() {
-    send("id name Vela");
+    send("id name Vela " VELA_VERSION);
     send("id author the Vela developers");
     for (const OptionRow& row : OPTION_TABLE) send(option_line(row));
     send("uciok");
