@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int PAWN_HASH_ENTRIES = 32768;
-constexpr int PST_CACHE_ENTRIES = 65536;
 constexpr uint8_t FIFTY_RULE_PLIES = 100;
 
 // What a Game owns besides its names: made as a whole or not at all.
@@ -30,20 +28,32 @@ struct LineAndTables {
     PstCache* pst_caches[4];
 };
 
+// The sizes a Game asks of its tables.
+struct TableSizes {
+    uint32_t tt_slots;
+    int pawn_entries;
+    int pst_entries;
+};
+
+TableSizes sizes_of(const Game* game) {
+    return {game->tt_size, int(game->pawn_hash_size ? game->pawn_hash_size : DEFAULT_PAWN_HASH_ENTRIES),
+            int(game->pst_cache_size ? game->pst_cache_size : DEFAULT_PST_CACHE_ENTRIES)};
+}
+
 // A fresh table replaces a kept one only where the kept one is missing or of another size.
 bool tt_fits(const TranspositionTable* tt, uint32_t tt_size) { return tt && tt->size == std::bit_floor(tt_size); }
 
 // The parts of `kept` that can serve again, and newly made ones for the rest. Nothing is cleared here, so that a
 // failure (some part missing) leaves the kept parts as they were.
-LineAndTables make_line_and_tables(const LineAndTables& kept, uint32_t tt_size) {
+LineAndTables make_line_and_tables(const LineAndTables& kept, const TableSizes& sizes) {
     LineAndTables m = kept;
     if (!m.fifty_counter) m.fifty_counter = static_cast<uint8_t*>(game_calloc(GAME_CAPACITY, sizeof(uint8_t)));
     if (!m.move_history) m.move_history = static_cast<Move*>(game_calloc(GAME_CAPACITY, sizeof(Move)));
     if (!m.board_stack) m.board_stack = static_cast<Board*>(game_calloc(GAME_CAPACITY, sizeof(Board)));
-    if (!tt_fits(m.tt, tt_size)) m.tt = tt_create(tt_size);
-    if (!m.pawn_hash) m.pawn_hash = pawn_table_create(PAWN_HASH_ENTRIES);
+    if (!tt_fits(m.tt, sizes.tt_slots)) m.tt = tt_create(sizes.tt_slots);
+    if (!m.pawn_hash || m.pawn_hash->count != sizes.pawn_entries) m.pawn_hash = pawn_table_create(sizes.pawn_entries);
     for (PstCache*& cache : m.pst_caches)
-        if (!cache) cache = pst_cache_create(PST_CACHE_ENTRIES);
+        if (!cache || cache->count != sizes.pst_entries) cache = pst_cache_create(sizes.pst_entries);
     return m;
 }
 
@@ -148,13 +158,13 @@ bool game_new_game(Game* game) {
     // rather than going on half-built.
     const bool empty = !game->board_stack;
     const LineAndTables kept = empty ? take_spare() : held_by(game);
-    const LineAndTables fresh = make_line_and_tables(kept, game->tt_size);
+    const LineAndTables fresh = make_line_and_tables(kept, sizes_of(game));
     if (!complete(fresh)) {
         free_unless_kept(fresh, kept);
         if (empty && !give_spare(kept)) free_line_and_tables(kept);
         return false;
     }
-    free_unless_kept(kept, fresh);  // only a transposition table of the wrong size
+    free_unless_kept(kept, fresh);  // only tables of the wrong size
     clear_line_and_tables(fresh);
     hand_over(game, fresh);
     game->capacity = GAME_CAPACITY;

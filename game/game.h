@@ -27,6 +27,9 @@ constexpr int PV_LEVELS = 81;
 constexpr int GAME_PLY_LIMIT = GAME_CAPACITY - 1 - SEARCH_HEIGHTS;
 
 constexpr uint32_t DEFAULT_TT_SLOTS = 1u << 20;
+// The evaluation caches' entries (powers of two): the pawn hash, and each of the four piece-square caches.
+constexpr uint32_t DEFAULT_PAWN_HASH_ENTRIES = 32768;
+constexpr uint32_t DEFAULT_PST_CACHE_ENTRIES = 65536;
 
 // Piece-square cache order in pst_caches.
 enum PstCacheIndex { PST_ROOK = 0, PST_KNIGHT = 1, PST_BISHOP = 2, PST_KING = 3 };
@@ -73,6 +76,9 @@ struct Game {
     uint32_t tt_size;  // slots; 0 means DEFAULT_TT_SLOTS
     PawnHashTable* pawn_hash;
     PstCache* pst_caches[4];
+    // Entries of the evaluation caches; 0 means the default (a helper search's Game asks for fewer).
+    uint32_t pawn_hash_size;
+    uint32_t pst_cache_size;
 
     uint8_t repetition_count[65536];
     int8_t search_pst[12][64];
@@ -105,8 +111,8 @@ struct Game {
 // A record with every field zero or none; none when it cannot be allocated.
 Game* game_alloc();
 // Starts a new game from the initial position with empty per-ply arrays and tables (tt_size slots, 0 meaning
-// DEFAULT_TT_SLOTS). A Game keeps the arrays and tables it has, emptied; a transposition table of another size
-// is replaced, and a new Game takes the set the last freed Game left, if any. Whatever must be made is made
+// DEFAULT_TT_SLOTS; the caches as pawn_hash_size and pst_cache_size say). A Game keeps the arrays and tables it
+// has, emptied; a table of another size is replaced, and a new Game takes the set the last freed Game left, if any. Whatever must be made is made
 // before anything old is freed or emptied: false when any of it cannot be allocated, and then the Game is
 // exactly as it was (still empty when it was new).
 bool game_new_game(Game* game);

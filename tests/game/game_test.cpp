@@ -8,6 +8,7 @@
 #include "board/movegen.h"
 #include "board/uci_text.h"
 #include "formats/fen.h"
+#include "eval/tables.h"
 #include "game/game.h"
 #include "search/clock.h"
 #include "search/driver.h"
@@ -214,6 +215,28 @@ TEST(Game, ReusedTablesSearchAsNew) {
         EXPECT_EQ(fixed_search(again, 6), expected[i]);
         game_free(again);
     }
+}
+
+// A Game's evaluation caches are of the sizes it asks for; a new Game that takes the tables a freed one left
+// replaces those of another size.
+TEST(Game, CachesHaveTheSizesAsked) {
+    game_drop_spare_tables();
+    Game* small = game_alloc();
+    ASSERT_TRUE(small);
+    small->tt_size = 1;
+    small->pawn_hash_size = 1024;
+    small->pst_cache_size = 2048;
+    ASSERT_TRUE(game_new_game(small));
+    EXPECT_EQ(small->pawn_hash->count, 1024);
+    for (const PstCache* cache : small->pst_caches) EXPECT_EQ(cache->count, 2048);
+    game_free(small);
+
+    Game* usual = game_create();
+    ASSERT_TRUE(usual);
+    EXPECT_EQ(usual->pawn_hash->count, int(DEFAULT_PAWN_HASH_ENTRIES));
+    for (const PstCache* cache : usual->pst_caches) EXPECT_EQ(cache->count, int(DEFAULT_PST_CACHE_ENTRIES));
+    EXPECT_EQ(usual->tt->size, DEFAULT_TT_SLOTS);
+    game_free(usual);
 }
 
 // The legal list is the generated list, in its order, less exactly the moves that play refuses.
