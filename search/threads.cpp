@@ -1,5 +1,6 @@
 #include "search/threads.h"
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -72,8 +73,12 @@ void free_helper(Helper* helper) {
 
 // With the mutex held.
 void keep_at_most(int count) {
+    if (helpers_made <= count) return;
     while (helpers_made > count) free_helper(helpers[--helpers_made]);
     helpers_kept.store(helpers_made, std::memory_order_relaxed);
+    // The caches are blocks below the size the allocator maps on its own after the first one is freed, so they
+    // come from its heaps, which keep freed pages: they are given back to the system here.
+    malloc_trim(0);
 }
 
 void run_helper(Helper* helper, int number, int max_depth) {
