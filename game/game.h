@@ -112,9 +112,9 @@ struct Game {
 Game* game_alloc();
 // Starts a new game from the initial position with empty per-ply arrays and tables (tt_size slots, 0 meaning
 // DEFAULT_TT_SLOTS; the caches as pawn_hash_size and pst_cache_size say). A Game keeps the arrays and tables it
-// has, emptied; a table of another size is replaced, and a new Game takes the set the last freed Game left, if any. Whatever must be made is made
-// before anything old is freed or emptied: false when any of it cannot be allocated, and then the Game is
-// exactly as it was (still empty when it was new).
+// has, emptied; a table of another size is replaced, and a new Game takes the set the last freed Game left, if
+// any. Whatever must be made is made before anything old is freed or emptied: false when any of it cannot be
+// allocated, and then the Game is exactly as it was (still empty when it was new).
 bool game_new_game(Game* game);
 // game_alloc and game_new_game: a Game at the initial position, or none.
 Game* game_create();
