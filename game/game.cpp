@@ -101,10 +101,13 @@ LineAndTables take_spare() {
     return m;
 }
 
-// Keeps a whole set as the spare when there is none; false (and nothing kept) otherwise.
+// Keeps a whole set with caches of the default sizes as the spare when there is none; false (and nothing kept)
+// otherwise. A helper search's small caches would only stand in the way of the next freed Game's.
 bool give_spare(const LineAndTables& m) {
     const std::lock_guard<std::mutex> hold(spare_lock);
-    if (!complete(m) || spare.board_stack) return false;
+    if (!complete(m) || spare.board_stack || m.pawn_hash->count != int(DEFAULT_PAWN_HASH_ENTRIES)) return false;
+    for (const PstCache* cache : m.pst_caches)
+        if (cache->count != int(DEFAULT_PST_CACHE_ENTRIES)) return false;
     spare = m;
     return true;
 }
