@@ -36,8 +36,8 @@ TEST(UciOrder, EachStopStopsTheSearchItFollows) {
     engine.send("go infinite");
     engine.read_until("info");
     engine.send("stop\nposition startpos moves e2e4\ngo infinite\nstop");
-    EXPECT_TRUE(legal_after(START_FEN, {}).count(bestmove_of(engine.read_until("bestmove", 5000))));
-    EXPECT_TRUE(legal_after(START_FEN, {"e2e4"}).count(bestmove_of(engine.read_until("bestmove", 5000))))
+    EXPECT_TRUE(legal_after(START_FEN, {}).count(bestmove_of(engine.read_until("bestmove"))));
+    EXPECT_TRUE(legal_after(START_FEN, {"e2e4"}).count(bestmove_of(engine.read_until("bestmove"))))
         << "the second search ignored its stop";
     engine.send("isready");
     EXPECT_EQ(engine.read_until("readyok").size(), 1u) << "a bestmove too many";
