@@ -15,6 +15,7 @@
 #include "search/clock.h"
 #include "search/driver.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "uci/strength.h"
 
 namespace {
@@ -245,6 +246,7 @@ EngineOutcome engine_collect(Game* shown, bool play) {
     EngineOutcome outcome{false, NULL_MOVE};
     if (!control.running) return outcome;
     control.thread.join();
+    free_search_helpers();  // the next search that wants helpers makes them again; idle windows keep none
     control.running = false;
     node_limit = 0;
     root_choice.lines = 1;

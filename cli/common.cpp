@@ -27,9 +27,10 @@ Game* load_cli_position(int argc, char** argv) {
     return game;
 }
 
-int usage() {
+void print_usage(std::FILE* to) {
     std::fputs(
         "usage: vela-cli COMMAND [ARGUMENTS]\n"
+        "       vela-cli --help | --version\n"
         "  perft DEPTH [FEN]                      moves counted per root move, then the total\n"
         "  fen FEN                                the position read back as FEN\n"
         "  board FEN                              diagnostic dumps of the position\n"
@@ -45,6 +46,10 @@ int usage() {
         "                                         search the position as the windows do\n"
         "  bench [DEPTH]                          fixed-depth search of a fixed set of positions\n"
         "  uci                                    speak the UCI protocol on standard input and output\n",
-        stderr);
+        to);
+}
+
+int usage() {
+    print_usage(stderr);
     return 2;
 }

@@ -12,10 +12,6 @@
 
 #include "board/board.h"
 
-// The sizes of one Game's caches, in entries: 2.75 MB of pawn hash and 9 MB for each piece-square cache.
-constexpr int PAWN_HASH_ENTRIES = 32768;
-constexpr int PST_CACHE_ENTRIES = 65536;
-
 // What the evaluation knows about one pawn structure. Scores in centipawns, White minus Black.
 struct PawnEntry {
     uint64_t key;                 // Board pawn_key of the analysed structure

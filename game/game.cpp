@@ -34,14 +34,19 @@ struct LineAndTables {
     GameTables tables;
 };
 
+GameTableSizes sizes_of(const Game* game) {
+    return {game->tt_size, game->pawn_hash_size ? game->pawn_hash_size : DEFAULT_PAWN_HASH_ENTRIES,
+            game->pst_cache_size ? game->pst_cache_size : DEFAULT_PST_CACHE_ENTRIES};
+}
+
 // The parts of `kept` that can serve again, and newly made ones for the rest. Nothing is cleared here, so that a
 // failure (some part missing) leaves the kept parts as they were.
-LineAndTables make_line_and_tables(const LineAndTables& kept, uint32_t tt_size) {
+LineAndTables make_line_and_tables(const LineAndTables& kept, const GameTableSizes& sizes) {
     LineAndTables m = kept;
     if (!m.fifty_counter) m.fifty_counter = static_cast<uint8_t*>(game_calloc(GAME_CAPACITY, sizeof(uint8_t)));
     if (!m.move_history) m.move_history = static_cast<Move*>(game_calloc(GAME_CAPACITY, sizeof(Move)));
     if (!m.board_stack) m.board_stack = static_cast<Board*>(game_calloc(GAME_CAPACITY, sizeof(Board)));
-    if (table_functions.make) m.tables = table_functions.make(kept.tables, tt_size);
+    if (table_functions.make) m.tables = table_functions.make(kept.tables, sizes);
     return m;
 }
 
@@ -87,10 +92,12 @@ LineAndTables take_spare() {
     return m;
 }
 
-// Keeps a whole set as the spare when there is none; false (and nothing kept) otherwise.
+// Keeps a whole set with caches of the default sizes as the spare when there is none; false (and nothing kept)
+// otherwise. A helper search's small caches would only stand in the way of the next freed Game's.
 bool give_spare(const LineAndTables& m) {
     const std::lock_guard<std::mutex> hold(spare_lock);
     if (!complete(m) || spare.board_stack) return false;
+    if (table_functions.default_sized && !table_functions.default_sized(m.tables)) return false;
     spare = m;
     return true;
 }
@@ -158,13 +165,13 @@ bool game_new_game(Game* game) {
     // rather than going on half-built.
     const bool empty = !game->board_stack;
     const LineAndTables kept = empty ? take_spare() : held_by(game);
-    const LineAndTables fresh = make_line_and_tables(kept, game->tt_size);
+    const LineAndTables fresh = make_line_and_tables(kept, sizes_of(game));
     if (!complete(fresh)) {
         free_unless_kept(fresh, kept);
         if (empty && !give_spare(kept)) free_line_and_tables(kept);
         return false;
     }
-    free_unless_kept(kept, fresh);  // only a transposition table of the wrong size
+    free_unless_kept(kept, fresh);  // only tables of the wrong size
     clear_line_and_tables(fresh);
     hand_over(game, fresh);
     game->capacity = GAME_CAPACITY;

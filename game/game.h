@@ -27,6 +27,10 @@ constexpr int PV_LEVELS = 81;
 constexpr int GAME_PLY_LIMIT = GAME_CAPACITY - 1 - SEARCH_HEIGHTS;
 
 constexpr uint32_t DEFAULT_TT_SLOTS = 1u << 20;
+// The evaluation caches' entries (powers of two): the pawn hash (2.75 MB), and each of the four piece-square
+// caches (9 MB each).
+constexpr uint32_t DEFAULT_PAWN_HASH_ENTRIES = 32768;
+constexpr uint32_t DEFAULT_PST_CACHE_ENTRIES = 65536;
 
 // Piece-square cache order in pst_caches.
 enum PstCacheIndex { PST_ROOK = 0, PST_KNIGHT = 1, PST_BISHOP = 2, PST_KING = 3 };
@@ -73,6 +77,9 @@ struct Game {
     uint32_t tt_size;  // slots; 0 means DEFAULT_TT_SLOTS
     PawnHashTable* pawn_hash;
     PstCache* pst_caches[4];
+    // Entries of the evaluation caches; 0 means the default (a helper search's Game asks for fewer).
+    uint32_t pawn_hash_size;
+    uint32_t pst_cache_size;
 
     uint8_t repetition_count[65536];
     int8_t search_pst[12][64];
@@ -109,10 +116,19 @@ struct GameTables {
     PawnHashTable* pawn_hash;
     PstCache* pst_caches[4];
 };
+// The sizes a Game asks of its tables: transposition-table slots, pawn-hash entries and entries of each
+// piece-square cache.
+struct GameTableSizes {
+    uint32_t tt_slots;
+    uint32_t pawn_entries;
+    uint32_t pst_entries;
+};
 struct GameTableFunctions {
-    // The tables of `kept` that serve again (all but a transposition table of another size than tt_size) and
-    // new ones for the rest, none where one cannot be made; nothing is emptied or freed.
-    GameTables (*make)(const GameTables& kept, uint32_t tt_size);
+    // The tables of `kept` that serve again (all but those of another size than asked) and new ones for the
+    // rest, none where one cannot be made; nothing is emptied or freed.
+    GameTables (*make)(const GameTables& kept, const GameTableSizes& sizes);
+    // Whether the caches have the default sizes (only such a set is kept as the spare of the next Game).
+    bool (*default_sized)(const GameTables& tables);
     // Frees the tables of `tables` that `kept` does not hold.
     void (*free_unless_kept)(const GameTables& tables, const GameTables& kept);
     // Empties every table, as new ones would answer.
@@ -124,10 +140,10 @@ void game_set_table_functions(const GameTableFunctions& functions);
 // A record with every field zero or none; none when it cannot be allocated.
 Game* game_alloc();
 // Starts a new game from the initial position with empty per-ply arrays and tables (tt_size slots, 0 meaning
-// DEFAULT_TT_SLOTS). A Game keeps the arrays and tables it has, emptied; a transposition table of another size
-// is replaced, and a new Game takes the set the last freed Game left, if any. Whatever must be made is made
-// before anything old is freed or emptied: false when any of it cannot be allocated, and then the Game is
-// exactly as it was (still empty when it was new).
+// DEFAULT_TT_SLOTS; the caches as pawn_hash_size and pst_cache_size say). A Game keeps the arrays and tables it
+// has, emptied; a table of another size is replaced, and a new Game takes the set the last freed Game left, if
+// any. Whatever must be made is made before anything old is freed or emptied: false when any of it cannot be
+// allocated, and then the Game is exactly as it was (still empty when it was new).
 bool game_new_game(Game* game);
 // game_alloc and game_new_game: a Game at the initial position, or none.
 Game* game_create();

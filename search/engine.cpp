@@ -15,13 +15,22 @@ namespace {
 // A transposition table serves again only when it has the size asked for.
 bool tt_fits(const TranspositionTable* tt, uint32_t tt_size) { return tt && tt->size == std::bit_floor(tt_size); }
 
-GameTables make_tables(const GameTables& kept, uint32_t tt_size) {
+GameTables make_tables(const GameTables& kept, const GameTableSizes& sizes) {
     GameTables t = kept;
-    if (!tt_fits(t.tt, tt_size)) t.tt = tt_create(tt_size);
-    if (!t.pawn_hash) t.pawn_hash = pawn_table_create(PAWN_HASH_ENTRIES);
+    if (!tt_fits(t.tt, sizes.tt_slots)) t.tt = tt_create(sizes.tt_slots);
+    if (!t.pawn_hash || t.pawn_hash->count != int(sizes.pawn_entries))
+        t.pawn_hash = pawn_table_create(int(sizes.pawn_entries));
     for (PstCache*& cache : t.pst_caches)
-        if (!cache) cache = pst_cache_create(PST_CACHE_ENTRIES);
+        if (!cache || cache->count != int(sizes.pst_entries)) cache = pst_cache_create(int(sizes.pst_entries));
     return t;
+}
+
+// A helper search's small caches would only stand in the way of the next freed Game's.
+bool default_sized(const GameTables& t) {
+    if (t.pawn_hash->count != int(DEFAULT_PAWN_HASH_ENTRIES)) return false;
+    for (const PstCache* cache : t.pst_caches)
+        if (cache->count != int(DEFAULT_PST_CACHE_ENTRIES)) return false;
+    return true;
 }
 
 void free_tables_unless_kept(const GameTables& t, const GameTables& kept) {
@@ -44,5 +53,5 @@ void engine_init() {
     set_default_output(std::printf);
     build_tables();
     eval_init();
-    game_set_table_functions({make_tables, free_tables_unless_kept, clear_tables});
+    game_set_table_functions({make_tables, default_sized, free_tables_unless_kept, clear_tables});
 }

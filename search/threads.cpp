@@ -1,5 +1,8 @@
 #include "search/threads.h"
 
+#include <malloc.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -11,6 +14,12 @@
 #include "search/search.h"
 
 namespace {
+
+// A helper's own evaluation caches. The main search's (game.h) are sized for a whole game's positions; a helper
+// searches the same tree beside it, and the shared transposition table keeps most of its results, so far
+// smaller caches serve it nearly as well: about 3 MB a helper in place of about 41 MB.
+constexpr uint32_t HELPER_PAWN_HASH_ENTRIES = 4096;
+constexpr uint32_t HELPER_PST_CACHE_ENTRIES = 4096;
 
 struct Helper {
     Game* game;                     // its own line, per-height tables and evaluation caches
@@ -27,8 +36,11 @@ std::mutex helpers_mutex;
 // Kept from search to search (a Game's caches are worth keeping); never freed at exit, so reachable.
 Helper* helpers[MAX_SEARCH_THREADS - 1];
 int helpers_made = 0;
+std::atomic<int> helpers_kept{0};  // helpers_made, for a look without the mutex
 int helpers_running = 0;
 std::atomic<bool> helpers_stop{false};
+// free_search_helpers was asked while a search held the helpers: that search frees them as it ends.
+std::atomic<bool> helpers_release{false};
 
 thread_local bool owns_helpers = false;
 thread_local Helper* this_helper = nullptr;
@@ -42,6 +54,8 @@ Helper* make_helper() {
     Game* game = game_alloc();
     if (!game) return nullptr;
     game->tt_size = 1;  // its searches use the main Game's table
+    game->pawn_hash_size = HELPER_PAWN_HASH_ENTRIES;
+    game->pst_cache_size = HELPER_PST_CACHE_ENTRIES;
     if (!game_new_game(game)) {
         game_free(game);
         return nullptr;
@@ -55,6 +69,16 @@ void free_helper(Helper* helper) {
     helper->game->tt = helper->own_table;
     game_free(helper->game);
     delete helper;
+}
+
+// With the mutex held.
+void keep_at_most(int count) {
+    if (helpers_made <= count) return;
+    while (helpers_made > count) free_helper(helpers[--helpers_made]);
+    helpers_kept.store(helpers_made, std::memory_order_relaxed);
+    // The caches are blocks below the size the allocator maps on its own after the first one is freed, so they
+    // come from its heaps, which keep freed pages: they are given back to the system here.
+    malloc_trim(0);
 }
 
 void run_helper(Helper* helper, int number, int max_depth) {
@@ -81,8 +105,12 @@ void set_up(Game* helper, const Game* game) {
 }  // namespace
 
 int processor_count() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return std::clamp(int(n), 1, MAX_SEARCH_THREADS);
+    // The processors this process may run on (taskset, a container's share), not all the machine has.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int n = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                      : int(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, MAX_SEARCH_THREADS);
 }
 
 int set_search_threads(int count) {
@@ -94,19 +122,33 @@ int set_search_threads(int count) {
 int search_threads() { return thread_count.load(std::memory_order_relaxed); }
 
 void free_search_helpers() {
-    const std::lock_guard<std::mutex> lock(helpers_mutex);
-    while (helpers_made > 0) free_helper(helpers[--helpers_made]);
+    helpers_release.store(true, std::memory_order_relaxed);
+    if (!helpers_mutex.try_lock()) return;  // a search holds them: stop_helpers frees them
+    keep_at_most(0);
+    helpers_release.store(false, std::memory_order_relaxed);
+    helpers_mutex.unlock();
 }
 
+int search_helpers_kept() { return helpers_kept.load(std::memory_order_relaxed); }
+
 void start_helpers(Game* game, int max_depth) {
-    const int wanted = search_threads() - 1;
-    if (wanted <= 0 || node_limit != 0 || !game->tt || owns_helpers || !helpers_mutex.try_lock()) return;
-    while (helpers_made > wanted) free_helper(helpers[--helpers_made]);
+    const int wanted = std::max(search_threads() - 1, 0);
+    const bool start = wanted > 0 && node_limit == 0 && game->tt;
+    // Without helpers to start, the mutex is taken only to free those no longer wanted.
+    if ((!start && helpers_kept.load(std::memory_order_relaxed) <= wanted) || owns_helpers ||
+        !helpers_mutex.try_lock())
+        return;
+    keep_at_most(wanted);
+    if (!start) {
+        helpers_mutex.unlock();
+        return;
+    }
     while (helpers_made < wanted) {
         Helper* helper = make_helper();
         if (!helper) break;  // out of memory: fewer helpers
         helpers[helpers_made++] = helper;
     }
+    helpers_kept.store(helpers_made, std::memory_order_relaxed);
     if (helpers_made == 0) {
         helpers_mutex.unlock();
         return;
@@ -137,6 +179,8 @@ void stop_helpers() {
         add_search_statistics(helper->final_statistics);
     }
     for (int i = 0; i < helpers_made; ++i) helpers[i]->game->tt = helpers[i]->own_table;
+    // Helpers beyond what the thread count now asks for (or all, when they were asked to go) are not kept.
+    keep_at_most(helpers_release.exchange(false, std::memory_order_relaxed) ? 0 : search_threads() - 1);
     helpers_running = 0;
     same_depth_cut = 0;
     owns_helpers = false;

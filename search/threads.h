@@ -20,7 +20,7 @@ struct Game;
 // The largest count set_search_threads takes, whatever the processor count.
 constexpr int MAX_SEARCH_THREADS = 256;
 
-// The processors this machine offers (at least 1, at most MAX_SEARCH_THREADS).
+// The processors this process may run on, as its affinity mask says (at least 1, at most MAX_SEARCH_THREADS).
 int processor_count();
 
 // How many threads the driver's searches use, the main one included: the count is brought into
@@ -29,9 +29,14 @@ int processor_count();
 int set_search_threads(int count);
 int search_threads();
 
-// Frees the helpers' Games, which are otherwise kept for the next search (they are made again when needed).
-// Not while a search runs.
+// Frees the helpers' Games, which are otherwise kept for the next search (they are made again when needed): at
+// once when no search holds them, else as that search ends. Any thread may call it, also while a search runs;
+// the windows call it when an analysis stops. A search that ends with fewer threads wanted than it ran with
+// frees the helpers beyond them by itself, and so does the next search after the count was lowered. Each helper
+// holds about 3 MB of its own (its evaluation caches, threads.cpp). Not from a search's own poll.
 void free_search_helpers();
+// How many helpers' Games are kept now.
+int search_helpers_kept();
 
 // ---- For the driver ----
 // Starts the helpers on copies of the Game's line, searching to max_depth until stop_helpers. None are started

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -174,6 +176,67 @@ TEST(Threads, NodeLimitAndOneThreadSearchAsBefore) {
     EXPECT_EQ(search(1, 7, 0), alone);
     free_search_helpers();
     EXPECT_EQ(search(1, 7, 0), alone);
+}
+
+}  // namespace
+
+namespace {
+
+// A poll that asks, from another thread, for the helpers to go while its search holds them.
+bool ask_for_release(Game*) {
+    std::thread([] { free_search_helpers(); }).join();
+    return false;
+}
+
+// Helpers' Games are kept for the next search only while the thread count wants them: a search after the count
+// was lowered, and a search that ends after that, free the rest; free_search_helpers frees them at once, or as
+// the search that holds them ends.
+TEST(Threads, HelpersAreKeptOnlyWhileWanted) {
+    const int n = several();
+    ThreadCount count(n);
+    const auto search = [](PollFn poll) {
+        Game* game = quiet(MIDDLE);
+        ASSERT_TRUE(game);
+        game->poll = poll;
+        start_search(game, 5);
+        game_free(game);
+    };
+    search(nullptr);
+    EXPECT_EQ(search_helpers_kept(), n - 1);
+    set_search_threads(1);
+    search(nullptr);
+    EXPECT_EQ(search_helpers_kept(), 0);
+    set_search_threads(n);
+    search(nullptr);
+    EXPECT_EQ(search_helpers_kept(), n - 1);
+    free_search_helpers();
+    EXPECT_EQ(search_helpers_kept(), 0);
+    search(ask_for_release);
+    EXPECT_EQ(search_helpers_kept(), 0);
+    search(nullptr);
+    EXPECT_EQ(search_helpers_kept(), n - 1) << "the release was asked once, for the search that held them";
+}
+
+// The processor count is what the affinity mask allows, not what the machine has.
+TEST(Threads, ProcessorsAreThoseTheProcessMayUse) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int counted = processor_count();
+    const int set = set_search_threads(4);
+    set_search_threads(1);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(set, 1);
+    EXPECT_EQ(processor_count(), CPU_COUNT(&all));
 }
 
 }  // namespace

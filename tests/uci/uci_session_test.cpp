@@ -25,7 +25,7 @@ const std::set<std::string> MATING_MOVES = {"b1b8", "b1h7"};
 
 TEST(UciSession, HandshakeInOrderThenReady) {
     const std::vector<std::string> expected = {
-        "id name Vela",
+        "id name Vela " VELA_VERSION,
         "id author the Vela developers",
         "option name Hash type spin default 16 min 1 max 4096",
         "option name Clear Hash type button",
