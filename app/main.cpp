@@ -107,12 +107,13 @@ void after_move() {
     selected_square = -1;
 }
 
+// The game is kept before anything shows it: a move seen on the screen is on the disk.
 void redraw_all() {
+    keep_current_game(game);
     draw_board_window(game);
     if (inspector_display) draw_inspector(game);
     draw_record_window(game);
     draw_iterations_window();
-    keep_current_game(game);
 }
 
 }  // namespace shell
@@ -425,6 +426,7 @@ int main(int argc, char** argv) {
             redraw_all();
             redraw = false;
         } else if (!redraw && al_is_event_queue_empty(event_queue) && take_board_redraw()) {
+            keep_current_game(game);
             draw_board_blink(game);
         }
     }
