@@ -246,21 +246,14 @@ void engine_play_init() {
     engine_set_wake(wake_event_loop);
 }
 
-bool engine_play_key(int keycode, int unichar, bool* handled) {
-    *handled = true;
-    if (unichar == '?') return key_hint();
-    if (unichar == '+' || keycode == ALLEGRO_KEY_PAD_PLUS) return key_threads(+1);
-    if (unichar == '-' || keycode == ALLEGRO_KEY_PAD_MINUS) return key_threads(-1);
-    switch (keycode) {
-        case ALLEGRO_KEY_SPACE: return key_space();
-        case ALLEGRO_KEY_M: return move_now();
-        case ALLEGRO_KEY_E: return key_engine_side();
-        case ALLEGRO_KEY_L: return key_level();
-        case ALLEGRO_KEY_T: return key_time();
-        case ALLEGRO_KEY_A: return key_analysis();
-        default: *handled = false; return false;
-    }
-}
+bool engine_key_space() { return key_space(); }
+bool engine_key_move_now() { return move_now(); }
+bool engine_key_side() { return key_engine_side(); }
+bool engine_key_level() { return key_level(); }
+bool engine_key_time() { return key_time(); }
+bool engine_key_analysis() { return key_analysis(); }
+bool engine_key_hint() { return key_hint(); }
+bool engine_key_threads(int change) { return key_threads(change); }
 
 bool engine_play_event(const ALLEGRO_EVENT& event) {
     if (event.any.source != &engine_source) return false;

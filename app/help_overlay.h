@@ -1,16 +1,10 @@
 #ifndef VELA_APP_HELP_OVERLAY_H
 #define VELA_APP_HELP_OVERLAY_H
 
-// H: the table of keys over the board window until the next key or click.
+// H: the table of keys over the board window until the next key or click; its rows are the key table's
+// (key_table.h) that have a text for it.
 
 #include "app/board_view.h"
-
-struct HelpRow {
-    const char* keys;
-    const char* text;
-};
-extern const HelpRow HELP_ROWS[];
-extern const int HELP_ROW_COUNT;
 
 bool help_shown();
 void show_help();

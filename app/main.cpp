@@ -13,9 +13,9 @@
 #include <ctime>
 
 #include "app/board_input.h"
-#include "app/board_keys.h"
 #include "app/board_window.h"
 #include "app/game_archive.h"
+#include "app/key_table.h"
 #include "app/clipboard.h"
 #include "app/engine_play.h"
 #include "app/file_dialog.h"
@@ -116,6 +116,13 @@ void redraw_all() {
     draw_iterations_window();
 }
 
+void leave_program() {
+    engine_play_quit();
+    archive_at_exit(game);
+    game_free(game);
+    std::exit(0);
+}
+
 }  // namespace shell
 
 using namespace shell;
@@ -127,12 +134,6 @@ namespace {
     std::exit(status);
 }
 
-[[noreturn]] void leave() {
-    engine_play_quit();
-    archive_at_exit(game);
-    game_free(game);
-    std::exit(0);
-}
 
 Area monitor_around(Point p) {
     ALLEGRO_MONITOR_INFO info;
@@ -278,89 +279,6 @@ void start_up(int argc, char** argv) {
     set_side_icon();
 }
 
-// ---- Commands ----
-
-void show_inspector(int mode) {
-    if (!inspector_display) open_inspector();
-    inspector_mode = mode;
-}
-
-void open_dialog(int mode) {
-    if (!active_dialog) active_dialog = open_file_dialog(has_last_dialog_path ? last_dialog_path.c_str() : nullptr, mode);
-}
-
-// True when the windows must be redrawn.
-bool handle_key(int keycode, unsigned modifiers, int unichar) {
-    // The board's overlays (chooser, editor, help) take the keys first, then the board's own keys.
-    bool board_key = false;
-    const bool board_redraw = board_keys(keycode, &board_key);
-    if (board_key) return board_redraw;
-    if (modifiers & ALLEGRO_KEYMOD_CTRL) {
-        if (keycode == ALLEGRO_KEY_C) return (modifiers & ALLEGRO_KEYMOD_SHIFT) ? copy_game() : copy_position();
-        if (keycode == ALLEGRO_KEY_V) return paste_clipboard();
-    }
-    bool engine_key = false;
-    const bool engine_redraw = engine_play_key(keycode, unichar, &engine_key);
-    if (engine_key) return engine_redraw;
-    switch (keycode) {
-        case ALLEGRO_KEY_N: return step_position_file(+1);
-        case ALLEGRO_KEY_P: return step_position_file(-1);
-        case ALLEGRO_KEY_F1: show_inspector(0); return true;
-        case ALLEGRO_KEY_F2: show_inspector(1); return true;
-        case ALLEGRO_KEY_F3: show_inspector(2); return true;
-        case ALLEGRO_KEY_F4: show_inspector(3); return true;
-        case ALLEGRO_KEY_F7: show_inspector(4); return true;
-        case ALLEGRO_KEY_F5: open_dialog(DIALOG_LOAD); return false;
-        case ALLEGRO_KEY_F6: open_dialog(DIALOG_SAVE); return false;
-        case ALLEGRO_KEY_ESCAPE: leave();
-        case ALLEGRO_KEY_BACKSPACE:
-            if (game->ply > 0) before_game_change(GameChange::TAKE_BACK);
-            if (game->ply > 0) game_take_back(game);
-            regenerate_legal_moves();
-            return true;
-        case ALLEGRO_KEY_HOME:
-            if (game->ply > 0) before_game_change(GameChange::TAKE_BACK);
-            while (game->ply > 0) game_take_back(game);
-            regenerate_legal_moves();
-            return true;
-        case ALLEGRO_KEY_DELETE:
-            before_game_change(GameChange::NEW_GAME);
-            archive_game(game);
-            // Refused only for want of memory; the game on the board then stays as it is.
-            if (!game_new_game(game)) std::fputs("Can't allocate a new game\n", stderr);
-            regenerate_legal_moves();
-            reset_record_title();
-            return true;
-        case ALLEGRO_KEY_TAB:
-            if (game->ply < game->length) before_game_change(GameChange::REPLAY);
-            if (game->ply < game->length) game_replay_move(game);
-            regenerate_legal_moves();
-            return true;
-        case ALLEGRO_KEY_ENTER: choose_square(); return true;
-        case ALLEGRO_KEY_COMMA:
-            if (figurine_set <= 0) return false;
-            cut_figurine_set(--figurine_set);
-            return true;
-        case ALLEGRO_KEY_FULLSTOP:
-            if (figurine_set >= figurine_set_max) return false;
-            cut_figurine_set(++figurine_set);
-            return true;
-        case ALLEGRO_KEY_LEFT:
-            if (cursor_square % 8 != 0) cursor_square -= 1;
-            return true;
-        case ALLEGRO_KEY_RIGHT:
-            if (cursor_square % 8 != 7) cursor_square += 1;
-            return true;
-        case ALLEGRO_KEY_UP:
-            if (cursor_square <= 55) cursor_square += 8;
-            return true;
-        case ALLEGRO_KEY_DOWN:
-            if (cursor_square > 7) cursor_square -= 8;
-            return true;
-        default: return false;
-    }
-}
-
 bool handle_event(const ALLEGRO_EVENT& event) {
     switch (event.type) {
         case ALLEGRO_EVENT_KEY_CHAR:
@@ -395,7 +313,7 @@ bool handle_event(const ALLEGRO_EVENT& event) {
             if (event.display.source == inspector_display) resize_inspector(event.display.width, event.display.height);
             return true;
         case ALLEGRO_EVENT_DISPLAY_CLOSE:
-            if (event.display.source != inspector_display) leave();
+            if (event.display.source != inspector_display) leave_program();
             al_unregister_event_source(event_queue, al_get_display_event_source(inspector_display));
             al_destroy_display(inspector_display);
             inspector_display = nullptr;
@@ -415,6 +333,11 @@ bool handle_event(const ALLEGRO_EVENT& event) {
 int main(int argc, char** argv) {
     // Tests and scripts read the console through a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The README's table of keys, as the key table makes it; no window opens.
+    if (argc == 2 && std::strcmp(argv[1], "--key-table") == 0) {
+        std::fputs(key_table_markdown().c_str(), stdout);
+        return 0;
+    }
     start_up(argc, argv);
     bool redraw = false;
     for (;;) {

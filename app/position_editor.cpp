@@ -70,22 +70,30 @@ void open_position_editor() {
         "move, C clear, I initial; ENTER accepts, ESC cancels");
 }
 
-bool position_editor_key(int keycode) {
-    switch (keycode) {
-        case ALLEGRO_KEY_W: editor.position.side = 0; return true;
-        case ALLEGRO_KEY_B: editor.position.side = 128; return true;
-        case ALLEGRO_KEY_C:
-            for (int& c : editor.position.cells) c = -1;
-            return true;
-        case ALLEGRO_KEY_I: set_initial(&editor.position); return true;
-        case ALLEGRO_KEY_F: set_board_flipped(!board_flipped()); return true;
-        case ALLEGRO_KEY_ENTER: accept(); return true;
-        case ALLEGRO_KEY_ESCAPE:
-            editor.open = false;
-            say("The position editor was left; the game is as it was");
-            return true;
-        default: return false;
-    }
+bool position_editor_side_to_move(int side) {
+    editor.position.side = side;
+    return true;
+}
+
+bool position_editor_clear() {
+    for (int& c : editor.position.cells) c = -1;
+    return true;
+}
+
+bool position_editor_initial() {
+    set_initial(&editor.position);
+    return true;
+}
+
+bool position_editor_accept() {
+    accept();
+    return true;
+}
+
+bool position_editor_leave() {
+    editor.open = false;
+    say("The position editor was left; the game is as it was");
+    return true;
 }
 
 bool position_editor_click(const BoardView& v, int x, int y, int button) {

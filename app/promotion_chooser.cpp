@@ -62,16 +62,14 @@ void draw_promotion_chooser(const BoardView& v) {
     al_draw_rectangle(left, top, left + v.unit, top + PROMOTION_CHOICES * v.unit, al_map_rgb(40, 40, 40), thick);
 }
 
-bool promotion_chooser_key(int keycode) {
-    switch (keycode) {
-        case ALLEGRO_KEY_Q:
-        case ALLEGRO_KEY_ENTER: choose(QUEEN); return true;
-        case ALLEGRO_KEY_R: choose(ROOK); return true;
-        case ALLEGRO_KEY_B: choose(BISHOP); return true;
-        case ALLEGRO_KEY_N: choose(KNIGHT); return true;
-        case ALLEGRO_KEY_ESCAPE: close_promotion_chooser(); return true;
-        default: return false;
-    }
+bool promotion_chooser_choose(int kind) {
+    choose(kind);
+    return true;
+}
+
+bool promotion_chooser_cancel() {
+    close_promotion_chooser();
+    return true;
 }
 
 bool promotion_chooser_click(const BoardView& v, int x, int y) {

@@ -14,8 +14,9 @@ void open_promotion_chooser(Move move);
 void close_promotion_chooser();
 // Over the board, which the caller has drawn.
 void draw_promotion_chooser(const BoardView& view);
-// True when the windows must be redrawn.
-bool promotion_chooser_key(int keycode);
+// Its keys (key_table.h): the promotion to `kind`, or none; true when the windows must be redrawn.
+bool promotion_chooser_choose(int kind);
+bool promotion_chooser_cancel();
 bool promotion_chooser_click(const BoardView& view, int x, int y);
 
 #endif

@@ -65,6 +65,8 @@ void after_move();
 void redraw_all();
 // A new display of w x h pixels whose inside is at p, with or without a window manager's frame.
 ALLEGRO_DISPLAY* create_display_at(Point p, int w, int h);
+// ESC and a closed window: the search ends, the game is kept, and the program ends.
+[[noreturn]] void leave_program();
 
 }  // namespace shell
 
