@@ -4,19 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "app/board_window.h"
 #include "app/engine_control.h"
 #include "app/game_clock.h"
 #include "app/game_end.h"
 #include "app/output_sink.h"
-#include "app/shell.h"
+#include "app/app_state.h"
 #include "game/game.h"
 #include "search/clock.h"
 #include "search/threads.h"
 #include "search/time_manager.h"
 #include "uci/strength.h"
-
-using namespace shell;
 
 namespace {
 
@@ -87,14 +84,15 @@ void stop_engine_side() {
     output_sink("Engine stops playing\n");
 }
 
-bool game_over() {
-    return engine_play_time_loser() >= 0 || game_end(game) != GameEnd::NONE;
-}
+// The colour that lost on time when the shown position is the one in which its flag fell, else -1.
+int time_loser() { return play.time_loser >= 0 && app.game->ply == play.time_loss_ply ? play.time_loser : -1; }
+
+bool game_over() { return time_loser() >= 0 || game_end(app.game) != GameEnd::NONE; }
 
 int move_time_ms() {
     const TimeSetting& t = TIME_SETTINGS[play.time_setting];
     if (t.move_ms > 0) return t.move_ms;
-    const int left = int(clock_left_us(&play.clock, side_colour(game), now_us()) / 1000);
+    const int left = int(clock_left_us(&play.clock, side_colour(app.game), now_us()) / 1000);
     return move_time_from_clock(left, t.increment_ms, 0);
 }
 
@@ -114,7 +112,7 @@ void start(Task task) {
         job.time_ms = HINT_TIME_MS;
     }
     set_search_threads(task == Task::ANALYSIS ? processor_count() - 1 : play.threads);
-    if (!engine_start(game, job)) {
+    if (!engine_start(app.game, job)) {
         std::fputs("Can't start the engine\n", stderr);
         return;
     }
@@ -128,8 +126,8 @@ void start(Task task) {
 void finish(bool keep) {
     const Task task = play.task;
     play.task = Task::NONE;
-    const int mover = side_colour(game);
-    const EngineOutcome outcome = engine_collect(game, keep);
+    const int mover = side_colour(app.game);
+    const EngineOutcome outcome = engine_collect(app.game, keep);
     print_texts();
     if (!keep) {
         if (task == Task::HINT && outcome.played) {
@@ -168,7 +166,7 @@ void start_clocks() {
         play.clock = GameClock{};
         return;
     }
-    clock_start(&play.clock, t.base_ms, t.increment_ms, side_colour(game), now_us());
+    clock_start(&play.clock, t.base_ms, t.increment_ms, side_colour(app.game), now_us());
 }
 
 bool key_engine_side() {
@@ -183,10 +181,10 @@ bool key_engine_side() {
         play.mark = NULL_MOVE;
         output_sink("Analysis off\n");
     }
-    play.engine_colour = side_colour(game);
+    play.engine_colour = side_colour(app.game);
     output_sink("Engine plays %s\n", colour_name(play.engine_colour));
     // The player's side at the bottom: an engine playing White turns the board.
-    set_board_flipped(play.engine_colour == WHITE);
+    app.view.flipped = play.engine_colour == WHITE;
     return true;
 }
 
@@ -242,7 +240,7 @@ bool key_space() {
 
 void engine_play_init() {
     al_init_user_event_source(&engine_source);
-    al_register_event_source(event_queue, &engine_source);
+    al_register_event_source(app.event_queue, &engine_source);
     engine_set_wake(wake_event_loop);
 }
 
@@ -283,7 +281,7 @@ bool engine_play_tick() {
             cancel();
             clock_stop(&play.clock, now);
             play.time_loser = fallen;
-            play.time_loss_ply = game->ply;
+            play.time_loss_ply = app.game->ply;
             stop_engine_side();
             return true;
         }
@@ -307,7 +305,7 @@ bool engine_play_react() {
         if (play.analysed_serial != play.serial) start(Task::ANALYSIS);
         return false;
     }
-    if (play.engine_colour != side_colour(game)) return false;
+    if (play.engine_colour != side_colour(app.game)) return false;
     if (game_over()) {
         stop_engine_side();
         return false;
@@ -336,7 +334,7 @@ void after_game_move(int mover) {
     play.serial += 1;
     play.mark = NULL_MOVE;
     if (play.time_loser < 0) clock_moved(&play.clock, mover, now_us());
-    if (game_end(game) != GameEnd::NONE) {
+    if (game_end(app.game) != GameEnd::NONE) {
         clock_stop(&play.clock, now_us());
         stop_engine_side();
     }
@@ -345,24 +343,21 @@ void after_game_move(int mover) {
 void engine_play_quit() {
     if (!engine_running()) return;
     engine_request_stop(true);
-    engine_collect(game, false);
+    engine_collect(app.game, false);
 }
 
-Move engine_play_mark() { return play.mark; }
-
-bool engine_play_hint_shown() { return play.mark && play.mark_is_hint; }
-
-bool engine_play_clocks(char white[16], char black[16], int* running) {
-    if (!play.clock.on) return false;
-    const int64_t now = now_us();
-    clock_text(clock_left_us(&play.clock, 0, now), white);
-    clock_text(clock_left_us(&play.clock, 1, now), black);
-    std::memcpy(play.shown_clock[0], white, 16);
-    std::memcpy(play.shown_clock[1], black, 16);
-    *running = play.clock.running ? play.clock.side : -1;
-    return true;
-}
-
-int engine_play_time_loser() {
-    return play.time_loser >= 0 && game->ply == play.time_loss_ply ? play.time_loser : -1;
+void engine_play_update_view(EngineView* view) {
+    view->mark = play.mark;
+    view->mark_is_hint = play.mark && play.mark_is_hint;
+    view->clocks = play.clock.on;
+    view->clock_running = -1;
+    if (play.clock.on) {
+        const int64_t now = now_us();
+        for (int c = 0; c < 2; ++c) {
+            clock_text(clock_left_us(&play.clock, c, now), view->clock_text[c]);
+            std::memcpy(play.shown_clock[c], view->clock_text[c], 16);
+        }
+        view->clock_running = play.clock.running ? play.clock.side : -1;
+    }
+    view->time_loser = time_loser();
 }

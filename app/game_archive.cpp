@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "app/archive_files.h"
-#include "app/file_dialog.h"
 #include "app/output_sink.h"
-#include "app/shell.h"
 #include "formats/pgn_write.h"
 #include "game/game.h"
 
@@ -143,7 +141,7 @@ void keep_current_game(Game* g) {
 
 void archive_note_loaded(const Game* g) { archive.kept_line = g ? line_signature(g) : 0; }
 
-bool open_archive() {
+bool archive_has_games(std::string* path) {
     if (archive.folder.empty()) {
         say("There is no archive of games: they are not being kept");
         return false;
@@ -153,7 +151,6 @@ bool open_archive() {
         say("The archive " + archive_path() + " holds no games yet");
         return false;
     }
-    // The shown game first, so that the archive ends with it.
-    archive_game(shell::game);
-    return open_pgn_file_at(archive_path().c_str(), -1);
+    *path = archive_path();
+    return true;
 }

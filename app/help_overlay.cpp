@@ -4,22 +4,11 @@
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
 
-#include "app/board_window.h"
-#include "app/key_table.h"
+#include "app/app_state.h"
+#include "app/key_rows.h"
 
-namespace {
-
-bool shown = false;
-
-}  // namespace
-
-bool help_shown() { return shown; }
-void show_help() { shown = true; }
-void hide_help() { shown = false; }
-
-void draw_help(const BoardView& v, int line) {
-    if (!shown) return;
-    ALLEGRO_FONT* font = board_label_font();
+void draw_help(const BoardView& v, ALLEGRO_FONT* font, int line) {
+    if (!app.view.help_shown) return;
     const float x0 = float(v.margin), y0 = float(v.margin), side = float(8 * v.unit);
     al_draw_filled_rectangle(x0, y0, x0 + side, y0 + side, al_map_rgba_f(0.05f, 0.05f, 0.08f, 0.9f));
     const ALLEGRO_COLOR key_colour = al_map_rgb(255, 220, 120), text_colour = al_map_rgb(235, 235, 235);

@@ -5,87 +5,92 @@
 #include <cstdio>
 
 #include "app/board_input.h"
-#include "app/board_window.h"
 #include "app/clipboard.h"
 #include "app/engine_play.h"
 #include "app/eval_window.h"
 #include "app/file_dialog.h"
 #include "app/game_archive.h"
-#include "app/help_overlay.h"
+#include "app/game_commands.h"
 #include "app/position_editor.h"
 #include "app/promotion_chooser.h"
 #include "app/record_window.h"
-#include "app/shell.h"
+#include "app/app_state.h"
 #include "board/board.h"
 #include "game/game.h"
-
-using namespace shell;
 
 namespace {
 
 // ---- The board's own commands ----
 
 bool show_inspector(int mode) {
-    if (!inspector_display) open_inspector();
-    inspector_mode = mode;
+    if (!app.inspector_display) open_inspector();
+    app.view.inspector_mode = mode;
     return true;
 }
 
 bool open_dialog(int mode) {
-    if (!active_dialog) active_dialog = open_file_dialog(has_last_dialog_path ? last_dialog_path.c_str() : nullptr, mode);
+    if (!app.active_dialog) app.active_dialog = open_file_dialog(app.has_last_dialog_path ? app.last_dialog_path.c_str() : nullptr, mode);
     return false;
 }
 
 bool take_back() {
-    if (game->ply > 0) before_game_change(GameChange::TAKE_BACK);
-    if (game->ply > 0) game_take_back(game);
+    if (app.game->ply > 0) before_game_change(GameChange::TAKE_BACK);
+    if (app.game->ply > 0) game_take_back(app.game);
     regenerate_legal_moves();
     return true;
 }
 
 bool back_to_start() {
-    if (game->ply > 0) before_game_change(GameChange::TAKE_BACK);
-    while (game->ply > 0) game_take_back(game);
+    if (app.game->ply > 0) before_game_change(GameChange::TAKE_BACK);
+    while (app.game->ply > 0) game_take_back(app.game);
     regenerate_legal_moves();
     return true;
 }
 
 bool new_game() {
     before_game_change(GameChange::NEW_GAME);
-    archive_game(game);
+    archive_game(app.game);
     // Refused only for want of memory; the game on the board then stays as it is.
-    if (!game_new_game(game)) std::fputs("Can't allocate a new game\n", stderr);
+    if (!game_new_game(app.game)) std::fputs("Can't allocate a new game\n", stderr);
     regenerate_legal_moves();
     reset_record_title();
     return true;
 }
 
 bool replay() {
-    if (game->ply < game->length) before_game_change(GameChange::REPLAY);
-    if (game->ply < game->length) game_replay_move(game);
+    if (app.game->ply < app.game->length) before_game_change(GameChange::REPLAY);
+    if (app.game->ply < app.game->length) game_replay_move(app.game);
     regenerate_legal_moves();
     return true;
 }
 
 bool piece_set(int change) {
-    const int next = figurine_set + change;
-    if (next < 0 || next > figurine_set_max) return false;
-    cut_figurine_set(figurine_set = next);
+    const int next = app.figurine_set + change;
+    if (next < 0 || next > app.figurine_set_max) return false;
+    cut_figurine_set(app.figurine_set = next);
     return true;
 }
 
 bool move_cursor(int file_step, int rank_step) {
-    const int file = cursor_square % 8 + file_step, rank = cursor_square / 8 + rank_step;
-    if (file >= 0 && file < 8 && rank >= 0 && rank < 8) cursor_square = 8 * rank + file;
+    const int file = app.view.cursor_square % 8 + file_step, rank = app.view.cursor_square / 8 + rank_step;
+    if (file >= 0 && file < 8 && rank >= 0 && rank < 8) app.view.cursor_square = 8 * rank + file;
     return true;
 }
 
 bool turn_board() {
-    set_board_flipped(!board_flipped());
+    app.view.flipped = !app.view.flipped;
     return true;
 }
 
 bool quit() { leave_program(); }
+
+// The shown game first, so that the archive ends with it.
+bool open_archive_games() {
+    std::string path;
+    if (!archive_has_games(&path)) return false;
+    archive_game(app.game);
+    return open_pgn_file_at(path.c_str(), -1);
+}
 
 constexpr unsigned CTRL = ALLEGRO_KEYMOD_CTRL, SHIFT = ALLEGRO_KEYMOD_SHIFT;
 
@@ -146,7 +151,7 @@ const KeyRow KEY_ROWS[] = {
      {{ALLEGRO_KEY_N, 0, 0, [] { return step_position_file(+1); }},
       {ALLEGRO_KEY_P, 0, 0, [] { return step_position_file(-1); }}}},
     {KeyMode::BOARD, "R", "the archive of games, at its last", "the archive of games at its last game; N / P step through it",
-     {{ALLEGRO_KEY_R, 0, 0, open_archive}}},
+     {{ALLEGRO_KEY_R, 0, 0, open_archive_games}}},
     {KeyMode::BOARD, "X", "the position editor",
      "the position editor: click a piece beside the board, then squares (right click or the eraser clears); W/B side "
      "to move, C clear, I initial position, ENTER accept, ESC cancel",
@@ -184,19 +189,19 @@ const KeyRow KEY_ROWS[] = {
      {}},
     {KeyMode::BOARD, "mouse wheel", nullptr, "over the Iterations window: scroll the engine's report", {}},
     {KeyMode::BOARD, "H", "this table", "the table of keys over the board, until the next key or click",
-     {{ALLEGRO_KEY_H, 0, 0, [] { show_help(); return true; }}}},
+     {{ALLEGRO_KEY_H, 0, 0, [] { return app.view.help_shown = true; }}}},
     {KeyMode::BOARD, "ESC", "quit", "quit (also during a search)", {{ALLEGRO_KEY_ESCAPE, 0, 0, quit}}},
 };
 const int KEY_ROW_COUNT = int(sizeof KEY_ROWS / sizeof KEY_ROWS[0]);
 
 bool handle_key(int keycode, unsigned modifiers, int unichar) {
-    if (help_shown()) {
-        hide_help();
+    if (app.view.help_shown) {
+        app.view.help_shown = false;
         return true;
     }
-    const KeyMode mode = promotion_chooser_open() ? KeyMode::CHOOSER
-                         : position_editor_open() ? KeyMode::EDITOR
-                                                  : KeyMode::BOARD;
+    const KeyMode mode = app.view.chooser.open  ? KeyMode::CHOOSER
+                         : app.view.editor.open ? KeyMode::EDITOR
+                                                : KeyMode::BOARD;
     for (const KeyRow& row : KEY_ROWS) {
         if (row.mode != mode) continue;
         for (const KeyBinding& b : row.bindings) {

@@ -8,9 +8,7 @@
 #include <memory>
 
 #include "app/output_lines.h"
-#include "app/shell.h"
-
-using namespace shell;
+#include "app/app_state.h"
 
 namespace {
 
@@ -50,17 +48,17 @@ void hold_iterations_drawing(bool hold) {
 void say(const std::string& text) { output_sink("%s\n", text.c_str()); }
 
 void draw_iterations_window() {
-    if (!iterations_display) return;
+    if (!app.iterations_display) return;
     ALLEGRO_STATE state;
     al_store_state(&state, ALLEGRO_STATE_ALL);
-    al_set_target_backbuffer(iterations_display);
+    al_set_target_backbuffer(app.iterations_display);
     al_clear_to_color(al_map_rgb_f(1, 1, 1));
     if (OutputLines* lines = output_lines.get()) {
-        lines->visible = al_get_display_height(iterations_display) / LINE_HEIGHT;
+        lines->visible = al_get_display_height(app.iterations_display) / LINE_HEIGHT;
         for (int i = 0; i < lines->visible; ++i) {
             const int slot = output_lines_row_slot(lines, i);
             if (slot >= 0)
-                al_draw_text(text_font, al_map_rgb_f(0, 0, 0), 1, float(LINE_HEIGHT * i), 0, lines->text[slot].c_str());
+                al_draw_text(app.text_font, al_map_rgb_f(0, 0, 0), 1, float(LINE_HEIGHT * i), 0, lines->text[slot].c_str());
         }
     }
     al_flip_display();

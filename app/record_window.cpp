@@ -7,15 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/engine_play.h"
 #include "app/game_end.h"
-#include "app/promotion_chooser.h"
 #include "app/record_rows.h"
-#include "app/shell.h"
+#include "app/app_state.h"
 #include "formats/pgn_write.h"
 #include "game/game.h"
-
-using namespace shell;
 
 namespace {
 
@@ -67,9 +63,9 @@ int first_shown(const Game* g, int rows) {
 }
 
 void draw_rows_and_mark(Game* g) {
-    al_set_target_backbuffer(record_display);
+    al_set_target_backbuffer(app.record_display);
     al_clear_to_color(al_map_rgba_f(1, 1, 1, 1));
-    const int rows = record_rows(al_get_display_height(record_display));
+    const int rows = record_rows(al_get_display_height(app.record_display));
     if (rows <= 2) return;
     make_texts(g);
 
@@ -85,27 +81,27 @@ void draw_rows_and_mark(Game* g) {
         const float x = float(record_move_x(i, b));
         if (i == g->ply - 1) al_draw_filled_rectangle(x - 3, y, x + 77, y + RECORD_ROW_HEIGHT, shown_move);
         if (record_is_white(i, b) || i == first)
-            al_draw_textf(figurine_font, i < g->ply ? black : ahead, 8, y, 0, "% 3d.", record_move_number(i, b));
-        al_draw_text(figurine_font, i < g->ply ? black : ahead, x, y, 0, texts.moves[size_t(i)].c_str());
+            al_draw_textf(app.figurine_font, i < g->ply ? black : ahead, 8, y, 0, "% 3d.", record_move_number(i, b));
+        al_draw_text(app.figurine_font, i < g->ply ? black : ahead, x, y, 0, texts.moves[size_t(i)].c_str());
     }
     // The result under the last row, after a mark of how the game ended where the moves do not show it: a
     // stalemate's "=" and the draw rules' "½". A mate has its "#" in the mating move already. The title says how
     // the shown position ended the game. Stepped back, the result is the line's, in grey.
     const float y = float(record_mark_y(g->length, first, b));
-    const int time_loser = engine_play_time_loser();
+    const int time_loser = app.view.engine.time_loser;
     const bool at_end = g->ply == g->length;
     const GameEnd end = at_end ? game_end(g) : texts.end;
     const ALLEGRO_COLOR mark = at_end ? black : ahead;
     if (time_loser >= 0) {
-        al_draw_text(text_font, black, 42, y, 0, time_loser == 0 ? "0-1" : "1-0");
-        al_set_window_title(record_display, time_loser == 0 ? "Vela - White lost on time" : "Vela - Black lost on time");
+        al_draw_text(app.text_font, black, 42, y, 0, time_loser == 0 ? "0-1" : "1-0");
+        al_set_window_title(app.record_display, time_loser == 0 ? "Vela - White lost on time" : "Vela - Black lost on time");
     } else if (end != GameEnd::NONE) {
         if (end != GameEnd::CHECKMATE)
-            al_draw_text(text_font, mark, 24, y, 0, end == GameEnd::STALEMATE ? "=" : "\xC2\xBD");
-        al_draw_text(text_font, mark, 42, y, 0, game_end_result(end, at_end ? g->side : texts.end_side));
-        if (at_end) al_set_window_title(record_display, game_end_title(end));
+            al_draw_text(app.text_font, mark, 24, y, 0, end == GameEnd::STALEMATE ? "=" : "\xC2\xBD");
+        al_draw_text(app.text_font, mark, 42, y, 0, game_end_result(end, at_end ? g->side : texts.end_side));
+        if (at_end) al_set_window_title(app.record_display, game_end_title(end));
     } else if (g->length > 0) {
-        al_draw_text(text_font, mark, 42, y, 0, "*");
+        al_draw_text(app.text_font, mark, 42, y, 0, "*");
     }
     al_flip_display();
 }
@@ -119,28 +115,19 @@ void draw_record_window(Game* g) {
     al_restore_state(&state);
 }
 
-void reset_record_title() { al_set_window_title(record_display, "Vela"); }
+void reset_record_title() { al_set_window_title(app.record_display, "Vela"); }
 
 bool scroll_record(int dz) {
     const int before = scroll.rows;
     scroll.rows += dz;
-    const int rows = record_rows(al_get_display_height(record_display));
-    if (rows > 2) first_shown(game, rows);  // clamps the scroll to the line
+    const int rows = record_rows(al_get_display_height(app.record_display));
+    if (rows > 2) first_shown(app.game, rows);  // clamps the scroll to the line
     return scroll.rows != before;
 }
 
-bool click_record(int x, int y) {
-    const int rows = record_rows(al_get_display_height(record_display));
-    if (rows <= 2) return false;
-    const int i = record_index_at(x, y, first_shown(game, rows), first_colour(game), game->length);
-    if (i < 0) return false;
-    const int target = i + 1;
-    if (target == game->ply) return false;
-    close_promotion_chooser();
-    before_game_change(target < game->ply ? GameChange::TAKE_BACK : GameChange::REPLAY);
-    while (game->ply > target) game_take_back(game);
-    while (game->ply < target) game_replay_move(game);
-    regenerate_legal_moves();
-    selected_square = -1;
-    return true;
+int record_ply_at(int x, int y) {
+    const int rows = record_rows(al_get_display_height(app.record_display));
+    if (rows <= 2) return -1;
+    const int i = record_index_at(x, y, first_shown(app.game, rows), first_colour(app.game), app.game->length);
+    return i < 0 ? -1 : i + 1;
 }
