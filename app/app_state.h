@@ -2,7 +2,8 @@
 #define VELA_APP_APP_STATE_H
 
 // The window program's state in one record, `app`: the shown Game, the displays and the resources they draw
-// with, the files last used, and the view state. Everything here belongs to the event-loop thread; the
+// with, the files last used, the view state, and the state of each part (the engine's driver, the archive, and
+// what each window keeps for its drawing). Everything here belongs to the event-loop thread; the
 // file-dialog thread touches only its own request (file_dialog.h).
 //
 // The view state is what the windows show besides the Game: the input handlers and the engine's driver write it,
@@ -11,10 +12,17 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/archive_files.h"
 #include "app/board_view.h"
 #include "app/edited_position.h"
+#include "app/game_clock.h"
+#include "app/game_end.h"
+#include "app/output_lines.h"
 #include "app/window_layout.h"
 #include "board/movegen.h"
 
@@ -67,6 +75,109 @@ struct ViewState {
     EngineView engine;
 };
 
+// ---- The state of each part, which only that part's file changes ----
+
+constexpr int INSPECTOR_START_SIZE = 480;
+
+enum class EngineTask { NONE, MOVE, ANALYSIS, HINT };
+
+// The engine's driver (engine_play.h): what it plays, how, and what it has found.
+struct PlayState {
+    EngineTask task = EngineTask::NONE;
+    int engine_colour = -1;  // the side E plays, or -1
+    int level = 0;
+    int threads = 1;  // for the engine's moves and hints, + and - set it; analysis takes all processors but one
+    int time_setting = 0;
+    GameClock clock;
+    bool clock_restart = false;  // a new game was shown: its clocks start afresh
+    char shown_clock[2][16] = {};
+
+    bool analysis_on = false;
+    int serial = 0;              // counts the changes of the game
+    int analysed_serial = -1;    // the change the last analysis was started after
+    Move mark = NULL_MOVE;
+    bool mark_is_hint = false;
+
+    int time_loser = -1;
+    int time_loss_ply = 0;
+
+    ALLEGRO_EVENT_SOURCE engine_source;  // the engine thread wakes the event loop through it
+};
+
+// The archive of games (game_archive.h).
+struct ArchiveState {
+    std::string folder;  // "" until archive_start found one that can be written
+    bool warned = false;
+    uint64_t kept_line = 0;     // a line kept already: read from a file, archived, or set aside
+    CurrentFile current;        // this program's current file
+    uint64_t current_line = 0;  // the line it holds; 0 when there is none
+    // Games that could not be archived, each in a current file of its own, archived at the next chance.
+    std::vector<CurrentFile> aside;
+};
+
+// The board window as last drawn without the selected piece, so that its blinking draws only that piece again.
+struct BlinkCache {
+    ALLEGRO_BITMAP* bitmap = nullptr;
+    bool valid = false;
+};
+
+// The labels' and the bar's fonts at the board's size; at the default size the labels use the text font.
+struct ScaledFonts {
+    int size = 0;
+    ALLEGRO_FONT* labels = nullptr;
+    ALLEGRO_FONT* bar = nullptr;
+};
+// What the board window keeps for its own drawing (board_window.h).
+struct BoardWindowCache {
+    BlinkCache blink_cache;
+    bool board_redraw_due = false;
+    // Frames drawn before the window system has given the drawing surface its new size are shown where the old
+    // size put them: the ticks after a resize draw the board again.
+    int redraws_after_resize = 0;
+    ScaledFonts fonts;
+};
+
+// The numbers' font at the cells' size; at the default size the text font itself.
+struct NumberFont {
+    int cell = 0;
+    ALLEGRO_FONT* font = nullptr;
+};
+// What the evaluation inspector keeps for its own drawing (eval_window.h).
+struct InspectorCache {
+    int inspector_size = INSPECTOR_START_SIZE;  // the side the window was last given
+    // Frames drawn before the window system has given the drawing surface its new size are shown where the old
+    // size put them: the ticks of the next half second draw the inspector again.
+    int redraws_after_resize = 0;
+    NumberFont numbers;
+};
+
+// The Iterations window's lines (output_sink.h).
+struct IterationsState {
+    std::unique_ptr<OutputLines> output_lines;
+    bool drawing_held = false;
+    bool draw_due = false;
+};
+
+// The moves of the whole line in short algebraic notation with their check signs, and how the line ends,
+// made again whenever the line changes.
+struct RecordTexts {
+    uint64_t line = 0;
+    std::vector<std::string> moves;
+    GameEnd end = GameEnd::NONE;
+    int end_side = 0;  // the side to move at the end of the line
+};
+
+// How far the list is scrolled back from where the shown move puts it, in rows; forgotten at every move.
+struct RecordScroll {
+    int rows = 0;
+    int ply = -1, length = -1;
+};
+// What the game record keeps for its own drawing (record_window.h).
+struct RecordCache {
+    RecordTexts texts;
+    RecordScroll scroll;
+};
+
 struct App {
     Game* game = nullptr;
     MoveList legal_moves;
@@ -99,6 +210,13 @@ struct App {
     FileDialogRequest* active_dialog = nullptr;
 
     ViewState view;
+
+    PlayState play;
+    ArchiveState archive;
+    BoardWindowCache board_window;
+    InspectorCache inspector;
+    IterationsState iterations;
+    RecordCache record;
 };
 
 extern App app;

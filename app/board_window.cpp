@@ -35,33 +35,17 @@ ALLEGRO_COLOR grey() { return rgb(0.6f, 0.6f, 0.6f); }
 ALLEGRO_COLOR analysis_mark() { return al_map_rgb(30, 160, 60); }
 ALLEGRO_COLOR hint_mark() { return al_map_rgb(40, 90, 240); }
 
-// The board window as last drawn without the selected piece, so that its blinking draws only that piece again.
-struct BlinkCache {
-    ALLEGRO_BITMAP* bitmap = nullptr;
-    bool valid = false;
-};
-BlinkCache blink_cache;
-bool board_redraw_due = false;
-int redraws_after_resize = 0;
-
-// The labels' and the bar's fonts at the board's size; at the default size the labels use the text font.
-struct ScaledFonts {
-    int size = 0;
-    ALLEGRO_FONT* labels = nullptr;
-    ALLEGRO_FONT* bar = nullptr;
-};
-ScaledFonts fonts;
 
 void load_fonts(int size) {
-    if (fonts.size == size && fonts.bar) return;
-    if (fonts.labels && fonts.labels != app.text_font) al_destroy_font(fonts.labels);
-    if (fonts.bar) al_destroy_font(fonts.bar);
-    fonts.size = size;
-    fonts.labels = size == DEFAULT_BOARD_SIZE ? app.text_font
+    if (app.board_window.fonts.size == size && app.board_window.fonts.bar) return;
+    if (app.board_window.fonts.labels && app.board_window.fonts.labels != app.text_font) al_destroy_font(app.board_window.fonts.labels);
+    if (app.board_window.fonts.bar) al_destroy_font(app.board_window.fonts.bar);
+    app.board_window.fonts.size = size;
+    app.board_window.fonts.labels = size == DEFAULT_BOARD_SIZE ? app.text_font
                                               : al_load_font("gfx/DejaVuSansMono.ttf", board_scaled(12, size), 0);
-    if (!fonts.labels) fonts.labels = app.text_font;
-    fonts.bar = al_load_font("gfx/DejaVuSansMono.ttf", -board_scaled(11, size), 0);
-    if (!fonts.bar) fonts.bar = fonts.labels;
+    if (!app.board_window.fonts.labels) app.board_window.fonts.labels = app.text_font;
+    app.board_window.fonts.bar = al_load_font("gfx/DejaVuSansMono.ttf", -board_scaled(11, size), 0);
+    if (!app.board_window.fonts.bar) app.board_window.fonts.bar = app.board_window.fonts.labels;
 }
 
 void frame_square(const BoardView& v, int s, ALLEGRO_COLOR colour) {
@@ -134,20 +118,20 @@ SquareSet selected_destinations(const Game* g) {
 
 // Keeps what the backbuffer shows for the blinking's frames; nothing when no bitmap can be had.
 void keep_for_blinking() {
-    blink_cache.valid = false;
+    app.board_window.blink_cache.valid = false;
     if (!blinking_alone()) return;
     ALLEGRO_BITMAP* back = al_get_backbuffer(app.board_display);
     const int w = al_get_bitmap_width(back), h = al_get_bitmap_height(back);
-    if (blink_cache.bitmap && (al_get_bitmap_width(blink_cache.bitmap) != w || al_get_bitmap_height(blink_cache.bitmap) != h)) {
-        al_destroy_bitmap(blink_cache.bitmap);
-        blink_cache.bitmap = nullptr;
+    if (app.board_window.blink_cache.bitmap && (al_get_bitmap_width(app.board_window.blink_cache.bitmap) != w || al_get_bitmap_height(app.board_window.blink_cache.bitmap) != h)) {
+        al_destroy_bitmap(app.board_window.blink_cache.bitmap);
+        app.board_window.blink_cache.bitmap = nullptr;
     }
-    if (!blink_cache.bitmap) blink_cache.bitmap = al_create_bitmap(w, h);
-    if (!blink_cache.bitmap) return;
-    al_set_target_bitmap(blink_cache.bitmap);
+    if (!app.board_window.blink_cache.bitmap) app.board_window.blink_cache.bitmap = al_create_bitmap(w, h);
+    if (!app.board_window.blink_cache.bitmap) return;
+    al_set_target_bitmap(app.board_window.blink_cache.bitmap);
     al_draw_bitmap(back, 0, 0, 0);
     al_set_target_backbuffer(app.board_display);
-    blink_cache.valid = true;
+    app.board_window.blink_cache.valid = true;
 }
 
 void draw_squares(const Game* g, const BoardView& v) {
@@ -234,9 +218,9 @@ void draw_eval_bar(const Game* g, const BoardView& v) {
     const std::string text = eval_text(score);
     const bool white_ahead = score >= 0;
     const bool at_bottom = white_ahead != v.flipped;
-    const float h = float(al_get_font_line_height(fonts.bar));
+    const float h = float(al_get_font_line_height(app.board_window.fonts.bar));
     const float pad = float(board_scaled(3, v.size));
-    al_draw_text(fonts.bar, white_ahead ? bar_black : bar_white, (x0 + x1) / 2, at_bottom ? y1 - h - pad : y0 + pad,
+    al_draw_text(app.board_window.fonts.bar, white_ahead ? bar_black : bar_white, (x0 + x1) / 2, at_bottom ? y1 - h - pad : y0 + pad,
                  ALLEGRO_ALIGN_CENTRE, text.c_str());
 }
 
@@ -309,7 +293,7 @@ void draw_position_editor(const BoardView& v) {
 
 ALLEGRO_FONT* board_label_font() {
     load_fonts(app.view.board_size);
-    return fonts.labels;
+    return app.board_window.fonts.labels;
 }
 
 void resize_board_window(int w, int h) {
@@ -324,16 +308,16 @@ void resize_board_window(int w, int h) {
     }
     // Frames drawn before the window system has given the drawing surface its new size are shown where the
     // old size put them: the ticks of the next half second draw the board again.
-    redraws_after_resize = 20;
+    app.board_window.redraws_after_resize = 20;
 }
 
-void request_board_redraw() { board_redraw_due = true; }
+void request_board_redraw() { app.board_window.board_redraw_due = true; }
 
 bool draw_board_blink(Game* g) {
-    if (!blink_cache.valid || !blinking_alone() || redraws_after_resize > 0) return draw_board_window(g);
-    board_redraw_due = false;
+    if (!app.board_window.blink_cache.valid || !blinking_alone() || app.board_window.redraws_after_resize > 0) return draw_board_window(g);
+    app.board_window.board_redraw_due = false;
     al_set_target_backbuffer(app.board_display);
-    al_draw_bitmap(blink_cache.bitmap, 0, 0, 0);
+    al_draw_bitmap(app.board_window.blink_cache.bitmap, 0, 0, 0);
     draw_selected_piece(g, current_board_view());
     al_flip_display();
     return false;
@@ -341,21 +325,21 @@ bool draw_board_blink(Game* g) {
 
 void board_window_tick() {
     // The blinking is drawn at every second tick: 16 steps of its 0.8 s are smooth, at half the frames.
-    if (app.view.selected_square != -1 && app.view.blink_ticks % 2 == 0) board_redraw_due = true;
-    if (redraws_after_resize > 0) {
-        --redraws_after_resize;
-        board_redraw_due = true;
+    if (app.view.selected_square != -1 && app.view.blink_ticks % 2 == 0) app.board_window.board_redraw_due = true;
+    if (app.board_window.redraws_after_resize > 0) {
+        --app.board_window.redraws_after_resize;
+        app.board_window.board_redraw_due = true;
     }
 }
 
 bool take_board_redraw() {
-    const bool due = board_redraw_due;
-    board_redraw_due = false;
+    const bool due = app.board_window.board_redraw_due;
+    app.board_window.board_redraw_due = false;
     return due;
 }
 
 bool draw_board_window(Game* g) {
-    board_redraw_due = false;
+    app.board_window.board_redraw_due = false;
     al_set_target_backbuffer(app.board_display);
     al_clear_to_color(background());
     load_fonts(app.view.board_size);

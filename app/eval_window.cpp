@@ -15,6 +15,8 @@
 #include "eval/tables.h"
 #include "game/game.h"
 
+static_assert(INSPECTOR_START_SIZE == DEFAULT_INSPECTOR_SIZE);
+
 namespace {
 
 constexpr int MODE_KIND[5] = {KNIGHT, BISHOP, ROOK, QUEEN, KING};
@@ -22,27 +24,17 @@ constexpr const char* MODE_NAME[5] = {"knight", "bishop", "rook", "queen", "king
 
 ALLEGRO_COLOR rgb(float r, float g, float b) { return al_map_rgba_f(r, g, b, 1); }
 
-int inspector_size = DEFAULT_INSPECTOR_SIZE;  // the side the window was last given
-// Frames drawn before the window system has given the drawing surface its new size are shown where the old
-// size put them: the ticks of the next half second draw the inspector again.
-int redraws_after_resize = 0;
 
-// The numbers' font at the cells' size; at the default size the text font itself.
-struct NumberFont {
-    int cell = 0;
-    ALLEGRO_FONT* font = nullptr;
-};
-NumberFont numbers;
 
 ALLEGRO_FONT* number_font(int cell) {
-    if (numbers.cell == cell && numbers.font) return numbers.font;
-    if (numbers.font && numbers.font != app.text_font) al_destroy_font(numbers.font);
-    numbers.cell = cell;
-    numbers.font = cell == DEFAULT_INSPECTOR_CELL
+    if (app.inspector.numbers.cell == cell && app.inspector.numbers.font) return app.inspector.numbers.font;
+    if (app.inspector.numbers.font && app.inspector.numbers.font != app.text_font) al_destroy_font(app.inspector.numbers.font);
+    app.inspector.numbers.cell = cell;
+    app.inspector.numbers.font = cell == DEFAULT_INSPECTOR_CELL
                        ? app.text_font
                        : al_load_font("gfx/DejaVuSansMono.ttf", inspector_scaled(12, cell), ALLEGRO_TTF_NO_KERNING);
-    if (!numbers.font) numbers.font = app.text_font;
-    return numbers.font;
+    if (!app.inspector.numbers.font) app.inspector.numbers.font = app.text_font;
+    return app.inspector.numbers.font;
 }
 
 }  // namespace
@@ -50,25 +42,25 @@ ALLEGRO_FONT* number_font(int cell) {
 void open_inspector() {
     const int flags = al_get_new_display_flags();
     al_set_new_display_flags(flags | ALLEGRO_RESIZABLE);
-    inspector_size = DEFAULT_INSPECTOR_SIZE;
+    app.inspector.inspector_size = DEFAULT_INSPECTOR_SIZE;
     app.inspector_display = create_display_at(app.inspector_place, INSPECTOR_W, INSPECTOR_H);
     al_set_new_display_flags(flags);
     if (app.inspector_display) al_register_event_source(app.event_queue, al_get_display_event_source(app.inspector_display));
 }
 
 void resize_inspector(int w, int h) {
-    inspector_size = inspector_size_for(w, h, inspector_size);
-    redraws_after_resize = 20;
-    if (w == inspector_size && h == inspector_size) return;
-    al_resize_display(app.inspector_display, inspector_size, inspector_size);
+    app.inspector.inspector_size = inspector_size_for(w, h, app.inspector.inspector_size);
+    app.inspector.redraws_after_resize = 20;
+    if (w == app.inspector.inspector_size && h == app.inspector.inspector_size) return;
+    al_resize_display(app.inspector_display, app.inspector.inspector_size, app.inspector.inspector_size);
     // The display takes the new size at once, without a resize event to acknowledge.
     al_set_target_backbuffer(app.inspector_display);
     al_acknowledge_resize(app.inspector_display);
 }
 
 void inspector_tick(Game* g) {
-    if (redraws_after_resize <= 0 || !app.inspector_display) return;
-    --redraws_after_resize;
+    if (app.inspector.redraws_after_resize <= 0 || !app.inspector_display) return;
+    --app.inspector.redraws_after_resize;
     draw_inspector(g);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/archive_files.h"
 #include "app/output_sink.h"
 #include "formats/pgn_write.h"
@@ -13,16 +14,6 @@
 
 namespace {
 
-struct Archive {
-    std::string folder;  // "" until archive_start found one that can be written
-    bool warned = false;
-    uint64_t kept_line = 0;     // a line kept already: read from a file, archived, or set aside
-    CurrentFile current;        // this program's current file
-    uint64_t current_line = 0;  // the line it holds; 0 when there is none
-    // Games that could not be archived, each in a current file of its own, archived at the next chance.
-    std::vector<CurrentFile> aside;
-};
-Archive archive;
 
 // A game's line: its first position and every move to the end of the line.
 uint64_t line_signature(const Game* g) {
@@ -31,29 +22,29 @@ uint64_t line_signature(const Game* g) {
     return h | 1;
 }
 
-bool worth_keeping(const Game* g) { return g && g->length > 0 && line_signature(g) != archive.kept_line; }
+bool worth_keeping(const Game* g) { return g && g->length > 0 && line_signature(g) != app.archive.kept_line; }
 
 void not_kept(const std::string& why) {
-    if (archive.warned) return;
-    archive.warned = true;
+    if (app.archive.warned) return;
+    app.archive.warned = true;
     say("Games are not being kept: " + why);
 }
 
-std::string archive_path() { return archive.folder + "/" + ARCHIVE_NAME; }
+std::string archive_path() { return app.archive.folder + "/" + ARCHIVE_NAME; }
 
 void remove_current() {
-    archive.current.remove();
-    archive.current_line = 0;
+    app.archive.current.remove();
+    app.archive.current_line = 0;
 }
 
 // The games set aside earlier go to the archive first, in their order; the first that cannot stops the rest.
 void archive_set_aside() {
-    while (!archive.aside.empty()) {
-        CurrentFile& file = archive.aside.front();
+    while (!app.archive.aside.empty()) {
+        CurrentFile& file = app.archive.aside.front();
         std::string text;
         if (!read_whole_file(file.path(), &text, false) || !append_game(archive_path(), text)) return;
         file.remove();
-        archive.aside.erase(archive.aside.begin());
+        app.archive.aside.erase(app.archive.aside.begin());
     }
 }
 
@@ -62,25 +53,25 @@ void archive_set_aside() {
 void set_game_aside(Game* g, const std::string& text) {
     not_kept("cannot write " + archive_path());
     const uint64_t line = line_signature(g);
-    if (archive.current_line != line && archive.current.write(text)) archive.current_line = line;
+    if (app.archive.current_line != line && app.archive.current.write(text)) app.archive.current_line = line;
     CurrentFile aside;
-    if (archive.current_line == line && archive.current.set_aside(&aside)) {
+    if (app.archive.current_line == line && app.archive.current.set_aside(&aside)) {
         say("The game stays in " + aside.path() + ": cannot write " + archive_path());
-        archive.aside.push_back(std::move(aside));
-        archive.current_line = 0;
-        archive.kept_line = line;
+        app.archive.aside.push_back(std::move(aside));
+        app.archive.current_line = 0;
+        app.archive.kept_line = line;
         return;
     }
-    if (!archive.current.exists()) {
-        say("The game cannot be kept: cannot write " + archive_path() + " nor " + archive.current.path());
+    if (!app.archive.current.exists()) {
+        say("The game cannot be kept: cannot write " + archive_path() + " nor " + app.archive.current.path());
         return;
     }
     // The file could not move: it stays as it is, and no later game is written over it.
-    say("The game stays in " + archive.current.path() + ": cannot write " + archive_path());
-    archive.aside.push_back(std::move(archive.current));
-    archive.current = CurrentFile{};
-    archive.current_line = 0;
-    archive.kept_line = line;
+    say("The game stays in " + app.archive.current.path() + ": cannot write " + archive_path());
+    app.archive.aside.push_back(std::move(app.archive.current));
+    app.archive.current = CurrentFile{};
+    app.archive.current_line = 0;
+    app.archive.kept_line = line;
 }
 
 }  // namespace
@@ -95,18 +86,18 @@ void archive_start() {
         not_kept("cannot make or write " + folder);
         return;
     }
-    archive.folder = folder;
+    app.archive.folder = folder;
     RecoveredGames found;
     recover_current(folder, &found);
     for (int i = 0; i < found.kept; ++i)
         say("The game of a run that did not end normally was kept in " + archive_path());
     if (!found.stuck.empty()) not_kept("cannot write " + archive_path());
     for (const std::string& path : found.stuck) say("The game stays in " + path + ": cannot write " + archive_path());
-    archive.current.name_in(folder, long(getpid()));
+    app.archive.current.name_in(folder, long(getpid()));
 }
 
 void archive_game(Game* g) {
-    if (archive.folder.empty()) return;
+    if (app.archive.folder.empty()) return;
     archive_set_aside();
     if (!worth_keeping(g)) return;
     const std::string text = pgn_text(g);
@@ -116,7 +107,7 @@ void archive_game(Game* g) {
     }
     // Only now that the archive holds the game may its current file go.
     remove_current();
-    archive.kept_line = line_signature(g);
+    app.archive.kept_line = line_signature(g);
 }
 
 void archive_at_exit(Game* g) {
@@ -125,24 +116,24 @@ void archive_at_exit(Game* g) {
 }
 
 void keep_current_game(Game* g) {
-    if (archive.folder.empty()) return;
+    if (app.archive.folder.empty()) return;
     if (!worth_keeping(g)) {
         remove_current();
         return;
     }
     const uint64_t line = line_signature(g);
-    if (line == archive.current_line) return;
-    if (!archive.current.write(pgn_text(g))) {
-        not_kept("cannot write " + archive.current.path());
+    if (line == app.archive.current_line) return;
+    if (!app.archive.current.write(pgn_text(g))) {
+        not_kept("cannot write " + app.archive.current.path());
         return;
     }
-    archive.current_line = line;
+    app.archive.current_line = line;
 }
 
-void archive_note_loaded(const Game* g) { archive.kept_line = g ? line_signature(g) : 0; }
+void archive_note_loaded(const Game* g) { app.archive.kept_line = g ? line_signature(g) : 0; }
 
 bool archive_has_games(std::string* path) {
-    if (archive.folder.empty()) {
+    if (app.archive.folder.empty()) {
         say("There is no archive of games: they are not being kept");
         return false;
     }

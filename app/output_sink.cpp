@@ -13,9 +13,6 @@
 namespace {
 
 constexpr int LINE_HEIGHT = 14;
-std::unique_ptr<OutputLines> output_lines;
-bool drawing_held = false;
-bool draw_due = false;
 
 }  // namespace
 
@@ -27,21 +24,21 @@ int output_sink(const char* format, ...) {
     va_end(args);
     if (n < 0) return n;
     std::fputs(buffer, stdout);
-    if (!output_lines) {
-        output_lines = std::make_unique<OutputLines>();
-        output_lines_init(output_lines.get());
+    if (!app.iterations.output_lines) {
+        app.iterations.output_lines = std::make_unique<OutputLines>();
+        output_lines_init(app.iterations.output_lines.get());
     }
-    if (output_lines_add(output_lines.get(), buffer)) {
-        if (drawing_held) draw_due = true;
+    if (output_lines_add(app.iterations.output_lines.get(), buffer)) {
+        if (app.iterations.drawing_held) app.iterations.draw_due = true;
         else draw_iterations_window();
     }
     return n;
 }
 
 void hold_iterations_drawing(bool hold) {
-    drawing_held = hold;
-    if (hold || !draw_due) return;
-    draw_due = false;
+    app.iterations.drawing_held = hold;
+    if (hold || !app.iterations.draw_due) return;
+    app.iterations.draw_due = false;
     draw_iterations_window();
 }
 
@@ -53,7 +50,7 @@ void draw_iterations_window() {
     al_store_state(&state, ALLEGRO_STATE_ALL);
     al_set_target_backbuffer(app.iterations_display);
     al_clear_to_color(al_map_rgb_f(1, 1, 1));
-    if (OutputLines* lines = output_lines.get()) {
+    if (OutputLines* lines = app.iterations.output_lines.get()) {
         lines->visible = al_get_display_height(app.iterations_display) / LINE_HEIGHT;
         for (int i = 0; i < lines->visible; ++i) {
             const int slot = output_lines_row_slot(lines, i);
@@ -65,4 +62,4 @@ void draw_iterations_window() {
     al_restore_state(&state);
 }
 
-bool scroll_iterations(int dz) { return output_lines && output_lines_scroll(output_lines.get(), dz); }
+bool scroll_iterations(int dz) { return app.iterations.output_lines && output_lines_scroll(app.iterations.output_lines.get(), dz); }

@@ -10,8 +10,6 @@
 
 namespace {
 
-EditorState& editor = app.view.editor;
-
 void set_initial(EditedPosition* p) {
     constexpr int back[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
     for (int& c : p->cells) c = -1;
@@ -34,14 +32,14 @@ void from_board(EditedPosition* p, const Board* b, int side) {
 }
 
 void accept() {
-    const std::string text = edited_position_text(editor.position);
+    const std::string text = edited_position_text(app.view.editor.position);
     const char* reason = nullptr;
     Game* loaded = load_position_text(text.c_str(), &reason);
     if (!loaded) {
         say(std::string("The position cannot be played: ") + (reason ? reason : "it is refused"));
         return;
     }
-    editor.open = false;
+    app.view.editor.open = false;
     replace_game(loaded);
     say("A new game from the edited position: " + text);
 }
@@ -50,24 +48,24 @@ void accept() {
 
 void open_position_editor() {
     close_promotion_chooser();
-    editor.open = true;
-    from_board(&editor.position, app.game->board, app.game->side);
+    app.view.editor.open = true;
+    from_board(&app.view.editor.position, app.game->board, app.game->side);
     say("Editing the position: pick a piece beside the board, click squares (right click clears); W/B side to "
         "move, C clear, I initial; ENTER accepts, ESC cancels");
 }
 
 bool position_editor_side_to_move(int side) {
-    editor.position.side = side;
+    app.view.editor.position.side = side;
     return true;
 }
 
 bool position_editor_clear() {
-    for (int& c : editor.position.cells) c = -1;
+    for (int& c : app.view.editor.position.cells) c = -1;
     return true;
 }
 
 bool position_editor_initial() {
-    set_initial(&editor.position);
+    set_initial(&app.view.editor.position);
     return true;
 }
 
@@ -77,7 +75,7 @@ bool position_editor_accept() {
 }
 
 bool position_editor_leave() {
-    editor.open = false;
+    app.view.editor.open = false;
     say("The position editor was left; the game is as it was");
     return true;
 }
@@ -85,11 +83,11 @@ bool position_editor_leave() {
 bool position_editor_click(const BoardView& v, int x, int y, int button) {
     const int entry = editor_palette_at(v, x, y);
     if (entry >= 0) {
-        editor.picked = entry;
+        app.view.editor.picked = entry;
         return true;
     }
     const int s = view_square_at(v, x, y);
     if (s < 0) return false;
-    editor.position.cells[s] = button == 2 ? -1 : palette_cell(editor.picked);
+    app.view.editor.position.cells[s] = button == 2 ? -1 : palette_cell(app.view.editor.picked);
     return true;
 }

@@ -15,22 +15,6 @@
 
 namespace {
 
-// The moves of the whole line in short algebraic notation with their check signs, and how the line ends,
-// made again whenever the line changes.
-struct RecordTexts {
-    uint64_t line = 0;
-    std::vector<std::string> moves;
-    GameEnd end = GameEnd::NONE;
-    int end_side = 0;  // the side to move at the end of the line
-};
-RecordTexts texts;
-
-// How far the list is scrolled back from where the shown move puts it, in rows; forgotten at every move.
-struct RecordScroll {
-    int rows = 0;
-    int ply = -1, length = -1;
-};
-RecordScroll scroll;
 
 uint64_t line_of(const Game* g) {
     uint64_t h = g->board_stack[0].key ^ uint64_t(g->length) * 0x9E3779B97F4A7C15ULL;
@@ -41,25 +25,25 @@ uint64_t line_of(const Game* g) {
 // Walks the Game to the start of its line and along it, as the PGN export does, and back to where it was.
 void make_texts(Game* g) {
     const uint64_t line = line_of(g);
-    if (line == texts.line) return;
-    texts.line = line;
-    texts.moves.clear();
+    if (line == app.record.texts.line) return;
+    app.record.texts.line = line;
+    app.record.texts.moves.clear();
     const int ply = g->ply;
     while (g->ply > 0) game_take_back(g);
     for (int i = 0; i < g->length; ++i) {
-        texts.moves.push_back(pgn_move_text(g, g->move_history[i]));
+        app.record.texts.moves.push_back(pgn_move_text(g, g->move_history[i]));
         game_replay_move(g);
     }
-    texts.end = game_end(g);
-    texts.end_side = g->side;
+    app.record.texts.end = game_end(g);
+    app.record.texts.end_side = g->side;
     while (g->ply > ply) game_take_back(g);
 }
 
 int first_colour(const Game* g) { return g->length > 0 ? move_colour(g->move_history[0]) : 0; }
 
 int first_shown(const Game* g, int rows) {
-    if (scroll.ply != g->ply || scroll.length != g->length) scroll = RecordScroll{0, g->ply, g->length};
-    return record_scrolled_first(rows, g->ply, g->length, first_colour(g), &scroll.rows);
+    if (app.record.scroll.ply != g->ply || app.record.scroll.length != g->length) app.record.scroll = RecordScroll{0, g->ply, g->length};
+    return record_scrolled_first(rows, g->ply, g->length, first_colour(g), &app.record.scroll.rows);
 }
 
 void draw_rows_and_mark(Game* g) {
@@ -82,7 +66,7 @@ void draw_rows_and_mark(Game* g) {
         if (i == g->ply - 1) al_draw_filled_rectangle(x - 3, y, x + 77, y + RECORD_ROW_HEIGHT, shown_move);
         if (record_is_white(i, b) || i == first)
             al_draw_textf(app.figurine_font, i < g->ply ? black : ahead, 8, y, 0, "% 3d.", record_move_number(i, b));
-        al_draw_text(app.figurine_font, i < g->ply ? black : ahead, x, y, 0, texts.moves[size_t(i)].c_str());
+        al_draw_text(app.figurine_font, i < g->ply ? black : ahead, x, y, 0, app.record.texts.moves[size_t(i)].c_str());
     }
     // The result under the last row, after a mark of how the game ended where the moves do not show it: a
     // stalemate's "=" and the draw rules' "½". A mate has its "#" in the mating move already. The title says how
@@ -90,7 +74,7 @@ void draw_rows_and_mark(Game* g) {
     const float y = float(record_mark_y(g->length, first, b));
     const int time_loser = app.view.engine.time_loser;
     const bool at_end = g->ply == g->length;
-    const GameEnd end = at_end ? game_end(g) : texts.end;
+    const GameEnd end = at_end ? game_end(g) : app.record.texts.end;
     const ALLEGRO_COLOR mark = at_end ? black : ahead;
     if (time_loser >= 0) {
         al_draw_text(app.text_font, black, 42, y, 0, time_loser == 0 ? "0-1" : "1-0");
@@ -98,7 +82,7 @@ void draw_rows_and_mark(Game* g) {
     } else if (end != GameEnd::NONE) {
         if (end != GameEnd::CHECKMATE)
             al_draw_text(app.text_font, mark, 24, y, 0, end == GameEnd::STALEMATE ? "=" : "\xC2\xBD");
-        al_draw_text(app.text_font, mark, 42, y, 0, game_end_result(end, at_end ? g->side : texts.end_side));
+        al_draw_text(app.text_font, mark, 42, y, 0, game_end_result(end, at_end ? g->side : app.record.texts.end_side));
         if (at_end) al_set_window_title(app.record_display, game_end_title(end));
     } else if (g->length > 0) {
         al_draw_text(app.text_font, mark, 42, y, 0, "*");
@@ -118,11 +102,11 @@ void draw_record_window(Game* g) {
 void reset_record_title() { al_set_window_title(app.record_display, "Vela"); }
 
 bool scroll_record(int dz) {
-    const int before = scroll.rows;
-    scroll.rows += dz;
+    const int before = app.record.scroll.rows;
+    app.record.scroll.rows += dz;
     const int rows = record_rows(al_get_display_height(app.record_display));
     if (rows > 2) first_shown(app.game, rows);  // clamps the scroll to the line
-    return scroll.rows != before;
+    return app.record.scroll.rows != before;
 }
 
 int record_ply_at(int x, int y) {
