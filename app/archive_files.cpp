@@ -97,7 +97,9 @@ bool locked_append(const std::string& path, const std::string& pgn, bool skip_kn
     }
     if (ok) {
         // A blank line after what is there, whatever it ends with; the appended text ends its last line.
-        std::string text = tail.empty() ? "" : tail.back() != '\n' ? "\n\n" : tail.size() < 2 || tail[0] != '\n' ? "\n" : "";
+        std::string text;
+        if (!tail.empty() && tail.back() != '\n') text = "\n\n";
+        else if (!tail.empty() && (tail.size() < 2 || tail[0] != '\n')) text = "\n";
         text += pgn;
         if (text.empty() || text.back() != '\n') text += '\n';
         ok = write_all(fd, text) && fsync(fd) == 0;
@@ -271,8 +273,9 @@ void recover_current(const std::string& folder, RecoveredGames* found) {
             left.push_back(Left{int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, path});
     }
     closedir(dir);
-    std::sort(left.begin(), left.end(),
-              [](const Left& a, const Left& b) { return a.written != b.written ? a.written < b.written : a.path < b.path; });
+    std::sort(left.begin(), left.end(), [](const Left& a, const Left& b) {
+        return a.written != b.written ? a.written < b.written : a.path < b.path;
+    });
     const std::string archive = folder + "/" + ARCHIVE_NAME;
     for (const Left& file : left) {
         const int fd = lock_if_abandoned(file.path);

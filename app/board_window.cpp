@@ -37,15 +37,16 @@ ALLEGRO_COLOR hint_mark() { return al_map_rgb(40, 90, 240); }
 
 
 void load_fonts(int size) {
-    if (app.board_window.fonts.size == size && app.board_window.fonts.bar) return;
-    if (app.board_window.fonts.labels && app.board_window.fonts.labels != app.text_font) al_destroy_font(app.board_window.fonts.labels);
-    if (app.board_window.fonts.bar) al_destroy_font(app.board_window.fonts.bar);
-    app.board_window.fonts.size = size;
-    app.board_window.fonts.labels = size == DEFAULT_BOARD_SIZE ? app.text_font
+    BoardWindowCache& own = app.board_window;
+    if (own.fonts.size == size && own.fonts.bar) return;
+    if (own.fonts.labels && own.fonts.labels != app.text_font) al_destroy_font(own.fonts.labels);
+    if (own.fonts.bar) al_destroy_font(own.fonts.bar);
+    own.fonts.size = size;
+    own.fonts.labels = size == DEFAULT_BOARD_SIZE ? app.text_font
                                               : al_load_font("gfx/DejaVuSansMono.ttf", board_scaled(12, size), 0);
-    if (!app.board_window.fonts.labels) app.board_window.fonts.labels = app.text_font;
-    app.board_window.fonts.bar = al_load_font("gfx/DejaVuSansMono.ttf", -board_scaled(11, size), 0);
-    if (!app.board_window.fonts.bar) app.board_window.fonts.bar = app.board_window.fonts.labels;
+    if (!own.fonts.labels) own.fonts.labels = app.text_font;
+    own.fonts.bar = al_load_font("gfx/DejaVuSansMono.ttf", -board_scaled(11, size), 0);
+    if (!own.fonts.bar) own.fonts.bar = own.fonts.labels;
 }
 
 void frame_square(const BoardView& v, int s, ALLEGRO_COLOR colour) {
@@ -118,20 +119,22 @@ SquareSet selected_destinations(const Game* g) {
 
 // Keeps what the backbuffer shows for the blinking's frames; nothing when no bitmap can be had.
 void keep_for_blinking() {
-    app.board_window.blink_cache.valid = false;
+    BoardWindowCache& own = app.board_window;
+    own.blink_cache.valid = false;
     if (!blinking_alone()) return;
     ALLEGRO_BITMAP* back = al_get_backbuffer(app.board_display);
     const int w = al_get_bitmap_width(back), h = al_get_bitmap_height(back);
-    if (app.board_window.blink_cache.bitmap && (al_get_bitmap_width(app.board_window.blink_cache.bitmap) != w || al_get_bitmap_height(app.board_window.blink_cache.bitmap) != h)) {
-        al_destroy_bitmap(app.board_window.blink_cache.bitmap);
-        app.board_window.blink_cache.bitmap = nullptr;
+    ALLEGRO_BITMAP* kept = own.blink_cache.bitmap;
+    if (kept && (al_get_bitmap_width(kept) != w || al_get_bitmap_height(kept) != h)) {
+        al_destroy_bitmap(own.blink_cache.bitmap);
+        own.blink_cache.bitmap = nullptr;
     }
-    if (!app.board_window.blink_cache.bitmap) app.board_window.blink_cache.bitmap = al_create_bitmap(w, h);
-    if (!app.board_window.blink_cache.bitmap) return;
-    al_set_target_bitmap(app.board_window.blink_cache.bitmap);
+    if (!own.blink_cache.bitmap) own.blink_cache.bitmap = al_create_bitmap(w, h);
+    if (!own.blink_cache.bitmap) return;
+    al_set_target_bitmap(own.blink_cache.bitmap);
     al_draw_bitmap(back, 0, 0, 0);
     al_set_target_backbuffer(app.board_display);
-    app.board_window.blink_cache.valid = true;
+    own.blink_cache.valid = true;
 }
 
 void draw_squares(const Game* g, const BoardView& v) {
@@ -202,6 +205,7 @@ void draw_names(const Game* g, const BoardView& v) {
 // The evaluation bar right of the board: White's share from White's side of the board, the score written at
 // the end of the side ahead. Only a frame until a search has scored the position.
 void draw_eval_bar(const Game* g, const BoardView& v) {
+    BoardWindowCache& own = app.board_window;
     const float x0 = float(v.size - v.margin / 2), x1 = float(v.size + v.bar - v.margin / 2);
     const float y0 = float(v.margin), y1 = float(v.margin + 8 * v.unit);
     int score = 0;
@@ -218,9 +222,9 @@ void draw_eval_bar(const Game* g, const BoardView& v) {
     const std::string text = eval_text(score);
     const bool white_ahead = score >= 0;
     const bool at_bottom = white_ahead != v.flipped;
-    const float h = float(al_get_font_line_height(app.board_window.fonts.bar));
+    const float h = float(al_get_font_line_height(own.fonts.bar));
     const float pad = float(board_scaled(3, v.size));
-    al_draw_text(app.board_window.fonts.bar, white_ahead ? bar_black : bar_white, (x0 + x1) / 2, at_bottom ? y1 - h - pad : y0 + pad,
+    al_draw_text(own.fonts.bar, white_ahead ? bar_black : bar_white, (x0 + x1) / 2, at_bottom ? y1 - h - pad : y0 + pad,
                  ALLEGRO_ALIGN_CENTRE, text.c_str());
 }
 
@@ -261,7 +265,8 @@ void draw_position_editor(const BoardView& v) {
         const int c = editor.position.cells[s];
         if (c < 0) continue;
         ALLEGRO_BITMAP* piece = app.piece_bitmaps[c / 6][c % 6];
-        if (piece) al_draw_scaled_bitmap(piece, 0, 0, al_get_bitmap_width(piece), al_get_bitmap_height(piece), x, y, u, u, 0);
+        if (piece)
+            al_draw_scaled_bitmap(piece, 0, 0, al_get_bitmap_width(piece), al_get_bitmap_height(piece), x, y, u, u, 0);
     }
     const PaletteBox box = palette_box(v);
     al_draw_filled_rectangle(box.x0, box.y0, box.x1, box.y0 + box.cell * EDITOR_PALETTE, al_map_rgb(214, 200, 170));
@@ -314,27 +319,30 @@ void resize_board_window(int w, int h) {
 void request_board_redraw() { app.board_window.board_redraw_due = true; }
 
 bool draw_board_blink(Game* g) {
-    if (!app.board_window.blink_cache.valid || !blinking_alone() || app.board_window.redraws_after_resize > 0) return draw_board_window(g);
-    app.board_window.board_redraw_due = false;
+    BoardWindowCache& own = app.board_window;
+    if (!own.blink_cache.valid || !blinking_alone() || own.redraws_after_resize > 0) return draw_board_window(g);
+    own.board_redraw_due = false;
     al_set_target_backbuffer(app.board_display);
-    al_draw_bitmap(app.board_window.blink_cache.bitmap, 0, 0, 0);
+    al_draw_bitmap(own.blink_cache.bitmap, 0, 0, 0);
     draw_selected_piece(g, current_board_view());
     al_flip_display();
     return false;
 }
 
 void board_window_tick() {
+    BoardWindowCache& own = app.board_window;
     // The blinking is drawn at every second tick: 16 steps of its 0.8 s are smooth, at half the frames.
-    if (app.view.selected_square != -1 && app.view.blink_ticks % 2 == 0) app.board_window.board_redraw_due = true;
-    if (app.board_window.redraws_after_resize > 0) {
-        --app.board_window.redraws_after_resize;
-        app.board_window.board_redraw_due = true;
+    if (app.view.selected_square != -1 && app.view.blink_ticks % 2 == 0) own.board_redraw_due = true;
+    if (own.redraws_after_resize > 0) {
+        --own.redraws_after_resize;
+        own.board_redraw_due = true;
     }
 }
 
 bool take_board_redraw() {
-    const bool due = app.board_window.board_redraw_due;
-    app.board_window.board_redraw_due = false;
+    BoardWindowCache& own = app.board_window;
+    const bool due = own.board_redraw_due;
+    own.board_redraw_due = false;
     return due;
 }
 

@@ -61,7 +61,10 @@ void stop_engine_side() {
 }
 
 // The colour that lost on time when the shown position is the one in which its flag fell, else -1.
-int time_loser() { return app.play.time_loser >= 0 && app.game->ply == app.play.time_loss_ply ? app.play.time_loser : -1; }
+int time_loser() {
+    const PlayState& play = app.play;
+    return play.time_loser >= 0 && app.game->ply == play.time_loss_ply ? play.time_loser : -1;
+}
 
 bool game_over() { return time_loser() >= 0 || game_end(app.game) != GameEnd::NONE; }
 

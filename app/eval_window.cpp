@@ -27,14 +27,15 @@ ALLEGRO_COLOR rgb(float r, float g, float b) { return al_map_rgba_f(r, g, b, 1);
 
 
 ALLEGRO_FONT* number_font(int cell) {
-    if (app.inspector.numbers.cell == cell && app.inspector.numbers.font) return app.inspector.numbers.font;
-    if (app.inspector.numbers.font && app.inspector.numbers.font != app.text_font) al_destroy_font(app.inspector.numbers.font);
-    app.inspector.numbers.cell = cell;
-    app.inspector.numbers.font = cell == DEFAULT_INSPECTOR_CELL
+    InspectorCache& own = app.inspector;
+    if (own.numbers.cell == cell && own.numbers.font) return own.numbers.font;
+    if (own.numbers.font && own.numbers.font != app.text_font) al_destroy_font(own.numbers.font);
+    own.numbers.cell = cell;
+    own.numbers.font = cell == DEFAULT_INSPECTOR_CELL
                        ? app.text_font
                        : al_load_font("gfx/DejaVuSansMono.ttf", inspector_scaled(12, cell), ALLEGRO_TTF_NO_KERNING);
-    if (!app.inspector.numbers.font) app.inspector.numbers.font = app.text_font;
-    return app.inspector.numbers.font;
+    if (!own.numbers.font) own.numbers.font = app.text_font;
+    return own.numbers.font;
 }
 
 }  // namespace
@@ -45,22 +46,25 @@ void open_inspector() {
     app.inspector.inspector_size = DEFAULT_INSPECTOR_SIZE;
     app.inspector_display = create_display_at(app.inspector_place, INSPECTOR_W, INSPECTOR_H);
     al_set_new_display_flags(flags);
-    if (app.inspector_display) al_register_event_source(app.event_queue, al_get_display_event_source(app.inspector_display));
+    if (app.inspector_display)
+        al_register_event_source(app.event_queue, al_get_display_event_source(app.inspector_display));
 }
 
 void resize_inspector(int w, int h) {
-    app.inspector.inspector_size = inspector_size_for(w, h, app.inspector.inspector_size);
-    app.inspector.redraws_after_resize = 20;
-    if (w == app.inspector.inspector_size && h == app.inspector.inspector_size) return;
-    al_resize_display(app.inspector_display, app.inspector.inspector_size, app.inspector.inspector_size);
+    InspectorCache& own = app.inspector;
+    own.inspector_size = inspector_size_for(w, h, own.inspector_size);
+    own.redraws_after_resize = 20;
+    if (w == own.inspector_size && h == own.inspector_size) return;
+    al_resize_display(app.inspector_display, own.inspector_size, own.inspector_size);
     // The display takes the new size at once, without a resize event to acknowledge.
     al_set_target_backbuffer(app.inspector_display);
     al_acknowledge_resize(app.inspector_display);
 }
 
 void inspector_tick(Game* g) {
-    if (app.inspector.redraws_after_resize <= 0 || !app.inspector_display) return;
-    --app.inspector.redraws_after_resize;
+    InspectorCache& own = app.inspector;
+    if (own.redraws_after_resize <= 0 || !app.inspector_display) return;
+    --own.redraws_after_resize;
     draw_inspector(g);
 }
 
@@ -78,7 +82,8 @@ void draw_inspector(Game* g) {
     al_set_window_title(app.inspector_display, title);
 
     // Cells from the display's own size, so that a frame drawn before a resize is acknowledged still fits it.
-    const int side = std::min(al_get_display_width(app.inspector_display), al_get_display_height(app.inspector_display));
+    ALLEGRO_DISPLAY* d = app.inspector_display;
+    const int side = std::min(al_get_display_width(d), al_get_display_height(d));
     const int c = side / 8 < 1 ? 1 : side / 8;
     const float cell = float(c), board = float(8 * c);
     const float thin = float(inspector_line(1, c)), thick = float(inspector_line(2, c));

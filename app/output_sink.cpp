@@ -17,6 +17,7 @@ constexpr int LINE_HEIGHT = 14;
 }  // namespace
 
 int output_sink(const char* format, ...) {
+    IterationsState& own = app.iterations;
     char buffer[OUTPUT_TEXT_MAX + 1];
     va_list args;
     va_start(args, format);
@@ -24,21 +25,22 @@ int output_sink(const char* format, ...) {
     va_end(args);
     if (n < 0) return n;
     std::fputs(buffer, stdout);
-    if (!app.iterations.output_lines) {
-        app.iterations.output_lines = std::make_unique<OutputLines>();
-        output_lines_init(app.iterations.output_lines.get());
+    if (!own.output_lines) {
+        own.output_lines = std::make_unique<OutputLines>();
+        output_lines_init(own.output_lines.get());
     }
-    if (output_lines_add(app.iterations.output_lines.get(), buffer)) {
-        if (app.iterations.drawing_held) app.iterations.draw_due = true;
+    if (output_lines_add(own.output_lines.get(), buffer)) {
+        if (own.drawing_held) own.draw_due = true;
         else draw_iterations_window();
     }
     return n;
 }
 
 void hold_iterations_drawing(bool hold) {
-    app.iterations.drawing_held = hold;
-    if (hold || !app.iterations.draw_due) return;
-    app.iterations.draw_due = false;
+    IterationsState& own = app.iterations;
+    own.drawing_held = hold;
+    if (hold || !own.draw_due) return;
+    own.draw_due = false;
     draw_iterations_window();
 }
 
@@ -55,11 +57,15 @@ void draw_iterations_window() {
         for (int i = 0; i < lines->visible; ++i) {
             const int slot = output_lines_row_slot(lines, i);
             if (slot >= 0)
-                al_draw_text(app.text_font, al_map_rgb_f(0, 0, 0), 1, float(LINE_HEIGHT * i), 0, lines->text[slot].c_str());
+                al_draw_text(app.text_font, al_map_rgb_f(0, 0, 0), 1, float(LINE_HEIGHT * i), 0,
+                             lines->text[slot].c_str());
         }
     }
     al_flip_display();
     al_restore_state(&state);
 }
 
-bool scroll_iterations(int dz) { return app.iterations.output_lines && output_lines_scroll(app.iterations.output_lines.get(), dz); }
+bool scroll_iterations(int dz) {
+    OutputLines* lines = app.iterations.output_lines.get();
+    return lines && output_lines_scroll(lines, dz);
+}

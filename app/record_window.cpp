@@ -24,29 +24,32 @@ uint64_t line_of(const Game* g) {
 
 // Walks the Game to the start of its line and along it, as the PGN export does, and back to where it was.
 void make_texts(Game* g) {
+    RecordCache& own = app.record;
     const uint64_t line = line_of(g);
-    if (line == app.record.texts.line) return;
-    app.record.texts.line = line;
-    app.record.texts.moves.clear();
+    if (line == own.texts.line) return;
+    own.texts.line = line;
+    own.texts.moves.clear();
     const int ply = g->ply;
     while (g->ply > 0) game_take_back(g);
     for (int i = 0; i < g->length; ++i) {
-        app.record.texts.moves.push_back(pgn_move_text(g, g->move_history[i]));
+        own.texts.moves.push_back(pgn_move_text(g, g->move_history[i]));
         game_replay_move(g);
     }
-    app.record.texts.end = game_end(g);
-    app.record.texts.end_side = g->side;
+    own.texts.end = game_end(g);
+    own.texts.end_side = g->side;
     while (g->ply > ply) game_take_back(g);
 }
 
 int first_colour(const Game* g) { return g->length > 0 ? move_colour(g->move_history[0]) : 0; }
 
 int first_shown(const Game* g, int rows) {
-    if (app.record.scroll.ply != g->ply || app.record.scroll.length != g->length) app.record.scroll = RecordScroll{0, g->ply, g->length};
-    return record_scrolled_first(rows, g->ply, g->length, first_colour(g), &app.record.scroll.rows);
+    RecordCache& own = app.record;
+    if (own.scroll.ply != g->ply || own.scroll.length != g->length) own.scroll = RecordScroll{0, g->ply, g->length};
+    return record_scrolled_first(rows, g->ply, g->length, first_colour(g), &own.scroll.rows);
 }
 
 void draw_rows_and_mark(Game* g) {
+    RecordCache& own = app.record;
     al_set_target_backbuffer(app.record_display);
     al_clear_to_color(al_map_rgba_f(1, 1, 1, 1));
     const int rows = record_rows(al_get_display_height(app.record_display));
@@ -66,7 +69,7 @@ void draw_rows_and_mark(Game* g) {
         if (i == g->ply - 1) al_draw_filled_rectangle(x - 3, y, x + 77, y + RECORD_ROW_HEIGHT, shown_move);
         if (record_is_white(i, b) || i == first)
             al_draw_textf(app.figurine_font, i < g->ply ? black : ahead, 8, y, 0, "% 3d.", record_move_number(i, b));
-        al_draw_text(app.figurine_font, i < g->ply ? black : ahead, x, y, 0, app.record.texts.moves[size_t(i)].c_str());
+        al_draw_text(app.figurine_font, i < g->ply ? black : ahead, x, y, 0, own.texts.moves[size_t(i)].c_str());
     }
     // The result under the last row, after a mark of how the game ended where the moves do not show it: a
     // stalemate's "=" and the draw rules' "½". A mate has its "#" in the mating move already. The title says how
@@ -74,15 +77,16 @@ void draw_rows_and_mark(Game* g) {
     const float y = float(record_mark_y(g->length, first, b));
     const int time_loser = app.view.engine.time_loser;
     const bool at_end = g->ply == g->length;
-    const GameEnd end = at_end ? game_end(g) : app.record.texts.end;
+    const GameEnd end = at_end ? game_end(g) : own.texts.end;
     const ALLEGRO_COLOR mark = at_end ? black : ahead;
     if (time_loser >= 0) {
         al_draw_text(app.text_font, black, 42, y, 0, time_loser == 0 ? "0-1" : "1-0");
-        al_set_window_title(app.record_display, time_loser == 0 ? "Vela - White lost on time" : "Vela - Black lost on time");
+        al_set_window_title(app.record_display,
+                            time_loser == 0 ? "Vela - White lost on time" : "Vela - Black lost on time");
     } else if (end != GameEnd::NONE) {
         if (end != GameEnd::CHECKMATE)
             al_draw_text(app.text_font, mark, 24, y, 0, end == GameEnd::STALEMATE ? "=" : "\xC2\xBD");
-        al_draw_text(app.text_font, mark, 42, y, 0, game_end_result(end, at_end ? g->side : app.record.texts.end_side));
+        al_draw_text(app.text_font, mark, 42, y, 0, game_end_result(end, at_end ? g->side : own.texts.end_side));
         if (at_end) al_set_window_title(app.record_display, game_end_title(end));
     } else if (g->length > 0) {
         al_draw_text(app.text_font, mark, 42, y, 0, "*");
@@ -102,11 +106,12 @@ void draw_record_window(Game* g) {
 void reset_record_title() { al_set_window_title(app.record_display, "Vela"); }
 
 bool scroll_record(int dz) {
-    const int before = app.record.scroll.rows;
-    app.record.scroll.rows += dz;
+    RecordCache& own = app.record;
+    const int before = own.scroll.rows;
+    own.scroll.rows += dz;
     const int rows = record_rows(al_get_display_height(app.record_display));
     if (rows > 2) first_shown(app.game, rows);  // clamps the scroll to the line
-    return app.record.scroll.rows != before;
+    return own.scroll.rows != before;
 }
 
 int record_ply_at(int x, int y) {

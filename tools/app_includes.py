@@ -4,6 +4,8 @@ includes another of app/, then the modules that reach each other in a circle, if
 
     python3 tools/app_includes.py [FOLDER]      the edges as text (FOLDER defaults to app/)
     python3 tools/app_includes.py --dot [FOLDER] the same as a dot graph
+    --merge A=B                                 counts header A as module B (a header whose functions B's .cpp
+                                                defines, such as shell.h of main.cpp in earlier versions)
 The exit status is 1 when some modules form a circle."""
 
 import os
@@ -11,7 +13,7 @@ import re
 import sys
 
 
-def edges_of(folder):
+def edges_of(folder, merged):
     include = re.compile(r'^\s*#\s*include\s+"app/([A-Za-z0-9_]+)\.h"')
     edges = set()
     for name in sorted(os.listdir(folder)):
@@ -21,8 +23,11 @@ def edges_of(folder):
         with open(os.path.join(folder, name), encoding="utf-8") as f:
             for line in f:
                 m = include.match(line)
-                if m and m.group(1) != stem:
-                    edges.add((stem, m.group(1)))
+                if not m:
+                    continue
+                a, b = merged.get(stem, stem), merged.get(m.group(1), m.group(1))
+                if a != b:
+                    edges.add((a, b))
     return sorted(edges)
 
 
@@ -63,10 +68,18 @@ def circles(edges):
 
 
 def main(argv):
-    dot = "--dot" in argv
-    rest = [a for a in argv if a != "--dot"]
+    dot, merged, rest = False, {}, []
+    args = iter(argv)
+    for a in args:
+        if a == "--dot":
+            dot = True
+        elif a == "--merge":
+            name, _, into = next(args).partition("=")
+            merged[name] = into
+        else:
+            rest.append(a)
     folder = rest[0] if rest else os.path.join(os.path.dirname(__file__), "..", "app")
-    edges = edges_of(folder)
+    edges = edges_of(folder, merged)
     groups = circles(edges)
     if dot:
         print("digraph app {")

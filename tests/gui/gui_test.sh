@@ -1411,6 +1411,7 @@ t_archive_full_disk() {
     keys Delete
     wait_until "the line saying where the game stays" output_has "^The game stays in $data/current-$first-1.pgn: cannot write $data/games.pgn\$"
     output_has "^Games are not being kept: cannot write $data/games.pgn\$" || fail "no line saying games are not kept"
+    shot "$I" full-disk-iterations
     cmp -s "$data/games.pgn" "$work/games-before.pgn" || fail "the archive changed: $(tail -c 300 "$data/games.pgn")"
     grep -q '^1\. e4 e5 2\. Nf3 \*$' "$data/current-$first-1.pgn" || fail "the game set aside: $(current_files)"
     # The new game has no moves: it removes nothing. ESC keeps what the archive cannot take.
