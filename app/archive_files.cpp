@@ -110,6 +110,13 @@ bool locked_append(const std::string& path, const std::string& pgn, bool skip_kn
     return ok;
 }
 
+// current-PID-N.pgn: a game set aside by CurrentFile::set_aside.
+bool is_set_aside_name(const std::string& name) {
+    const size_t dash = name.rfind('-');
+    return dash != std::string::npos && dash > 8 && name.compare(0, 8, "current-") == 0 &&
+           name.find('-', 8) == dash;
+}
+
 bool is_current_name(const std::string& name) {
     if (name == OLD_CURRENT_NAME) return true;
     const std::string start = "current-", end = ".pgn";
@@ -288,7 +295,8 @@ void recover_current(const std::string& folder, RecoveredGames* found) {
         if (kept) {
             // Removed while still locked: no other start-up can take it meanwhile.
             unlink(file.path.c_str());
-            if (!squeezed(text).empty()) (known ? found->known : found->kept) += 1;
+            const bool aside = is_set_aside_name(file.path.substr(folder.size() + 1));
+            if (!squeezed(text).empty()) (known ? found->known : aside ? found->kept_aside : found->kept) += 1;
         } else {
             found->stuck.push_back(file.path);
         }

@@ -64,7 +64,8 @@ private:
 
 // What the start-up found of programs that are gone.
 struct RecoveredGames {
-    int kept = 0;                    // games appended to the archive
+    int kept = 0;                    // games of runs that ended abnormally, appended to the archive
+    int kept_aside = 0;              // games set aside for want of room (current-PID-N.pgn), appended now
     int known = 0;                   // games the archive ended with already (a run ended between the two steps)
     std::vector<std::string> stuck;  // current files that could not be archived and stay
 };

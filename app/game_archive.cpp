@@ -91,6 +91,8 @@ void archive_start() {
     recover_current(folder, &found);
     for (int i = 0; i < found.kept; ++i)
         say("The game of a run that did not end normally was kept in " + archive_path());
+    for (int i = 0; i < found.kept_aside; ++i)
+        say("A game that could not be archived before was kept in " + archive_path());
     if (!found.stuck.empty()) not_kept("cannot write " + archive_path());
     for (const std::string& path : found.stuck) say("The game stays in " + path + ": cannot write " + archive_path());
     app.archive.current.name_in(folder, long(getpid()));

@@ -326,7 +326,8 @@ TEST_F(ArchiveFiles, ACurrentFileSetAsideStaysUntilItIsArchived) {
     aside = CurrentFile{};
     second = CurrentFile{};
     recover_current(folder, &found);
-    EXPECT_EQ(found.kept, 2);
+    EXPECT_EQ(found.kept, 0);
+    EXPECT_EQ(found.kept_aside, 2);
     EXPECT_EQ(read(ARCHIVE_NAME), "1. e4 *\n\n1. d4 *\n");
 }
 

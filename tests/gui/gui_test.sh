@@ -1420,7 +1420,7 @@ t_archive_full_disk() {
     grep -q '^1\. e4 e5 2\. Nf3 \*$' "$data/current-$first-1.pgn" || fail "the game was lost at ESC: $(current_files)"
     free_disk
     start_vela
-    wait_until "the game kept" output_has '^The game of a run that did not end normally was kept in '
+    wait_until "the game kept" output_has '^A game that could not be archived before was kept in '
     [ "$(archive_games)" -eq 341 ] || fail "$(archive_games) games in the archive, not 341"
     [ "$(tail -n 2 "$data/games.pgn")" = $'\n1. e4 e5 2. Nf3 *' ] || fail "the archive ends: $(tail -c 200 "$data/games.pgn")"
     [ -z "$(current_files)" ] || fail "current files left: $(current_files)"
@@ -1437,7 +1437,7 @@ t_archive_full_disk() {
         fail "no line saying where the game stays"
     free_disk
     start_vela
-    wait_until "the game kept" output_has '^The game of a run that did not end normally was kept in '
+    wait_until "the game kept" output_has '^A game that could not be archived before was kept in '
     [ "$(archive_games)" -eq 342 ] || fail "$(archive_games) games in the archive, not 342"
     keys Escape
     expect_exit_zero

@@ -67,6 +67,7 @@ bool title_has(Display* display, Window window, const char* text) {
 // is stopped at each notice before the new title is read (and let go again when it is not the one), so that it
 // stops the moment it has shown the title.
 int stop_on_title(Display* display, Window window, const char* text, pid_t pid) {
+    if (pid <= 1) return 2;  // never a process group or the system's first process
     XSelectInput(display, window, PropertyChangeMask);
     XSync(display, False);
     std::puts("ready");
