@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int QUIESCENCE_FLOOR = -QUIESCENCE_PLIES * ONE_PLY;
+// A node whose evaluation, with the best capture's gain and this much more, stays below alpha returns that
+// sum unsearched.
+constexpr int QUIESCENCE_DELTA = 500;
 
 // A position in check without an evasion, at an even distance d from the quiescence root, is scored as mated
 // only when the same side was in check at each of its earlier turns inside the quiescence search (distances
@@ -58,7 +61,7 @@ int quiescence(Game* game, int h, int qdepth, int alpha, int beta) {
     const int s0 = scores[first];
     if (!in_check && s0 < 0) return e;  // even the best capture loses material
     int alpha2 = std::max(alpha, e);
-    const int optimistic = e + std::max(s0, 0) + 500;
+    const int optimistic = e + std::max(s0, 0) + QUIESCENCE_DELTA;
     if (optimistic < alpha2 && !in_check) return optimistic;
 
     scores[first] = 16000;

@@ -51,7 +51,7 @@ scan() {
 }
 
 found=$(scan | sort -t: -k1,1 -k2,2n)
-[ -n "$found" ] && echo "$found"
+{ grep -v '^pending: ' <<< "$found" || true; grep '^pending: ' <<< "$found" || true; } | sed '/^$/d'
 wrong=$(printf '%s' "$found" | grep -vc '^pending: ' || true)
 pending_count=$(printf '%s' "$found" | grep -c '^pending: ' || true)
 for p in "${pending[@]}"; do

@@ -13,6 +13,7 @@
 #include "board/movegen.h"
 #include "board/uci_text.h"
 #include "game/game.h"
+#include "eval/eval.h"
 #include "search/ordering.h"
 #include "search_support.h"
 #include "support.h"
@@ -239,6 +240,20 @@ TEST(MoveOrdering, HistoryReductionTurnsOnBelowFifty) {
     EXPECT_TRUE(history_reduction_due(g, m, 24, 0));
     EXPECT_FALSE(history_reduction_due(g, m, 24, 0));  // a reduction sets the counter back to 50
     unmake_move(g);
+}
+
+// The root's piece-square tables (search_setup) take part in the order of quiet moves: here they bring the
+// knight's development to c3 before the jump to d4, which comes first without them.
+TEST(MoveOrdering, RootTablesOrderTheQuietMoves) {
+    GamePtr game = owned_game_at("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    ASSERT_NE(game, nullptr);
+    Game* g = game.get();
+    g->root_board = g->board;
+    reset_history(g);
+    const std::vector<std::string> moves = {"f3d4", "b1c3"};
+    EXPECT_EQ(tried_order(g, 4, NULL_MOVE, 0, 0, moves), moves);
+    search_setup(g);
+    EXPECT_EQ(tried_order(g, 4, NULL_MOVE, 0, 0, moves), (std::vector<std::string>{"b1c3", "f3d4"}));
 }
 
 }  // namespace
