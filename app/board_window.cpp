@@ -13,6 +13,7 @@
 #include "app/eval_score.h"
 #include "app/help_overlay.h"
 #include "board/board.h"
+#include "core/data_files.h"
 #include "game/game.h"
 
 namespace {
@@ -43,9 +44,9 @@ void load_fonts(int size) {
     if (own.fonts.bar) al_destroy_font(own.fonts.bar);
     own.fonts.size = size;
     own.fonts.labels = size == DEFAULT_BOARD_SIZE ? app.text_font
-                                              : al_load_font("gfx/DejaVuSansMono.ttf", board_scaled(12, size), 0);
+                                              : al_load_font(find_data_file("gfx/DejaVuSansMono.ttf").c_str(), board_scaled(12, size), 0);
     if (!own.fonts.labels) own.fonts.labels = app.text_font;
-    own.fonts.bar = al_load_font("gfx/DejaVuSansMono.ttf", -board_scaled(11, size), 0);
+    own.fonts.bar = al_load_font(find_data_file("gfx/DejaVuSansMono.ttf").c_str(), -board_scaled(11, size), 0);
     if (!own.fonts.bar) own.fonts.bar = own.fonts.labels;
 }
 

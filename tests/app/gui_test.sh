@@ -58,6 +58,8 @@ start_display() {  # start_display WIDTHxHEIGHT
     export DISPLAY=":$(head -1 "$dfile")" GSETTINGS_BACKEND=memory LP_NUM_THREADS=2 NO_AT_BRIDGE=1
     # The archive of games goes to the test's own folder, never to the real home.
     export XDG_DATA_HOME="$work/data"
+    # The settings too.
+    export XDG_CONFIG_HOME="$work/config"
 }
 
 # A window manager for the scenarios that need one: frames, focus given to new windows, real close requests.
@@ -73,6 +75,9 @@ wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window 
 window() {  # the id of the visible window whose whole title matches the regular expression, or nothing
     xdotool search --onlyvisible --name "$1" 2> /dev/null | grep -vxF -f <(printf '%s\n' $OTHER_WINDOWS) | head -1
 }
+# The board window's drawing surface: the board window is a GTK window with a menu bar over the surface that
+# Allegro draws in; pixels and mouse positions are the surface's.
+surface() { xwininfo -tree -id "$1" | awk '/\("vela" "vela"\)/ { print $1; exit }'; }
 has_window() { [ -n "$(window "$1")" ]; }
 no_window() { [ -z "$(window "$1")" ]; }
 title() { xdotool getwindowname "$1" 2> /dev/null; }
@@ -118,7 +123,7 @@ rank_index() { echo $((${1:1:1} - 1)); }
 click() {  # click SQUARE...: a release on each square of the board window
     local s
     focus "$B"
-    for s in "$@"; do xdotool mousemove --window "$B" "$(square_x "$s")" "$(square_y "$s")" click 1; done
+    for s in "$@"; do xdotool mousemove --window "$BS" "$(square_x "$s")" "$(square_y "$s")" click 1; done
 }
 # move FROM TO SIDE-AFTER: two clicks, then waits until the board window says who is to move.
 move() {
@@ -126,11 +131,11 @@ move() {
     wait_until "$1-$2 to be played" title_matches "$B" "^Vela \\[ $3 to play "
 }
 
-board_shows() { [ "$("$PROBE" board "$B")" = "$1" ]; }
+board_shows() { [ "$("$PROBE" board "$BS")" = "$1" ]; }
 expect_board() {  # expect_board PLACEMENT (of a FEN) DESCRIPTION
     local want
     want=$(placement_shape "$1")
-    wait_until "the board to show $2 ($want, seen $("$PROBE" board "$B"))" board_shows "$want"
+    wait_until "the board to show $2 ($want, seen $("$PROBE" board "$BS"))" board_shows "$want"
 }
 # The colours of a FEN placement as the probe reports them: "W", "B" or "-" per square, rank 8 first.
 placement_shape() {
@@ -160,7 +165,7 @@ row_is_black() { [ "$("$PROBE" darkest "$R" 40 $((16 * $1)) 200 $((16 * $1 + 16)
 # Whole windows drawn as the program draws them, with nothing left of a window that covered them: the board's
 # margin and pieces, the record's ROWS rows of moves with white below them, and white below the Iterations
 # window's lines (one per line printed after start-up, ten at most).
-board_drawn() { [ "$("$PROBE" pixel "$B" 4 4)" = 532D1D ] && board_shows "$1"; }
+board_drawn() { [ "$("$PROBE" pixel "$BS" 4 4)" = 532D1D ] && board_shows "$1"; }
 record_drawn() {  # record_drawn ROWS: the rows of moves, the result under them, white below
     local row
     for ((row = 0; row <= $1; row++)); do row_has_ink $row || return 1; done
@@ -211,6 +216,9 @@ start_vela() {  # start_vela [ARGUMENT]: runs vela in the test folder, then wait
     pids+=($vela_pid)
     wait_until "the board window" has_window '^Vela \[ (White|Black) to play -?[0-9]+\.[0-9]{2}\]$'
     B=$(window '^Vela \[')
+    BS=$(surface "$B")
+    [ -n "$BS" ] || fail "the board window has no drawing surface"
+    MENU_H=$(( $(geometry "$BS" | cut -d' ' -f2) - $(geometry "$B" | cut -d' ' -f2) ))
     R=$(window '^Vela( - (checkmate|stalemate))?$')
     I=$(window '^Vela - Iterations$')
     [ -n "$R" ] && [ -n "$I" ] || fail "the game-record and Iterations windows are not there"
@@ -252,12 +260,12 @@ region_changed() {  # region_changed HASH WIN X0 Y0 X1 Y1
     [ "$(region_hash "$@")" != "$before" ]
 }
 ANALYSIS_MARK=1EA03C HINT_MARK=285AF0
-framed() { "$PROBE" framed "$B" "$1"; }
+framed() { "$PROBE" framed "$BS" "$1"; }
 framed_twice() { [ "$(framed "$1" | wc -w)" -eq 2 ]; }
 no_frames() { [ -z "$(framed "$1")" ]; }
 piece_on() {  # piece_on SQUARE: W, B or - as the board window shows it
     local shape f r
-    shape=$("$PROBE" board "$B")
+    shape=$("$PROBE" board "$BS")
     f=$(file_index "$1"); r=$(rank_index "$1")
     echo "${shape:$((9 * (7 - r) + f)):1}"
 }
@@ -274,8 +282,8 @@ clock_runs() {  # clock_runs LEFT|RIGHT
     local area=LEFT_CLOCK other=RIGHT_CLOCK
     [ "$1" = RIGHT ] && area=RIGHT_CLOCK other=LEFT_CLOCK
     # shellcheck disable=SC2086
-    [ "$("$PROBE" count "$B" ${!area} FFFFFF)" -gt 0 ] && [ "$("$PROBE" count "$B" ${!other} FFFFFF)" -eq 0 ] &&
-        [ "$("$PROBE" count "$B" ${!other} 999999)" -gt 0 ]
+    [ "$("$PROBE" count "$BS" ${!area} FFFFFF)" -gt 0 ] && [ "$("$PROBE" count "$BS" ${!other} FFFFFF)" -eq 0 ] &&
+        [ "$("$PROBE" count "$BS" ${!other} 999999)" -gt 0 ]
 }
 
 # ---- Dialogs ----
@@ -336,19 +344,21 @@ t_startup() {
 
     # Sizes, and the layout relative to the game record, moved so that all three are on the screen.
     read -r rx ry rw rh <<< "$(geometry "$R")"
-    read -r bx by bw bh <<< "$(geometry "$B")"
+    read -r bx by _ <<< "$(geometry "$B")"
+    read -r _ _ bw bh <<< "$(geometry "$BS")"
     read -r ix iy iw ih <<< "$(geometry "$I")"
-    # The board window holds the 432-pixel board and the 40-pixel evaluation bar.
+    # The board window holds the 432-pixel board and the 40-pixel evaluation bar, under its menu bar.
     [ "$rw $rh $bw $bh $iw $ih" = "200 432 472 432 636 140" ] || fail "window sizes $rw x $rh, $bw x $bh, $iw x $ih"
+    [ $MENU_H -gt 10 ] || fail "no menu bar over the board ($MENU_H pixels)"
     [ $bx -eq $((rx - 476)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
-    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
+    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456 + MENU_H)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
     [ $bx -ge 0 ] && [ $by -ge 0 ] && [ $((rx + 200)) -le 1280 ] && [ $((iy + 140)) -le 1024 ] ||
         fail "a window is off the screen: record at $rx,$ry"
 
     # Board colours: the margin, a dark and a light empty square.
-    [ "$("$PROBE" pixel "$B" 4 4)" = 532D1D ] || fail "margin colour $("$PROBE" pixel "$B" 4 4)"
-    [ "$("$PROBE" pixel "$B" "$(square_x a3)" "$(square_y a3)")" = BF8C39 ] || fail "a3 is not dark"
-    [ "$("$PROBE" pixel "$B" "$(square_x b3)" "$(square_y b3)")" = ECECDF ] || fail "b3 is not light"
+    [ "$("$PROBE" pixel "$BS" 4 4)" = 532D1D ] || fail "margin colour $("$PROBE" pixel "$BS" 4 4)"
+    [ "$("$PROBE" pixel "$BS" "$(square_x a3)" "$(square_y a3)")" = BF8C39 ] || fail "a3 is not dark"
+    [ "$("$PROBE" pixel "$BS" "$(square_x b3)" "$(square_y b3)")" = ECECDF ] || fail "b3 is not light"
     keys Escape
     expect_exit_zero
 }
@@ -359,7 +369,7 @@ t_moves() {
     click e2
     local spot
     for spot in "5 200" "200 5" "425 200" "200 424" "5 5"; do
-        xdotool mousemove --window "$B" ${spot% *} ${spot#* } click 1
+        xdotool mousemove --window "$BS" ${spot% *} ${spot#* } click 1
     done
     click e4
     wait_until "e2-e4 after the margins" title_matches "$B" '^Vela \[ Black to play '
@@ -417,7 +427,7 @@ t_engine() {
     wait_until "a report line" has_report_line  # counted afresh at every try
     shot "$I" iterations-searching
     WAIT_SECONDS=8 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
-    [ "$("$PROBE" board "$B")" != "$(placement_shape rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR)" ] ||
+    [ "$("$PROBE" board "$BS")" != "$(placement_shape rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR)" ] ||
         fail "the board does not show the engine's move"
     [ "$(wc -l < "$work/out.txt")" -gt "$lines_before" ] || fail "nothing printed during the search"
     output_has '^ --> ' || fail "no line announcing the move"
@@ -520,7 +530,7 @@ t_files() {
 EOF
     start_vela "$work/run.pgn"
     expect_board rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR "the imported game"
-    [ "$("$PROBE" ink "$B" 0 0 432 14 | tr -d '\n')" != 0 ] || fail "no names drawn"
+    [ "$("$PROBE" ink "$BS" 0 0 432 14 | tr -d '\n')" != 0 ] || fail "no names drawn"
     # The record window is first drawn at the first redraw.
     keys BackSpace
     wait_until "a move of the imported game taken back" title_matches "$B" '^Vela \[ Black to play '
@@ -682,11 +692,12 @@ t_clipboard() {
     start_vela
     move e2 e4 Black; move e7 e5 White; move g1 f3 Black
     local after_nf3=rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R
-    keys ctrl+c
+    # CTRL+SHIFT+C the position as FEN, CTRL+C the game as PGN.
+    keys ctrl+shift+c
     wait_until "the FEN copied" output_has '^Copied the position to the clipboard: '
     [ "$(clip_get)" = "$after_nf3 b KQkq - 1 2" ] || fail "copied FEN \"$(clip_get)\""
     keys BackSpace
-    keys ctrl+shift+c
+    keys ctrl+c
     wait_until "the game copied" output_has '^Copied the game \(3 moves\) to the clipboard as PGN$'
     clip_get > "$work/copied.pgn"
     grep -q '^1\. e4 e5 2\. Nf3 \*$' "$work/copied.pgn" || fail "copied PGN: $(tr '\n' '|' < "$work/copied.pgn")"
@@ -776,7 +787,7 @@ t_window_manager() {
     read -r ix iy _ <<< "$(geometry "$I")"
     read -r nx ny _ <<< "$(geometry "$n")"
     [ $bx -eq $((rx - 476)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
-    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
+    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456 + MENU_H)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
     [ $nx -eq $((rx + 204)) ] && [ $ny -eq $ry ] || fail "inspector at $nx,$ny with the record at $rx,$ry"
     keys Escape
     expect_exit_zero
@@ -809,7 +820,7 @@ t_thinking() {
     wait_until "the move played at once" title_matches "$B" '^Vela \[ White to play '
     [ $(($(now_ms) - t0)) -lt 4500 ] || fail "M did not end the search early"
     no_move_announced 1 || fail "$(announced_moves) moves announced"
-    [ "$("$PROBE" board "$B")" != "$(placement_shape $AFTER_E4)" ] || fail "the board does not show the move"
+    [ "$("$PROBE" board "$BS")" != "$(placement_shape $AFTER_E4)" ] || fail "the board does not show the move"
     keys Escape
     expect_exit_zero
 }
@@ -901,9 +912,9 @@ t_clocks() {
     wait_until "White's clock running" clock_runs LEFT
     local left
     # shellcheck disable=SC2086
-    left=$(region_hash "$B" $LEFT_CLOCK)
+    left=$(region_hash "$BS" $LEFT_CLOCK)
     # shellcheck disable=SC2086
-    wait_until "White's clock counting down" region_changed "$left" "$B" $LEFT_CLOCK
+    wait_until "White's clock counting down" region_changed "$left" "$BS" $LEFT_CLOCK
     shot "$B" board-clocks-start
     move e2 e4 Black
     wait_until "Black's clock running" clock_runs RIGHT
@@ -918,10 +929,10 @@ t_clocks() {
     click b1 c3
     wait_until "the engine's third answer" answered_after $((answers + 1))
     # shellcheck disable=SC2086
-    left=$(region_hash "$B" $LEFT_CLOCK)
+    left=$(region_hash "$BS" $LEFT_CLOCK)
     # shellcheck disable=SC2086
-    wait_until "White's clock counting down after three moves" region_changed "$left" "$B" $LEFT_CLOCK
-    [ "$("$PROBE" pixel "$B" "$(square_x a8)" 17)" = ECECDF ] || fail "a clock covers the board's edge"
+    wait_until "White's clock counting down after three moves" region_changed "$left" "$BS" $LEFT_CLOCK
+    [ "$("$PROBE" pixel "$BS" "$(square_x a8)" 17)" = ECECDF ] || fail "a clock covers the board's edge"
     shot "$B" board-clocks-running; shot "$R" record-clocks
     keys Escape
     expect_exit_zero
@@ -1045,8 +1056,8 @@ t_draws() {
 # The colours the board window draws: squares plain, of the last move, of a king in check, and the chooser.
 LIGHT=ECECDF DARK=BF8C39 LIGHT_LAST=F5EA96 DARK_LAST=DAB848 LIGHT_CHECK=EC6058 DARK_CHECK=D63E2C CHOOSER=F5F5F0
 MARGIN_COLOUR=532D1D
-corner() { "$PROBE" pixel "$B" $(($(square_x "$1") - 22)) $(($(square_y "$1") - 22)); }  # inside the square's edge
-centre() { "$PROBE" pixel "$B" "$(square_x "$1")" "$(square_y "$1")"; }
+corner() { "$PROBE" pixel "$BS" $(($(square_x "$1") - 22)) $(($(square_y "$1") - 22)); }  # inside the square's edge
+centre() { "$PROBE" pixel "$BS" "$(square_x "$1")" "$(square_y "$1")"; }
 corner_is() { [ "$(corner "$1")" = "$2" ]; }
 centre_is() { [ "$(centre "$1")" = "$2" ]; }
 centre_is_not() { [ "$(centre "$1")" != "$2" ]; }
@@ -1129,11 +1140,11 @@ t_marks() {
     wait_until "the tint of g1-f3" corner_is g1 $DARK_LAST
     # A drag from d7 to d5; the piece follows the pointer on the way.
     focus "$B"
-    xdotool mousemove --window "$B" "$(square_x d7)" "$(square_y d7)" mousedown 1
-    xdotool mousemove --window "$B" 200 150
+    xdotool mousemove --window "$BS" "$(square_x d7)" "$(square_y d7)" mousedown 1
+    xdotool mousemove --window "$BS" 200 150
     sleep 0.2
     shot "$B" dragging
-    xdotool mousemove --window "$B" "$(square_x d5)" "$(square_y d5)" mouseup 1
+    xdotool mousemove --window "$BS" "$(square_x d5)" "$(square_y d5)" mouseup 1
     wait_until "the dragged d7-d5" title_matches "$B" '^Vela \[ White to play '
     expect_board rnbqkbnr/ppp1pppp/8/3p4/8/5N2/PPPPPPPP/RNBQKB1R "1. Nf3 d5 by a drag"
     wait_until "the tint of d7-d5" corner_is d7 $LIGHT_LAST
@@ -1142,7 +1153,7 @@ t_marks() {
     move e2 e4 Black
     click d5
     wait_until "the dots of d5" centre_is_not d4 $DARK
-    [ "$("$PROBE" pixel "$B" $(($(square_x e4) + 21)) "$(square_y e4)")" != $LIGHT_LAST ] || fail "no ring on e4"
+    [ "$("$PROBE" pixel "$BS" $(($(square_x e4) + 21)) "$(square_y e4)")" != $LIGHT_LAST ] || fail "no ring on e4"
     shot "$B" ring
     click d5
     # Check: the king's square is red, and the mark goes with the move taken back and comes back with TAB.
@@ -1167,8 +1178,8 @@ t_flip() {
     move e2 e4 Black
     local e4_before label_h label_a
     e4_before=$(corner e4)
-    label_h=$(region_hash "$B" 366 416 416 432)  # the file label under the eighth column: "H"
-    label_a=$(region_hash "$B" 16 416 66 432)
+    label_h=$(region_hash "$BS" 366 416 416 432)  # the file label under the eighth column: "H"
+    label_a=$(region_hash "$BS" 16 416 66 432)
     # The inspector turns with the board: the cell of e4 (fifth column, fifth row) goes to the fourth of both.
     keys F1
     wait_until "the inspector" has_window '^Vela Piece square table - knight$'
@@ -1180,10 +1191,10 @@ t_flip() {
     wait_until "the inspector turned" inspector_cell_is "$n" 180 180 "$e4_cell"
     shot "$n" inspector-flipped
     expect_board RNBKQBNR/PPP1PPPP/8/3P4/8/8/pppppppp/rnbkqbnr "the turned board"
-    [ "$(region_hash "$B" 16 416 66 432)" = "$label_h" ] || fail "the first column is not labelled H"
-    [ "$(region_hash "$B" 366 416 416 432)" = "$label_a" ] || fail "the eighth column is not labelled A"
+    [ "$(region_hash "$BS" 16 416 66 432)" = "$label_h" ] || fail "the first column is not labelled H"
+    [ "$(region_hash "$BS" 366 416 416 432)" = "$label_a" ] || fail "the eighth column is not labelled A"
     # e4 stands where d5 stood: its tint follows it.
-    [ "$("$PROBE" pixel "$B" $(($(square_x d5) - 22)) $(($(square_y d5) - 22)))" = "$e4_before" ] ||
+    [ "$("$PROBE" pixel "$BS" $(($(square_x d5) - 22)) $(($(square_y d5) - 22)))" = "$e4_before" ] ||
         fail "e4 is not at the fourth column of the fifth row"
     shot "$B" flipped
     keys f
@@ -1207,27 +1218,27 @@ t_scale() {
     move e2 e4 Black
     local size width margin unit
     for size in 300 900 432; do
-        xdotool windowsize "$B" "$size" "$size"
+        xdotool windowsize "$B" "$size" "$((size + MENU_H))"
         margin=$(((16 * size + 216) / 432)); unit=$(((size - 2 * margin) / 8))
         width=$((size + (40 * size + 216) / 432))
-        wait_until "the board window of $size" has_size "$B" "$width" "$size"
+        wait_until "the board window of $size" has_size "$BS" "$width" "$size"
         # At 300 pixels the filtered pieces are no longer pure white and black, which the probe reads.
         [ $size -lt 400 ] || expect_board rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR "at $size pixels"
         # a3 dark, b3 light, e2 tinted as the last move's, at the squares' centres.
         wait_until "a3, b3 and e2 at $size" squares_drawn $margin $unit
-        [ "$("$PROBE" pixel "$B" 2 2)" = $MARGIN_COLOUR ] || fail "the margin at $size"
+        [ "$("$PROBE" pixel "$BS" 2 2)" = $MARGIN_COLOUR ] || fail "the margin at $size"
         # The labels lie whole in the margins: ink in the bottom margin and the left one, none cut at the edges.
-        [ "$("$PROBE" count "$B" 0 $((margin + 8 * unit)) "$size" "$size" FFFFFF)" -gt 0 ] || fail "no file labels at $size"
-        [ "$("$PROBE" count "$B" 0 "$margin" "$margin" $((margin + 8 * unit)) FFFFFF)" -gt 0 ] || fail "no rank labels at $size"
+        [ "$("$PROBE" count "$BS" 0 $((margin + 8 * unit)) "$size" "$size" FFFFFF)" -gt 0 ] || fail "no file labels at $size"
+        [ "$("$PROBE" count "$BS" 0 "$margin" "$margin" $((margin + 8 * unit)) FFFFFF)" -gt 0 ] || fail "no rank labels at $size"
         shot "$B" "board-$size"
     done
     keys Escape
     expect_exit_zero
 }
-label_is() { [ "$(region_hash "$B" "$1" 416 $(($1 + 50)) 432)" = "$2" ]; }
+label_is() { [ "$(region_hash "$BS" "$1" 416 $(($1 + 50)) 432)" = "$2" ]; }
 inspector_cell_is() { [ "$(region_hash "$1" "$2" "$3" $(($2 + 60)) $(($3 + 60)))" = "$4" ]; }
 has_size() { [ "$(geometry "$1" | cut -d' ' -f3,4)" = "$2 $3" ]; }
-pixel_is() { [ "$("$PROBE" pixel "$B" "$1" "$2")" = "$3" ]; }
+pixel_is() { [ "$("$PROBE" pixel "$BS" "$1" "$2")" = "$3" ]; }
 squares_drawn() {  # squares_drawn MARGIN UNIT
     local m=$1 u=$2
     pixel_is $((m + u / 2)) $((m + 5 * u + u / 2)) $DARK && pixel_is $((m + u + u / 2)) $((m + 5 * u + u / 2)) $LIGHT &&
@@ -1239,19 +1250,19 @@ BAR_X=444
 t_eval_bar() {
     start_vela
     move e2 e4 Black
-    [ "$("$PROBE" pixel "$B" $BAR_X 200)" = $MARGIN_COLOUR ] || fail "the bar is filled before a search"
+    [ "$("$PROBE" pixel "$BS" $BAR_X 200)" = $MARGIN_COLOUR ] || fail "the bar is filled before a search"
     keys space
     WAIT_SECONDS=10 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
     wait_until "the bar's white part" bar_is 400 F0F0EC
-    bar_is 30 242428 || fail "the bar's top is $("$PROBE" pixel "$B" $BAR_X 30), not Black's"
+    bar_is 30 242428 || fail "the bar's top is $("$PROBE" pixel "$BS" $BAR_X 30), not Black's"
     # The score at one end: fewer pixels there of the bar's colour than the end's area.
-    [ "$("$PROBE" count "$B" 424 380 464 416 F0F0EC)" -lt 1440 ] || [ "$("$PROBE" count "$B" 424 16 464 52 242428)" -lt 1440 ] ||
+    [ "$("$PROBE" count "$BS" 424 380 464 416 F0F0EC)" -lt 1440 ] || [ "$("$PROBE" count "$BS" 424 16 464 52 242428)" -lt 1440 ] ||
         fail "no score at the bar's end"
     shot "$B" eval-bar
     keys Escape
     expect_exit_zero
 }
-bar_is() { [ "$("$PROBE" pixel "$B" $BAR_X "$1")" = "$2" ]; }
+bar_is() { [ "$("$PROBE" pixel "$BS" $BAR_X "$1")" = "$2" ]; }
 
 # H: the table of keys over the board until the next key or click.
 t_help() {
@@ -1297,7 +1308,7 @@ t_record() {
 
 # X: the position editor. A position built with the column of pieces and accepted; one without kings refused.
 palette() { echo "444 $((16 + (400 * (2 * $1 + 1)) / 26))"; }  # the centre of entry N of the column
-pick() { local p; p=$(palette "$1"); focus "$B"; xdotool mousemove --window "$B" ${p% *} ${p#* } click 1; }
+pick() { local p; p=$(palette "$1"); focus "$B"; xdotool mousemove --window "$BS" ${p% *} ${p#* } click 1; }
 t_editor() {
     start_vela
     keys x
@@ -1318,7 +1329,7 @@ t_editor() {
     # A right click clears a square; a position without a black king is refused and the editor stays.
     keys x
     wait_until "the editor again" title_is "$B" "Vela [ Editing: Black to play ]"
-    xdotool mousemove --window "$B" "$(square_x e8)" "$(square_y e8)" click 3
+    xdotool mousemove --window "$BS" "$(square_x e8)" "$(square_y e8)" click 3
     keys Return
     wait_until "the refusal" output_has '^The position cannot be played: '
     title_is "$B" "Vela [ Editing: Black to play ]" || fail "the editor closed on a refused position"
@@ -1490,7 +1501,7 @@ t_archive_kill() {
     for i in "${!moves[@]}"; do
         set -- ${moves[i]}
         : > "$work/probe.txt"
-        "$PROBE" stop-on-title "$B" "$3 to play" "$program" > "$work/probe.txt" &
+        "$PROBE" stop-on-title "$BS" "$3 to play" "$program" > "$work/probe.txt" &
         local probe=$!
         wait_until "the probe" grep -q ready "$work/probe.txt"
         click "$1" "$2"
