@@ -120,6 +120,7 @@ struct ArchiveState {
 struct BlinkCache {
     ALLEGRO_BITMAP* bitmap = nullptr;
     bool valid = false;
+    int whole_frames = 0;  // blinking frames still to copy the whole bitmap rather than the selected square
 };
 
 // The labels' and the bar's fonts at the board's size; at the default size the labels use the text font.

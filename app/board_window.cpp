@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int BLINK_STEP_TICKS = 8;
+
 ALLEGRO_COLOR rgb(float r, float g, float b) { return al_map_rgba_f(r, g, b, 1); }
 ALLEGRO_COLOR background() { return rgb(0.325f, 0.175f, 0.1125f); }
 ALLEGRO_COLOR light_square() { return rgb(0.925f, 0.925f, 0.875f); }
@@ -72,7 +74,7 @@ void draw_clocks(const BoardView& v) {
                  left ? white_text : black_text);
 }
 
-// The selected piece fades out and back in every 32 ticks. Allegro blends premultiplied colours, so the tint
+// The selected piece fades out and back in every 32 ticks, drawn at every BLINK_STEP_TICKS. Allegro blends premultiplied colours, so the tint
 // scales all four channels; a tint of (1, 1, 1, a) would brighten the square instead of showing it through.
 ALLEGRO_COLOR selection_tint(int ticks) {
     const double v = std::cos(M_PI * (ticks % 32) / 32.0);
@@ -136,6 +138,7 @@ void keep_for_blinking() {
     al_draw_bitmap(back, 0, 0, 0);
     al_set_target_backbuffer(app.board_display);
     own.blink_cache.valid = true;
+    own.blink_cache.whole_frames = 3;
 }
 
 void draw_squares(const Game* g, const BoardView& v) {
@@ -324,16 +327,30 @@ bool draw_board_blink(Game* g) {
     if (!own.blink_cache.valid || !blinking_alone() || own.redraws_after_resize > 0) return draw_board_window(g);
     own.board_redraw_due = false;
     al_set_target_backbuffer(app.board_display);
-    al_draw_bitmap(own.blink_cache.bitmap, 0, 0, 0);
-    draw_selected_piece(g, current_board_view());
+    const BoardView v = current_board_view();
+    // A flip may leave the back buffer as a frame before the last: the first frames after a whole drawing copy
+    // all of it, so that every buffer holds it, and the rest draw the selected square alone.
+    if (own.blink_cache.whole_frames > 0) {
+        --own.blink_cache.whole_frames;
+        al_draw_bitmap(own.blink_cache.bitmap, 0, 0, 0);
+    } else {
+        const int s = app.view.selected_square;
+        const int x = square_left(v, s), y = square_top(v, s);
+        al_set_clipping_rectangle(x, y, v.unit, v.unit);
+        al_draw_bitmap_region(own.blink_cache.bitmap, float(x), float(y), float(v.unit), float(v.unit), float(x),
+                              float(y), 0);
+    }
+    draw_selected_piece(g, v);
+    al_reset_clipping_rectangle();
     al_flip_display();
     return false;
 }
 
 void board_window_tick() {
     BoardWindowCache& own = app.board_window;
-    // The blinking is drawn at every second tick: 16 steps of its 0.8 s are smooth, at half the frames.
-    if (app.view.selected_square != -1 && app.view.blink_ticks % 2 == 0) own.board_redraw_due = true;
+    // The blinking is drawn at every eighth tick: four steps of its 0.8 s (shown, half, gone, half), which an
+    // idle program draws at five frames a second.
+    if (app.view.selected_square != -1 && app.view.blink_ticks % BLINK_STEP_TICKS == 0) own.board_redraw_due = true;
     if (own.redraws_after_resize > 0) {
         --own.redraws_after_resize;
         own.board_redraw_due = true;

@@ -1,13 +1,13 @@
 #include "app/key_table.h"
 
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_native_dialog.h>
 
 #include <cstdio>
 
 #include "app/board_input.h"
 #include "app/board_window.h"
 #include "app/clipboard.h"
-#include "app/menus.h"
 #include "app/engine_play.h"
 #include "app/eval_window.h"
 #include "app/file_dialog.h"
@@ -85,6 +85,14 @@ bool turn_board() {
 }
 
 bool quit() { leave_program(); }
+
+// F12: the program's name and version in a box.
+bool show_about() {
+    al_show_native_message_box(app.board_display, "About Vela", "Vela " VELA_VERSION,
+                               "A chess program with an engine of its own.\nThe menus and the H table list every key.",
+                               nullptr, 0);
+    return true;
+}
 
 bool to_end() {
     if (app.game->ply < app.game->length) before_game_change(GameChange::REPLAY);

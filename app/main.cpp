@@ -373,6 +373,9 @@ bool handle_event(const ALLEGRO_EVENT& event) {
                 request_board_redraw();
             return app.focus_display == app.iterations_display && event.mouse.dz != 0 && scroll_iterations(event.mouse.dz);
         case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+            // The board window's GTK frame takes the focus events under a window manager: a press on the board
+            // gives it the focus.
+            if (event.mouse.display == app.board_display) app.focus_display = app.board_display;
             if (app.focus_display != app.board_display || event.mouse.display != app.board_display) return false;
             return board_mouse_down(event.mouse.x, event.mouse.y, event.mouse.button);
         case ALLEGRO_EVENT_MOUSE_BUTTON_UP:

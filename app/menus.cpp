@@ -258,11 +258,3 @@ std::string menus_text() {
     }
     return out;
 }
-
-bool show_about() {
-    al_show_native_message_box(app.board_display, "About Vela", "Vela " VELA_VERSION,
-                               "A chess program with an engine of its own.\n"
-                               "The menus and the H table list every key.",
-                               nullptr, 0);
-    return true;
-}

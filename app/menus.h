@@ -20,7 +20,4 @@ void menus_update();
 // binding of the table has is named on a line starting with "missing:".
 std::string menus_text();
 
-// F12: a box with the program's name and version.
-bool show_about();
-
 #endif

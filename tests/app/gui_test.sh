@@ -1061,10 +1061,10 @@ centre() { "$PROBE" pixel "$BS" "$(square_x "$1")" "$(square_y "$1")"; }
 corner_is() { [ "$(corner "$1")" = "$2" ]; }
 centre_is() { [ "$(centre "$1")" = "$2" ]; }
 centre_is_not() { [ "$(centre "$1")" != "$2" ]; }
-fen_is() {  # fen_is PLACEMENT: CTRL+C copies the shown position, whose placement is then checked
+fen_is() {  # fen_is PLACEMENT: CTRL+SHIFT+C copies the shown position, whose placement is then checked
     local before
     before=$(grep -c '^Copied the position' "$work/out.txt")
-    keys ctrl+c
+    keys ctrl+shift+c
     wait_until "the position copied" copies_beyond "$before"
     grep '^Copied the position' "$work/out.txt" | tail -1 | grep -q "clipboard: $1 " ||
         fail "the position is $(grep '^Copied the position' "$work/out.txt" | tail -1), not $1"
@@ -1461,12 +1461,12 @@ t_archive_two() {
     mkdir -p "$data"
     for i in $(seq 10000); do printf '[Event "old %d"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 *\n\n' $i; done > "$data/games.pgn"
     start_vela
-    first=$vela_pid first_board=$B first_out=$work/out.txt
+    first=$vela_pid first_board=$BS first_out=$work/out.txt
     OTHER_WINDOWS="$B $R $I"
     move e2 e4 Black
     wait_until "the first's current file" grep -q '^1\. e4 \*$' "$data/current-$first.pgn"
     VELA_OUT=out2 start_vela
-    [ "$B" != "$first_board" ] || fail "the second program's board not found"
+    [ "$BS" != "$first_board" ] || fail "the second program's board not found"
     [ "$(archive_games)" -eq 10000 ] || fail "the second start archived the first's live game"
     grep -q '^1\. e4 \*$' "$data/current-$first.pgn" || fail "the first's current file is gone: $(current_files)"
     grep -q 'did not end normally' "$work/out2.txt" && fail "the second start took the first's game for a lost one"
@@ -1476,7 +1476,7 @@ t_archive_two() {
     # Both end at once.
     xdotool key --window "$first_board" Escape &
     local key=$!
-    xdotool key --window "$B" Escape
+    xdotool key --window "$BS" Escape
     wait "$key"
     wait_until "the second to end" vela_ended
     vela_pid=$first
@@ -1510,6 +1510,55 @@ t_archive_kill() {
         kill -CONT "$program"
         [ "$line" = "${sans[i]} *" ] || fail "shown ${sans[i]}, but the current file holds \"$line\""
     done
+    keys Escape
+    expect_exit_zero
+}
+
+# The CTRL aliases, a menu item doing what its key does, and the settings kept over a restart (an unreadable
+# file named once and replaced).
+t_menus() {
+    mkdir -p "$XDG_CONFIG_HOME/vela"
+    echo "not a settings line" > "$XDG_CONFIG_HOME/vela/settings.ini"
+    start_vela
+    [ "$(grep -c '^The settings file .* cannot be read' "$work/out.txt")" -eq 1 ] || fail "the unreadable settings not named once"
+    move e2 e4 Black
+    keys ctrl+z
+    expect_board "$INITIAL" "CTRL+Z's take-back"
+    move e2 e4 Black
+    keys ctrl+n
+    expect_board "$INITIAL" "CTRL+N's new game"
+    # Moves > Take back, opened with a click on its title and chosen with the keyboard.
+    move d2 d4 Black
+    xdotool mousemove --window "$B" 110 $((MENU_H / 2)) click 1
+    sleep 0.5
+    xdotool key Down Return
+    expect_board "$INITIAL" "the menu's take-back"
+    keys l f
+    wait_until "the settings written" grep -q '^turned=1$' "$XDG_CONFIG_HOME/vela/settings.ini"
+    grep -q '^level=1$' "$XDG_CONFIG_HOME/vela/settings.ini" ||
+        fail "settings: $(tr '\n' ' ' < "$XDG_CONFIG_HOME/vela/settings.ini")"
+    keys ctrl+q
+    expect_exit_zero
+    VELA_OUT=out2 start_vela
+    grep -q 'cannot be read' "$work/out2.txt" && fail "the settings written are not read back"
+    keys l
+    wait_until "the level after the saved one" grep -q '^Level: 1800$' "$work/out2.txt"
+    keys Escape
+    expect_exit_zero
+}
+
+# Started from a folder without its files, with a game whose extension is in capitals.
+t_elsewhere() {
+    mkdir -p "$work/elsewhere"
+    printf '[Event "caps"]\n\n1. e4 e5 2. Nf3 *\n' > "$work/elsewhere/GAME.PGN"
+    (cd "$work/elsewhere" && exec "$VELA" GAME.PGN > "$work/out.txt" 2> "$work/err.txt") &
+    vela_pid=$!
+    pids+=($vela_pid)
+    wait_until "the board window" has_window '^Vela \[ (White|Black) to play -?[0-9]+\.[0-9]{2}\]$'
+    B=$(window '^Vela \[')
+    BS=$(surface "$B")
+    expect_board rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R "the game of GAME.PGN"
+    output_has '^game 1 of 1: ' || fail "no line for the game"
     keys Escape
     expect_exit_zero
 }
