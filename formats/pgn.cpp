@@ -184,6 +184,7 @@ struct GameRead {
     MoveLine* variation = nullptr;
     std::vector<MoveNote> pending{};
     int depth = 0;
+    int variation_line = 0;  // where the outermost variation being read began
 };
 
 void stop(GameRead& g, const std::string& note) {
@@ -267,7 +268,7 @@ void read_tag(GameRead& g) {
 // next game, and the variation was never closed.
 void skip_variation(GameRead& g) {
     PgnReader* r = g.r;
-    const int line = r->line;
+    const int line = g.depth > 0 ? g.variation_line : r->line;
     get(r);  // "("
     const std::string unclosed = line_prefix(line) + "the variation has no closing )";
     for (long depth = 1; depth > 0;) {
@@ -401,6 +402,7 @@ void read_variation(GameRead& g) {
         return;
     }
     get(r);  // "("
+    if (g.depth == 0) g.variation_line = line;
     // The variation starts from the Board before the last move.
     const int ply = game->ply, length = game->length;
     const Board after = game->board_stack[ply];
@@ -416,7 +418,7 @@ void read_variation(GameRead& g) {
     g.variation = &owner->back();
     g.depth += 1;
     bool playing = true;
-    const std::string unclosed = line_prefix(line) + "the variation has no closing )";
+    const std::string unclosed = line_prefix(g.variation_line) + "the variation has no closing )";
     for (;;) {
         const int c = peek(r);
         if (c == END || (c == '[' && r->line_start)) {

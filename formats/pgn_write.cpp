@@ -86,10 +86,14 @@ struct MoveTextWriter {
 };
 
 // A comment as words: "{" before the first and "}" after the last, a board command ("[%clk 0:03:00]") never
-// broken across lines. A comment holding "}" cannot stand in braces: it is written as a ";" comment, which runs
-// to the end of its line.
+// broken across lines. A comment holding "}" cannot stand in braces: it is written as one ";" comment, which
+// runs to the end of its line.
 void write_comment(MoveTextWriter& w, const std::string& text) {
-    const bool in_braces = text.find('}') == std::string::npos;
+    if (text.find('}') != std::string::npos) {
+        w.add("; " + text);
+        w.end_line();
+        return;
+    }
     std::vector<std::string> words;
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find(' ', at);
@@ -102,10 +106,9 @@ void write_comment(MoveTextWriter& w, const std::string& text) {
         at = end + 1;
     }
     if (words.empty()) words.emplace_back();
-    words.front() = std::string(1, in_braces ? '{' : ';').append(words.front());
-    if (in_braces) words.back() += '}';
+    words.front() = std::string(1, '{').append(words.front());
+    words.back() += '}';
     for (const std::string& word : words) w.add(word);
-    if (!in_braces) w.end_line();
 }
 
 // Writes notes[from, to); true when a comment was among them (a move of Black after it takes its number again).
