@@ -197,6 +197,7 @@ void draw_labels(const BoardView& v) {
 // dash and Black's right, the other way round on a turned board.
 void draw_names(const Game* g, const BoardView& v) {
     if (!g->white_name && !g->black_name) return;
+    if (app.view.engine.clocks) return;  // the clocks take the margin; the status line under the record names them
     ALLEGRO_FONT* font = board_label_font();
     const char* white_name = g->white_name ? g->white_name : "?";
     const char* black_name = g->black_name ? g->black_name : "?";

@@ -48,6 +48,7 @@ struct EngineControl {
     std::vector<std::string> texts;
     bool wake_pending = false;
     Move best = NULL_MOVE;
+    std::vector<EngineLine> shown_lines;  // the last completed iteration's lines, for the event loop
     // The last completed iteration's score, kept across searches, and the position it belongs to.
     bool scored = false;
     EngineScore score{};
@@ -95,6 +96,9 @@ void on_iteration(Game*, const IterationReport* report) {
         control.lines.push_back(std::move(it));
     }
     std::lock_guard<std::mutex> lock(control.mutex);
+    control.shown_lines.clear();
+    for (const Iteration& it : control.lines)
+        control.shown_lines.push_back(EngineLine{it.depth, it.score, control.searched_key, control.searched_side, it.pv});
     control.best = report->pv[0];
     control.scored = true;
     control.score.score = report->score;
@@ -160,6 +164,7 @@ void fill_copy(Game* shown) {
     c->length = ply;
     c->root_board = c->board;
     c->white_name = c->black_name = nullptr;  // the shown Game's; the search never reads them
+    c->notes = nullptr;
 
     shown->tt = nullptr;
     shown->pawn_hash = control.display_pawns;
@@ -187,6 +192,12 @@ void take_search(Game* shown) {
     shown->length = keep.length;
     shown->white_name = keep.white_name;
     shown->black_name = keep.black_name;
+    shown->notes = keep.notes;
+    // Tags may have been given while the search ran.
+    shown->tags = keep.tags;
+    shown->tag_count = keep.tag_count;
+    shown->tagged_length = keep.tagged_length;
+    shown->tagged_line_hash = keep.tagged_line_hash;
     shown->output = keep.output;
     shown->board_stack[root] = c->board_stack[root];
     shown->board_stack[root + 1] = c->board_stack[root + 1];
@@ -226,6 +237,7 @@ bool engine_start(Game* shown, const EngineJob& job) {
     {
         std::lock_guard<std::mutex> lock(control.mutex);
         control.best = NULL_MOVE;
+        control.shown_lines.clear();
     }
     control.running = true;
     control.thread = std::thread(search_on_engine_thread, job.max_depth);
@@ -265,6 +277,11 @@ void engine_take_texts(std::vector<std::string>* texts) {
     for (std::string& t : control.texts) texts->push_back(std::move(t));
     control.texts.clear();
     control.wake_pending = false;
+}
+
+void engine_lines(std::vector<EngineLine>* out) {
+    std::lock_guard<std::mutex> lock(control.mutex);
+    *out = control.shown_lines;
 }
 
 Move engine_best_so_far() {

@@ -56,6 +56,17 @@ void engine_request_stop(bool drop_output);
 // search's tables. Nothing when no search is running.
 EngineOutcome engine_collect(Game* shown, bool play);
 
+// One of the best lines of the last completed iteration of any search, and the position it was searched in.
+struct EngineLine {
+    int depth;
+    int score;  // centipawns for the side to move there
+    uint64_t key;
+    int side;
+    std::vector<Move> pv;
+};
+// The last completed iteration's lines, best first; none before the first of a search.
+void engine_lines(std::vector<EngineLine>* out);
+
 // Moves the texts printed so far into `texts`, oldest first.
 void engine_take_texts(std::vector<std::string>* texts);
 // The first move of the last completed iteration's line, NULL_MOVE before the first.

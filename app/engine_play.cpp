@@ -6,9 +6,11 @@
 
 #include "app/engine_control.h"
 #include "app/game_clock.h"
+#include "app/game_commands.h"
 #include "app/game_end.h"
 #include "app/output_sink.h"
 #include "app/app_state.h"
+#include "app/status_line.h"
 #include "game/game.h"
 #include "search/clock.h"
 #include "search/threads.h"
@@ -28,11 +30,14 @@ struct TimeSetting {
     int base_ms;
     int increment_ms;
     const char* text;
+    const char* tag;  // the PGN TimeControl of a clock, else ""
 };
 constexpr TimeSetting TIME_SETTINGS[] = {
-    {5000, 0, 0, "5 s a move"},       {1000, 0, 0, "1 s a move"},          {15000, 0, 0, "15 s a move"},
-    {60000, 0, 0, "60 s a move"},     {0, 180000, 2000, "3 min + 2 s"},    {0, 300000, 3000, "5 min + 3 s"},
-    {0, 900000, 10000, "15 min + 10 s"}};
+    {5000, 0, 0, "5 s a move", ""},           {1000, 0, 0, "1 s a move", ""},
+    {15000, 0, 0, "15 s a move", ""},         {60000, 0, 0, "60 s a move", ""},
+    {0, 180000, 2000, "3 min + 2 s", "180+2"}, {0, 300000, 3000, "5 min + 3 s", "300+3"},
+    {0, 900000, 10000, "15 min + 10 s", "900+10"}};
+constexpr int MAX_ANALYSIS_LINES = 3;
 constexpr int TIME_SETTING_COUNT = int(sizeof TIME_SETTINGS / sizeof TIME_SETTINGS[0]);
 static_assert(TIME_SETTINGS[0].move_ms == ENGINE_TIME_MS, "the first setting is the search SPACE always made");
 
@@ -60,13 +65,49 @@ void stop_engine_side() {
     output_sink("Engine stops playing\n");
 }
 
-// The colour that lost on time when the shown position is the one in which its flag fell, else -1.
-int time_loser() {
-    const PlayState& play = app.play;
-    return play.time_loser >= 0 && app.game->ply == play.time_loss_ply ? play.time_loser : -1;
+bool game_over() { return app.play.outcome.end != GameEnd::NONE; }
+
+// A line read from a file with a result of its own is over as far as the clocks go.
+bool read_as_finished(const Game* g) {
+    const char* result = game_tag(g, "Result");
+    return result && std::strcmp(result, "*") != 0 && game_line_is_tagged(g) && !app.play.own_tags;
 }
 
-bool game_over() { return time_loser() >= 0 || game_end(app.game) != GameEnd::NONE; }
+// The line's end: declared, else by the rules at the line's last position (walked to when another is shown,
+// which waits while a search holds the shown Game). A new end is written into the game and stops the clocks.
+void refresh_outcome() {
+    Game* g = app.game;
+    const uint64_t line = game_line_key(g);
+    if (line == app.play.outcome_line) return;
+    GameOutcome o;
+    if (app.play.declared.end != GameEnd::NONE && app.play.declared_line == line) {
+        o = app.play.declared;
+    } else if (g->ply == g->length) {
+        o = game_rule_outcome(g);
+    } else if (!engine_running()) {
+        const int ply = g->ply;
+        while (g->ply < g->length) game_replay_move(g);
+        o = game_rule_outcome(g);
+        while (g->ply > ply) game_take_back(g);
+    } else {
+        return;
+    }
+    app.play.outcome_line = line;
+    app.play.outcome = o;
+    if (o.end == GameEnd::NONE) return;
+    clock_stop(&app.play.clock, now_us());
+    record_outcome(g, o);
+}
+
+// A clock runs only at the end of a game going on: never while an earlier position is shown.
+void sync_clocks() {
+    GameClock& clock = app.play.clock;
+    if (!clock.on) return;
+    const Game* g = app.game;
+    const bool run = g->ply == g->length && !game_over() && !read_as_finished(g);
+    if (run && !clock.running) clock_resume(&clock, side_colour(g), now_us());
+    else if (!run && clock.running) clock_stop(&clock, now_us());
+}
 
 int move_time_ms() {
     const TimeSetting& t = TIME_SETTINGS[app.play.time_setting];
@@ -89,6 +130,8 @@ void start(EngineTask task) {
         }
     } else if (task == EngineTask::HINT) {
         job.time_ms = HINT_TIME_MS;
+    } else if (task == EngineTask::ANALYSIS) {
+        job.lines = app.play.analysis_lines;
     }
     set_search_threads(task == EngineTask::ANALYSIS ? processor_count() - 1 : app.play.threads);
     if (!engine_start(app.game, job)) {
@@ -140,12 +183,12 @@ bool move_now() {
 
 void start_clocks() {
     const TimeSetting& t = TIME_SETTINGS[app.play.time_setting];
-    app.play.time_loser = -1;
     if (t.move_ms > 0) {
         app.play.clock = GameClock{};
         return;
     }
     clock_start(&app.play.clock, t.base_ms, t.increment_ms, side_colour(app.game), now_us());
+    sync_clocks();
 }
 
 bool key_engine_side() {
@@ -161,7 +204,9 @@ bool key_engine_side() {
         output_sink("Analysis off\n");
     }
     app.play.engine_colour = side_colour(app.game);
+    app.play.engine_waits = false;
     output_sink("Engine plays %s\n", colour_name(app.play.engine_colour));
+    if (app.play.own_tags && !engine_running()) name_players(app.game);
     // The player's side at the bottom: an engine playing White turns the board.
     app.view.flipped = app.play.engine_colour == WHITE;
     return true;
@@ -177,6 +222,16 @@ bool key_analysis() {
         output_sink("Analysis on\n");
     } else {
         output_sink("Analysis off\n");
+    }
+    return true;
+}
+
+bool key_lines() {
+    app.play.analysis_lines = app.play.analysis_lines % MAX_ANALYSIS_LINES + 1;
+    output_sink("Analysis lines: %d\n", app.play.analysis_lines);
+    if (app.play.task == EngineTask::ANALYSIS) {
+        cancel();
+        app.play.analysed_serial = -1;
     }
     return true;
 }
@@ -210,6 +265,7 @@ bool key_hint() {
 
 bool key_space() {
     if (move_now()) return true;
+    app.play.engine_waits = false;
     start(EngineTask::MOVE);
     // Nothing on the windows changes until the move is played.
     return false;
@@ -231,6 +287,7 @@ bool engine_key_time() { return key_time(); }
 bool engine_key_analysis() { return key_analysis(); }
 bool engine_key_hint() { return key_hint(); }
 bool engine_key_threads(int change) { return key_threads(change); }
+bool engine_key_lines() { return key_lines(); }
 
 bool engine_play_event(const ALLEGRO_EVENT& event) {
     if (event.any.source != &app.play.engine_source) return false;
@@ -254,14 +311,10 @@ bool engine_play_event(const ALLEGRO_EVENT& event) {
 bool engine_play_tick() {
     if (!app.play.clock.on) return false;
     const int64_t now = now_us();
-    if (app.play.clock.running && app.play.time_loser < 0) {
+    if (app.play.clock.running) {
         const int fallen = clock_fallen(&app.play.clock, now);
-        if (fallen >= 0) {
-            cancel();
-            clock_stop(&app.play.clock, now);
-            app.play.time_loser = fallen;
-            app.play.time_loss_ply = app.game->ply;
-            stop_engine_side();
+        if (fallen >= 0 && app.play.outcome.end == GameEnd::NONE) {
+            engine_play_declare_end(declared_outcome(GameEnd::TIME_FORFEIT, fallen));
             return true;
         }
     }
@@ -275,16 +328,22 @@ bool engine_play_tick() {
 }
 
 bool engine_play_react() {
+    refresh_outcome();
     if (app.play.clock_restart) {
         app.play.clock_restart = false;
         start_clocks();
     }
+    sync_clocks();
     if (engine_running()) return false;
+    // Nothing starts behind the editor or a dialog.
+    if (app.view.editor.open || app.active_dialog) return false;
     if (app.play.analysis_on) {
         if (app.play.analysed_serial != app.play.serial) start(EngineTask::ANALYSIS);
         return false;
     }
     if (app.play.engine_colour != side_colour(app.game)) return false;
+    // An earlier position shown is looked at, not played from; after a take-back the player moves first.
+    if (app.game->ply < app.game->length || app.play.engine_waits) return false;
     if (game_over()) {
         stop_engine_side();
         return false;
@@ -306,18 +365,43 @@ void before_game_change(GameChange change) {
         clock_stop(&app.play.clock, now_us());
         app.play.clock_restart = true;
     }
-    if (change == GameChange::NEW_GAME) app.play.time_loser = -1;
+    if (change == GameChange::NEW_GAME) {
+        app.play.declared = GameOutcome{};
+        app.play.declared_line = 0;
+    }
 }
 
 void after_game_move(int mover) {
     app.play.serial += 1;
     app.play.mark = NULL_MOVE;
-    if (app.play.time_loser < 0) clock_moved(&app.play.clock, mover, now_us());
-    if (game_end(app.game) != GameEnd::NONE) {
-        clock_stop(&app.play.clock, now_us());
-        stop_engine_side();
-    }
+    clock_moved(&app.play.clock, mover, now_us());
+    refresh_outcome();
+    if (game_over()) stop_engine_side();
 }
+
+void engine_play_declare_end(const GameOutcome& outcome) {
+    cancel();
+    app.play.declared = outcome;
+    app.play.declared_line = game_line_key(app.game);
+    app.play.outcome_line = 0;
+    clock_stop(&app.play.clock, now_us());
+    refresh_outcome();
+    stop_engine_side();
+    output_sink("%s\n", outcome_text(outcome).c_str());
+}
+
+void engine_play_stop_search() { cancel(); }
+
+bool engine_owns_side_to_move() {
+    return app.play.engine_colour == side_colour(app.game) || app.play.task == EngineTask::MOVE;
+}
+
+std::string engine_player_name() {
+    if (!LEVELS[app.play.level]) return "Vela";
+    return "Vela (level " + std::to_string(LEVELS[app.play.level]) + ")";
+}
+
+std::string engine_time_control_tag() { return TIME_SETTINGS[app.play.time_setting].tag; }
 
 void engine_play_quit() {
     if (!engine_running()) return;
@@ -333,10 +417,37 @@ void engine_play_update_view(EngineView* view) {
     if (app.play.clock.on) {
         const int64_t now = now_us();
         for (int c = 0; c < 2; ++c) {
-            clock_text(clock_left_us(&app.play.clock, c, now), view->clock_text[c]);
-            std::memcpy(app.play.shown_clock[c], view->clock_text[c], 16);
+            char left[16];
+            clock_text(clock_left_us(&app.play.clock, c, now), left);
+            std::memcpy(app.play.shown_clock[c], left, 16);
+            std::snprintf(view->clock_text[c], sizeof view->clock_text[c], "%s %s", colour_name(c), left);
         }
         view->clock_running = app.play.clock.running ? app.play.clock.side : -1;
     }
-    view->time_loser = time_loser();
+    const Game* g = app.game;
+    view->outcome = app.play.outcome;
+    view->at_line_end = g->ply == g->length;
+    StatusFacts facts;
+    if (g->white_name) facts.white = g->white_name;
+    if (g->black_name) facts.black = g->black_name;
+    facts.level = LEVELS[app.play.level];
+    facts.time = TIME_SETTINGS[app.play.time_setting].text;
+    facts.engine_colour = app.play.engine_colour;
+    facts.analysis = app.play.analysis_on;
+    facts.analysis_lines = app.play.analysis_lines;
+    facts.thinking = app.play.task == EngineTask::MOVE;
+    facts.outcome = app.play.outcome;
+    facts.ply = g->ply;
+    facts.length = g->length;
+    facts.first_move_number = game_move_number(*g, 0);
+    facts.first_black = g->length > 0 ? move_colour(g->move_history[0]) == BLACK
+                                      : (g->ply == 0 && g->side == SIDE_BLACK);
+    view->status = status_text(facts);
+    std::vector<EngineLine> lines;
+    engine_lines(&lines);
+    view->engine_lines.clear();
+    for (const EngineLine& line : lines)
+        if (line.key == g->board->key && line.side == g->side)
+            view->engine_lines.push_back(engine_line_text(g->board, Side(line.side), game_move_number(*g, g->ply),
+                                                          line.depth, line.score, line.pv));
 }

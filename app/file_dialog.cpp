@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/archive_files.h"
 #include "app/game_archive.h"
 #include "app/output_sink.h"
 #include "app/app_state.h"
@@ -92,6 +93,52 @@ bool load_pgn_game(int number, bool count_games) {
         (app.game->white_name ? app.game->white_name : "?") + " - " + (app.game->black_name ? app.game->black_name : "?") + " (" +
         std::to_string(app.game->length) + " moves)");
     if (!r.reason.empty()) show_partial_game(r.reason);
+    return true;
+}
+
+// F6 onto a PGN file that holds games: the player chooses what becomes of them; the file is written whole.
+// False when nothing was written (cancelled, or the file could not be written, which an error box says).
+bool save_onto_pgn_file(const std::string& path, const std::string& old_text) {
+    const std::vector<size_t> offsets = pgn_game_offsets(old_text);
+    const std::string game = pgn_text(app.game);
+    const std::string count = std::to_string(offsets.size()) + (offsets.size() == 1 ? " game" : " games");
+    // The game shown came from this file: it may take its own place in it.
+    const bool from_here = app.has_position_file && app.position_file_path == path && app.position_file_games > 0 &&
+                           size_t(app.position_file_games) == offsets.size() &&
+                           app.position_file_record < app.position_file_games;
+    const std::string number = std::to_string(app.position_file_record + 1);
+    std::string buttons = "Append this game";
+    if (from_here) buttons += "|Replace game " + number;
+    buttons += "|Replace the whole file (" + count + ")|Cancel";
+    const std::string heading = path + " holds " + count;
+    std::string text = "Append this game to them (kept as they are)";
+    if (from_here) text += ", put it in the place of game " + number + " (read from there)";
+    text += ", or replace the whole file with it, losing the " + count + "?";
+    const int answer = al_show_native_message_box(app.board_display, "Save the game", heading.c_str(), text.c_str(),
+                                                  buttons.c_str(), ALLEGRO_MESSAGEBOX_QUESTION);
+    const int replace_game_button = from_here ? 2 : 0;
+    const int replace_file_button = from_here ? 3 : 2;
+    std::string written;
+    std::string said;
+    if (answer == 1) {
+        written = pgn_appended(old_text, game);
+        said = "Appended the game (" + std::to_string(app.game->length) + " moves) to " + path + " as game " +
+               std::to_string(offsets.size() + 1);
+    } else if (answer == replace_game_button && answer > 0) {
+        written = pgn_replaced(old_text, offsets, size_t(app.position_file_record), game);
+        said = "Saved the game in the place of game " + number + " of " + path;
+    } else if (answer == replace_file_button) {
+        written = game;
+        said = "Replaced " + path + " (" + count + ") with the game";
+    } else {
+        say("Nothing was saved");
+        return false;
+    }
+    if (!write_whole_file(path, written)) {
+        show_error("Could not write the selected file... sorry :(");
+        return false;
+    }
+    say(said);
     return true;
 }
 
@@ -199,6 +246,11 @@ bool handle_dialog_done() {
     }
     // A save: a name ending in ".pgn" gets the whole game as PGN, any other name the shown position as EPD.
     const bool pgn = ends_with(path, ".pgn");
+    std::string old_text;
+    if (pgn && read_whole_file(path, &old_text, true) && !pgn_game_offsets(old_text).empty()) {
+        save_onto_pgn_file(path, old_text);
+        return false;
+    }
     const bool saved = pgn ? write_pgn_file(app.game, path.c_str()) : write_position_file(app.game, path.c_str());
     if (!saved) show_error("Could not write the selected file... sorry :(");
     else if (pgn) say("Saved the game (" + std::to_string(app.game->length) + " moves) to " + path);

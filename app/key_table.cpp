@@ -31,40 +31,15 @@ bool show_inspector(int mode) {
 }
 
 bool open_dialog(int mode) {
+    if (!app.active_dialog) engine_play_stop_search();
     if (!app.active_dialog) app.active_dialog = open_file_dialog(app.has_last_dialog_path ? app.last_dialog_path.c_str() : nullptr, mode);
     return false;
 }
 
-bool take_back() {
-    if (app.game->ply > 0) before_game_change(GameChange::TAKE_BACK);
-    if (app.game->ply > 0) game_take_back(app.game);
-    regenerate_legal_moves();
-    return true;
-}
-
-bool back_to_start() {
-    if (app.game->ply > 0) before_game_change(GameChange::TAKE_BACK);
-    while (app.game->ply > 0) game_take_back(app.game);
-    regenerate_legal_moves();
-    return true;
-}
-
-bool new_game() {
-    before_game_change(GameChange::NEW_GAME);
-    archive_game(app.game);
-    // Refused only for want of memory; the game on the board then stays as it is.
-    if (!game_new_game(app.game)) std::fputs("Can't allocate a new game\n", stderr);
-    regenerate_legal_moves();
-    reset_record_title();
-    return true;
-}
-
-bool replay() {
-    if (app.game->ply < app.game->length) before_game_change(GameChange::REPLAY);
-    if (app.game->ply < app.game->length) game_replay_move(app.game);
-    regenerate_legal_moves();
-    return true;
-}
+bool take_back() { return command_take_back(); }
+bool back_to_start() { return command_to_start(); }
+bool new_game() { return command_new_game(); }
+bool replay() { return command_replay(); }
 
 bool piece_set(int change) {
     const int next = app.figurine_set + change;
@@ -179,8 +154,14 @@ const KeyRow KEY_ROWS[] = {
      "more or fewer search threads for the engine's moves (\"Threads: 4\"); analysis uses every processor but one",
      {{ALLEGRO_KEY_PAD_PLUS, '+', 0, [] { return engine_key_threads(+1); }},
       {ALLEGRO_KEY_PAD_MINUS, '-', 0, [] { return engine_key_threads(-1); }}}},
-    {KeyMode::BOARD, "BACKSPACE TAB", "take back a move / play it again", "take back a move / play it again",
+    {KeyMode::BOARD, "BACKSPACE TAB", "take back a move / play it again",
+     "take back a move / play it again; against the engine BACKSPACE takes back its reply with your move, and it "
+     "answers your next move only",
      {{ALLEGRO_KEY_BACKSPACE, 0, 0, take_back}, {ALLEGRO_KEY_TAB, 0, 0, replay}}},
+    {KeyMode::BOARD, "END", "the end of the line: play goes on",
+     "back to the line's last position; while the engine plays a side or a clock runs, an earlier position is only "
+     "shown (the engine waits, the clocks stop) until END, TAB or a click on the last move",
+     {{ALLEGRO_KEY_END, 0, 0, command_to_end}}},
     {KeyMode::BOARD, "HOME / DELETE", "the start of the line / a new game", "back to the start of the line / a new game",
      {{ALLEGRO_KEY_HOME, 0, 0, back_to_start}, {ALLEGRO_KEY_DELETE, 0, 0, new_game}}},
     {KeyMode::BOARD, "END", "the end of the line", "forward to the end of the line", {{ALLEGRO_KEY_END, 0, 0, to_end}}},
@@ -194,12 +175,15 @@ const KeyRow KEY_ROWS[] = {
      "of 31\")",
      {{ALLEGRO_KEY_N, 0, 0, [] { return step_position_file(+1); }},
       {ALLEGRO_KEY_P, 0, 0, [] { return step_position_file(-1); }}}},
+    // CTRL+R before R, which would take it too.
+    {KeyMode::BOARD, "CTRL+R", "resign the game", "resign: your side loses (against the engine, the side it does not play)",
+     {{ALLEGRO_KEY_R, 0, CTRL, command_resign}}},
     {KeyMode::BOARD, "R", "the archive of games, at its last", "the archive of games at its last game; N / P step through it",
      {{ALLEGRO_KEY_R, 0, 0, open_archive_games}}},
     {KeyMode::BOARD, "X", "the position editor",
      "the position editor: click a piece beside the board, then squares (right click or the eraser clears); W/B side "
      "to move, C clear, I initial position, ENTER accept, ESC cancel",
-     {{ALLEGRO_KEY_X, 0, 0, [] { open_position_editor(); return true; }}}},
+     {{ALLEGRO_KEY_X, 0, 0, [] { engine_play_stop_search(); open_position_editor(); return true; }}}},
     {KeyMode::EDITOR, "W B C I F ENTER ESC", nullptr, nullptr,
      {{ALLEGRO_KEY_W, 0, 0, [] { return position_editor_side_to_move(0); }},
       {ALLEGRO_KEY_B, 0, 0, [] { return position_editor_side_to_move(128); }},
@@ -218,6 +202,9 @@ const KeyRow KEY_ROWS[] = {
      {{ALLEGRO_KEY_C, 0, CTRL, copy_game}}},
     {KeyMode::BOARD, "CTRL+V", "paste a position or a game", "paste: a FEN line loads that position, PGN text its first game",
      {{ALLEGRO_KEY_V, 0, CTRL, paste_clipboard}}},
+    {KeyMode::BOARD, "V", "1, 2 or 3 analysis lines",
+     "the lines analysis shows under the record, with their moves in full: 1, 2 or 3",
+     {{ALLEGRO_KEY_V, 0, 0, engine_key_lines}}},
     {KeyMode::BOARD, "F1-F4 F7", "the evaluation inspector",
      "the evaluation inspector: the piece-square table the engine built for knights, bishops, rooks, queens or the "
      "king, with its pawn-structure marks",

@@ -35,6 +35,9 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL [$SCENARIO]: $*" >&2
+    # With VELA_GUI_SHOTS, the windows as the failure left them.
+    [ -n "${B:-}" ] && shot "$B" failed-board 2> /dev/null
+    [ -n "${R:-}" ] && shot "$R" failed-record 2> /dev/null
     if [ -s "$work/err.txt" ]; then echo "--- vela's standard error:" >&2; head -20 "$work/err.txt" >&2; fi
     exit 1
 }
@@ -164,12 +167,19 @@ row_is_black() { [ "$("$PROBE" darkest "$R" 40 $((16 * $1)) 200 $((16 * $1 + 16)
 
 # Whole windows drawn as the program draws them, with nothing left of a window that covered them: the board's
 # margin and pieces, the record's ROWS rows of moves with white below them, and white below the Iterations
-# window's lines (one per line printed after start-up, ten at most).
+# window's lines (one per line printed after start-up, ten at most). The record's status rows stand at its foot,
+# below STATUS_TOP.
+STATUS_TOP=300
 board_drawn() { [ "$("$PROBE" pixel "$BS" 4 4)" = 532D1D ] && board_shows "$1"; }
 record_drawn() {  # record_drawn ROWS: the rows of moves, the result under them, white below
     local row
     for ((row = 0; row <= $1; row++)); do row_has_ink $row || return 1; done
-    [ "$("$PROBE" ink "$R" 0 $((16 * $1 + 16)) 10000 10000)" -eq 0 ]
+    local bottom height
+    height=$(geometry "$R" | cut -d' ' -f4)
+    # The status rows take at most half of the window, and none when it is lower than eight rows and them.
+    bottom=$((height / 2 < STATUS_TOP ? height / 2 : STATUS_TOP))
+    [ $((height - 128)) -gt 0 ] || bottom=10000
+    [ $bottom -le $((16 * $1 + 16)) ] || [ "$("$PROBE" ink "$R" 0 $((16 * $1 + 16)) 10000 $bottom)" -eq 0 ]
 }
 iterations_drawn() {
     local lines
@@ -238,7 +248,6 @@ has_report_line() { [ "$(report_lines)" -gt 0 ]; }
 more_report_lines_than() { [ "$(report_lines)" -gt "$1" ]; }
 announced_moves() { grep -c '^ --> ' "$work/out.txt"; }
 no_move_announced() { [ "$(announced_moves)" -eq "${1:-0}" ]; }
-moved_again_after_take_back() { [ "$(announced_moves)" -ge 3 ] && title_matches "$B" '^Vela \[ Black to play '; }
 answered_after() { [ "$(announced_moves)" -gt "$1" ] && title_matches "$B" '^Vela \[ White to play '; }
 output_lines() { wc -l < "$work/out.txt"; }
 printed_after() {  # printed_after COUNT LINE: LINE was printed, whole, after the first COUNT lines
@@ -887,18 +896,23 @@ t_engine_plays() {
     wait_until "the engine's first move, by itself" title_matches "$B" '^Vela \[ Black to play '
     shot "$B" board-engine-white
     FLIPPED=1  # the engine plays White: Black, the player's side, is at the bottom
+    local first_move
+    first_move=$("$PROBE" board "$BS")
     move e7 e6 White
     wait_until "the engine's answer, by itself" title_matches "$B" '^Vela \[ Black to play '
+    wait_until "the engine's answer announced" no_move_announced 2
+    # One BACKSPACE takes back the engine's answer with the player's move, and the engine waits for the player.
     keys BackSpace
-    # The title says "Black to play" before the take-back too: wait for the third announced move as well.
-    wait_until "the engine's move again after the take-back" moved_again_after_take_back
-    no_move_announced 3 || fail "$(announced_moves) moves announced"
+    wait_until "the take-back of two moves" board_shows "$first_move"
+    sleep 1.5
+    title_matches "$B" '^Vela \[ Black to play ' || fail "the engine moved after the take-back"
+    no_move_announced 2 || fail "$(announced_moves) moves announced"
     keys e
     wait_until "the engine to stop" printed_after "$from" "Engine stops playing"
     move a7 a6 White
     sleep 1.5
     title_matches "$B" '^Vela \[ White to play ' || fail "the engine moved after it stopped playing"
-    no_move_announced 3 || fail "$(announced_moves) moves announced"
+    no_move_announced 2 || fail "$(announced_moves) moves announced"
     keys Escape
     expect_exit_zero
 }
@@ -1529,7 +1543,7 @@ t_menus() {
     expect_board "$INITIAL" "CTRL+N's new game"
     # Moves > Take back, opened with a click on its title and chosen with the keyboard.
     move d2 d4 Black
-    xdotool mousemove --window "$B" 110 $((MENU_H / 2)) click 1
+    xdotool mousemove --window "$BS" 110 $((MENU_H / 2)) click 1
     sleep 0.5
     xdotool key Down Return
     expect_board "$INITIAL" "the menu's take-back"

@@ -48,10 +48,11 @@ struct Case {
 
 const Case CASES[] = {
     {"empty", "", "the file holds no position", "the file holds no game"},
-    {"junk", JUNK, "White has no king", "the file holds no game"},
+    {"junk", JUNK, "the placement holds a character that is neither a piece nor a digit 1 to 8",
+     "the file holds no game"},
     {"no_kings", "8/8/8/8/8/8/8/8 w - - 0 1\n", "White has no king", "the file holds no game"},
-    {"fen_tag_without_kings", "[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n1. e4\n", "White has no king",
-     "White has no king"},
+    {"fen_tag_without_kings", "[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n1. e4\n",
+     "the placement holds a character that is neither a piece nor a digit 1 to 8", "White has no king"},
     {"missing", MISSING, "the file cannot be opened", "the file cannot be opened"},
     {"folder", FOLDER, "the file cannot be read", "the file cannot be read"},
     {"unreadable", UNREADABLE, "the file cannot be opened", "the file cannot be opened"},

@@ -201,6 +201,11 @@ TEST(ReadPgn, RefusedGames) {
     } cases[] = {
         {"[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n1. e4\n", "White has no king"},
         {"[FEN \"4k3/8/8/8/8/8/8/4K2r b - - 0 1\"]\n\n", "the side not to move is in check"},
+        {"[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/1P6/PPPPPPPP/4K3 w - - 0 1\"]\n\n1. e4\n", "White has more than 8 pawns"},
+        {"[SetUp \"1\"]\n[FEN \"QQQQQQQQ/QQ6/4k3/8/8/8/8/4K3 w - - 0 1\"]\n\n1. Qa1\n",
+         "White has more promoted pieces than missing pawns"},
+        {"[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/8/4K3 x - - 0 1\"]\n\n1. Kd2\n", "the side to move is neither w nor b"},
+        {"[FEN \"4k3/8/8/8/8/8/8/4K3\"]\n\n1. Kd2\n", "the side to move is missing"},
         {"[White \"Alice\"]\n[Event \"no closing quote]\n\n1. e4 e5\n",
          "line 2: the value of the tag Event has no closing quote"},
         {"[White Alice]\n\n1. e4\n", "line 1: the tag White has no value in double quotes"},
