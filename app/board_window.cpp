@@ -4,6 +4,8 @@
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
+#include <allegro5/allegro_x.h>
+#include <X11/Xlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -299,7 +301,60 @@ void draw_position_editor(const BoardView& v) {
                       al_map_rgb(60, 40, 30), 1);
 }
 
+Area monitor_of(Point p) {
+    ALLEGRO_MONITOR_INFO info;
+    const int adapters = al_get_num_video_adapters();
+    for (int i = 0; i < adapters; ++i)
+        if (al_get_monitor_info(i, &info) && p.x >= info.x1 && p.x < info.x2 && p.y >= info.y1 && p.y < info.y2)
+            return Area{info.x1, info.y1, info.x2, info.y2};
+    if (adapters > 0 && al_get_monitor_info(0, &info)) return Area{info.x1, info.y1, info.x2, info.y2};
+    return Area{0, 0, 1 << 20, 1 << 20};
+}
+
+// The board window is a GTK window (for its menus), whose place Allegro gives and takes as its frame's, while the
+// other windows' places are their insides': the frame's offset is read from the drawing surface's place on the
+// screen (nothing without a window manager).
+void measure_frame_offset(Point frame) {
+    static Display* x = XOpenDisplay(nullptr);
+    const Window surface = al_get_x_window_id(app.board_display);
+    if (!x || !surface) return;
+    int ax = 0, ay = 0;
+    Window child;
+    if (!XTranslateCoordinates(x, surface, DefaultRootWindow(x), 0, 0, &ax, &ay, &child)) return;
+    const int dx = ax - frame.x, dy = ay - app.menu_height - frame.y;
+    if (dx >= 0 && dy >= 0 && dx < 100 && dy < 100) app.frame_offset = Point{dx, dy};
+}
+
 }  // namespace
+
+void place_windows_around_board() {
+    Point board;
+    al_get_window_position(app.board_display, &board.x, &board.y);
+    measure_frame_offset(board);
+    board.x += app.frame_offset.x, board.y += app.frame_offset.y;
+    const int w = al_get_display_width(app.board_display), h = al_get_display_height(app.board_display) + app.menu_height;
+    const Placement p = place_around_board(board, w, h, monitor_of(board));
+    if (p.board.x != board.x || p.board.y != board.y)
+        al_set_window_position(app.board_display, p.board.x - app.frame_offset.x, p.board.y - app.frame_offset.y);
+    al_set_window_position(app.record_display, p.record.x, p.record.y);
+    if (app.iterations_display) al_set_window_position(app.iterations_display, p.iterations.x, p.iterations.y);
+}
+
+
+void measure_board_frame() {
+    Point frame;
+    al_get_window_position(app.board_display, &frame.x, &frame.y);
+    measure_frame_offset(frame);
+}
+
+void set_board_size(int size) {
+    size = board_size_for(board_window_width(size), size, -1);
+    al_resize_display(app.board_display, board_window_width(size), size);
+    al_set_target_backbuffer(app.board_display);
+    al_acknowledge_resize(app.board_display);
+    resize_board_window(board_window_width(size), size);
+    place_windows_around_board();
+}
 
 ALLEGRO_FONT* board_label_font() {
     load_fonts(app.view.board_size);

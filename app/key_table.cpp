@@ -80,8 +80,8 @@ bool to_end() {
 // make room (main.cpp).
 bool board_step(int change) {
     const int size = app.view.board_size + change * 48;
-    if (size < 192 || size > 2000) return false;
-    resize_board_window(board_window_width(size), size);
+    if (size < MIN_BOARD_SIZE || size > MAX_BOARD_SIZE) return false;
+    set_board_size(size);
     return true;
 }
 

@@ -6,8 +6,6 @@
 #include <allegro5/allegro_native_dialog.h>
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
-#include <allegro5/allegro_x.h>
-#include <X11/Xlib.h>
 
 #include <cctype>
 #include <cstdio>
@@ -128,39 +126,11 @@ std::vector<MonitorArea> monitors() {
 }
 
 // The record and Iterations windows beside the board window as it is now, so that it covers neither.
-// The board window is a GTK window (for its menus), whose place Allegro gives and takes as its frame's, while the
-// other windows' places are their insides': the frame's offset is read from the drawing surface's place on the
-// screen (nothing without a window manager).
-void measure_frame_offset(Point frame) {
-    static Display* x = XOpenDisplay(nullptr);
-    const Window surface = al_get_x_window_id(app.board_display);
-    if (!x || !surface) return;
-    int ax = 0, ay = 0;
-    Window child;
-    if (!XTranslateCoordinates(x, surface, DefaultRootWindow(x), 0, 0, &ax, &ay, &child)) return;
-    const int dx = ax - frame.x, dy = ay - app.menu_height - frame.y;
-    if (dx >= 0 && dy >= 0 && dx < 100 && dy < 100) app.frame_offset = Point{dx, dy};
-}
-
-void place_around_board() {
-    Point board;
-    al_get_window_position(app.board_display, &board.x, &board.y);
-    measure_frame_offset(board);
-    board.x += app.frame_offset.x, board.y += app.frame_offset.y;
-    const int w = al_get_display_width(app.board_display), h = al_get_display_height(app.board_display) + app.menu_height;
-    const Placement p = place_around_board(board, w, h, monitor_around(board));
-    if (p.board.x != board.x || p.board.y != board.y)
-        al_set_window_position(app.board_display, p.board.x - app.frame_offset.x, p.board.y - app.frame_offset.y);
-    al_set_window_position(app.record_display, p.record.x, p.record.y);
-    if (app.iterations_display) al_set_window_position(app.iterations_display, p.iterations.x, p.iterations.y);
-}
-
 // At start-up the board window is put beside the record window as the first layout has it, its inside level
 // with the record window's.
 void align_board_to_record() {
-    Point frame, record;
-    al_get_window_position(app.board_display, &frame.x, &frame.y);
-    measure_frame_offset(frame);
+    Point record;
+    measure_board_frame();
     al_get_window_position(app.record_display, &record.x, &record.y);
     const Point board = board_position(record);
     al_set_window_position(app.board_display, board.x - app.frame_offset.x, board.y - app.frame_offset.y);
@@ -241,10 +211,7 @@ void apply_settings() {
     app.view.flipped = s.turned;
     if (s.piece_set <= app.figurine_set_max && app.figurine_sheet) cut_figurine_set(app.figurine_set = s.piece_set);
     align_board_to_record();
-    if (s.board_size != BOARD_H) {
-        resize_board_window(board_window_width(s.board_size), s.board_size);
-        place_around_board();
-    }
+    if (s.board_size != BOARD_H) set_board_size(s.board_size);
     // Saved places count where they still lie on a monitor.
     move_to_place(app.board_display, s.board, al_get_display_width(app.board_display));
     move_to_place(app.record_display, s.record, RECORD_W);
@@ -393,7 +360,7 @@ bool handle_event(const ALLEGRO_EVENT& event) {
             // Keeps the board square; a resize to that shape asks for nothing more, so this cannot repeat.
             if (event.display.source == app.board_display) {
                 resize_board_window(event.display.width, event.display.height);
-                place_around_board();
+                place_windows_around_board();
             }
             if (event.display.source == app.inspector_display) resize_inspector(event.display.width, event.display.height);
             return true;

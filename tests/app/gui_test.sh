@@ -1515,7 +1515,7 @@ t_archive_kill() {
     for i in "${!moves[@]}"; do
         set -- ${moves[i]}
         : > "$work/probe.txt"
-        "$PROBE" stop-on-title "$BS" "$3 to play" "$program" > "$work/probe.txt" &
+        "$PROBE" stop-on-title "$B" "$3 to play" "$program" > "$work/probe.txt" &
         local probe=$!
         wait_until "the probe" grep -q ready "$work/probe.txt"
         click "$1" "$2"
@@ -1543,17 +1543,20 @@ t_menus() {
     expect_board "$INITIAL" "CTRL+N's new game"
     # Moves > Take back, opened with a click on its title and chosen with the keyboard.
     move d2 d4 Black
-    xdotool mousemove --window "$BS" 110 $((MENU_H / 2)) click 1
-    sleep 0.5
+    # (the menu bar is the board window's, above its surface)
+    xdotool mousemove --window "$B" 110 $((MENU_H / 2)) click 1
+    wait_until "the Moves menu" has_window '^vela$'
     xdotool key Down Return
     expect_board "$INITIAL" "the menu's take-back"
-    keys l f
-    wait_until "the settings written" grep -q '^turned=1$' "$XDG_CONFIG_HOME/vela/settings.ini"
-    grep -q '^level=1$' "$XDG_CONFIG_HOME/vela/settings.ini" ||
+    keys l f ctrl+equal
+    wait_until "the larger board" has_size "$BS" $((480 + 44)) 480
+    wait_until "the settings written" grep -q '^board_size=480$' "$XDG_CONFIG_HOME/vela/settings.ini"
+    grep -q '^level=1$' "$XDG_CONFIG_HOME/vela/settings.ini" && grep -q '^turned=1$' "$XDG_CONFIG_HOME/vela/settings.ini" ||
         fail "settings: $(tr '\n' ' ' < "$XDG_CONFIG_HOME/vela/settings.ini")"
     keys ctrl+q
     expect_exit_zero
     VELA_OUT=out2 start_vela
+    wait_until "the board of the saved size" has_size "$BS" $((480 + 44)) 480
     grep -q 'cannot be read' "$work/out2.txt" && fail "the settings written are not read back"
     keys l
     wait_until "the level after the saved one" grep -q '^Level: 1800$' "$work/out2.txt"
