@@ -7,7 +7,6 @@
 #include <allegro5/allegro_x.h>
 #include <X11/Xlib.h>
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -20,7 +19,7 @@
 
 namespace {
 
-constexpr int BLINK_STEP_TICKS = 8;
+constexpr int BLINK_STEP_TICKS = 16;
 
 ALLEGRO_COLOR rgb(float r, float g, float b) { return al_map_rgba_f(r, g, b, 1); }
 ALLEGRO_COLOR background() { return rgb(0.325f, 0.175f, 0.1125f); }
@@ -76,11 +75,11 @@ void draw_clocks(const BoardView& v) {
                  left ? white_text : black_text);
 }
 
-// The selected piece fades out and back in every 32 ticks, drawn at every BLINK_STEP_TICKS. Allegro blends premultiplied colours, so the tint
-// scales all four channels; a tint of (1, 1, 1, a) would brighten the square instead of showing it through.
+// The selected piece is shown for BLINK_STEP_TICKS, then gone for as long. Allegro blends premultiplied colours,
+// so the tint scales all four channels; a tint of (1, 1, 1, a) would brighten the square instead of showing it
+// through.
 ALLEGRO_COLOR selection_tint(int ticks) {
-    const double v = std::cos(M_PI * (ticks % 32) / 32.0);
-    const float a = float(v * v);
+    const float a = (ticks / BLINK_STEP_TICKS) % 2 == 0 ? 1.0f : 0.0f;
     return al_map_rgba_f(a, a, a, a);
 }
 
@@ -404,8 +403,8 @@ bool draw_board_blink(Game* g) {
 
 void board_window_tick() {
     BoardWindowCache& own = app.board_window;
-    // The blinking is drawn at every eighth tick: four steps of its 0.8 s (shown, half, gone, half), which an
-    // idle program draws at five frames a second.
+    // The blinking is drawn at every sixteenth tick: the piece shown, then gone, for 0.4 s each, as a text
+    // cursor blinks; each frame costs a flip of the whole window, which an idle program pays 2.5 times a second.
     if (app.view.selected_square != -1 && app.view.blink_ticks % BLINK_STEP_TICKS == 0) own.board_redraw_due = true;
     if (own.redraws_after_resize > 0) {
         --own.redraws_after_resize;

@@ -340,15 +340,16 @@ bool handle_event(const ALLEGRO_EVENT& event) {
                 request_board_redraw();
             return app.focus_display == app.iterations_display && event.mouse.dz != 0 && scroll_iterations(event.mouse.dz);
         case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
-            // The board window's GTK frame takes the focus events under a window manager: a press on the board
-            // gives it the focus.
+            // (see the release)
             if (event.mouse.display == app.board_display) app.focus_display = app.board_display;
             if (app.focus_display != app.board_display || event.mouse.display != app.board_display) return false;
             return board_mouse_down(event.mouse.x, event.mouse.y, event.mouse.button);
         case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
             if (event.mouse.display == app.record_display && event.mouse.button == 1)
                 return click_record(event.mouse.x, event.mouse.y);
-            // Only a release over one of the 64 squares of the board window counts; the margins do nothing.
+            // Only a release over one of the 64 squares of the board window counts; the margins do nothing. Its
+            // focus events may come late through the GTK frame: a press or release on it is the focus.
+            if (event.mouse.display == app.board_display) app.focus_display = app.board_display;
             if (app.focus_display != app.board_display || event.mouse.display != app.board_display) return false;
             return board_mouse_up(event.mouse.x, event.mouse.y, event.mouse.button);
         case ALLEGRO_EVENT_MENU_CLICK: return menus_click(int(event.user.data1));
