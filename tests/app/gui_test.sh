@@ -1517,6 +1517,82 @@ t_archive_kill() {
     expect_exit_zero
 }
 
+# ---- A game the windows never lose or record wrong ----
+
+current_file() { echo "$XDG_DATA_HOME/vela/current-$vela_pid.pgn"; }
+current_has() { grep -qE -- "$1" "$(current_file)" 2> /dev/null; }
+archive_holds() { grep -qE -- "$1" "$XDG_DATA_HOME/vela/games.pgn" 2> /dev/null; }
+moves_announced_stay() {  # moves_announced_stay COUNT: no further move is announced for 1.5 s
+    sleep 1.5
+    no_move_announced "$1"
+}
+# The new-line question: answered with its first button (Yes) or the second (No).
+answer_box() {  # answer_box TITLE KEY
+    wait_until "the box \"$1\"" has_window "^$1\$"
+    local box
+    box=$(window "^$1\$")
+    shot_screen "box"
+    focus "$box"
+    xdotool key "$2"
+    wait_until "the box to close" no_window "^$1\$"
+}
+
+# Stepping back while the engine plays a side only shows an earlier position: the engine does not move and the
+# game stays whole; END goes back and play goes on. A move from an earlier position asks for a new game, which
+# archives the old line first.
+t_browse_engine() {
+    start_vela
+    keys t
+    wait_until "1 s a move" output_has '^Time: 1 s a move$'
+    keys e
+    wait_until "the engine's first move" title_matches "$B" '^Vela \[ Black to play '
+    FLIPPED=1
+    local n=1 from to
+    for from_to in "a7 a6" "h7 h6" "a8 a7" "h8 h7"; do
+        set -- $from_to
+        move "$1" "$2" White
+        n=$((n + 1))
+        wait_until "the engine's answer $n" title_matches "$B" '^Vela \[ Black to play '
+        wait_until "answer $n announced" no_move_announced $n
+    done
+    wait_until "eight moves in the current file" current_has '^1\. .* 4\. .* [^ ]+h7 [^ ]+ \*$|4\. [^ ]+ [^ ]*h7'
+    local whole last
+    whole=$(grep -E '^1\.' "$(current_file)")
+    last=$("$PROBE" board "$B")
+    keys Home
+    wait_until "the start after HOME (on the turned board)" board_shows \
+        "WWWWWWWW/WWWWWWWW/--------/--------/--------/--------/BBBBBBBB/BBBBBBBB"
+    moves_announced_stay 5 || fail "the engine moved at the start: $(announced_moves) moves announced"
+    [ "$(grep -E '^1\.' "$(current_file)")" = "$whole" ] || fail "the game changed: $(grep -E '^1\.' "$(current_file)")"
+    shot "$B" board-browsing; shot "$R" record-browsing; shot_screen screen-browsing
+    # The record: a click on White's first move shows the position after it; the engine still waits.
+    focus "$R"
+    xdotool mousemove --window "$R" 60 8 click 1
+    wait_until "Black to play after the click" title_matches "$B" '^Vela \[ Black to play '
+    moves_announced_stay 5 || fail "the engine moved after the click in the record"
+    # A move other than the line's: a new game only when the player says so. No keeps the game.
+    click b7 b6
+    answer_box "Start a new game\\?" Escape
+    moves_announced_stay 5 || fail "the engine moved after the refused new game"
+    [ "$(grep -E '^1\.' "$(current_file)")" = "$whole" ] || fail "the game changed after No"
+    keys End
+    wait_until "the end again" board_shows "$last"
+    moves_announced_stay 5 || fail "the engine moved at the end, for the player's side"
+    move b7 b6 White
+    wait_until "the engine playing on" no_move_announced 6
+    whole=$(grep -E '^1\.' "$(current_file)")
+    # Yes: the old line goes to the archive first, and the new game goes on from the shown position.
+    focus "$R"
+    xdotool mousemove --window "$R" 60 8 click 1
+    wait_until "Black to play after the click" title_matches "$B" '^Vela \[ Black to play '
+    click g8 f6
+    answer_box "Start a new game\?" alt+y
+    wait_until "the old line archived" archive_holds "$(echo "$whole" | cut -c1-30 | sed 's/[.]/\\./g')"
+    wait_until "the new line in the current file" current_has '^1\. [^ ]+ Nf6'
+    keys Escape
+    expect_exit_zero
+}
+
 for tool in Xvfb xdotool; do
     command -v "$tool" > /dev/null || fail "$tool is not installed (scripts/packages-app.txt lists it)"
 done
