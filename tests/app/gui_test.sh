@@ -1690,14 +1690,48 @@ t_engine_pieces() {
 
 # A game from the command line: the record shows it at once, numbered from the game's first move number.
 t_record_start() {
+    printf '[Event "Test"]\n\n1. e4 e5 *\n' > "$work/first.pgn"
     printf '[Event "Test"]\n[SetUp "1"]\n[FEN "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 10"]\n\n10. Bb5 a6 11. Ba4 *\n' \
-        > "$work/game.pgn"
-    start_vela "$work/game.pgn"
+        > "$work/tenth.pgn"
+    start_vela "$work/first.pgn"
+    wait_until "the record drawn" row_has_ink 0
+    local one
+    one=$("$PROBE" ink "$R" 0 0 40 16)
+    keys Escape
+    expect_exit_zero
+    start_vela "$work/tenth.pgn"
     wait_until "the record drawn" row_has_ink 0
     shot "$R" record-move-10
-    # The number column at the first row reads two digits: more ink than "1." alone leaves.
-    [ "$("$PROBE" ink "$R" 0 0 40 16)" -gt "$(( $("$PROBE" ink "$R" 0 16 40 32) + 10 ))" ] ||
-        [ "$("$PROBE" ink "$R" 0 16 40 32)" -gt 0 ] || fail "no numbers"
+    # "10." leaves more ink in the number column than "1." does.
+    [ "$("$PROBE" ink "$R" 0 0 40 16)" -gt $((one + 10)) ] || fail "the record does not number from move 10"
+    keys Escape
+    expect_exit_zero
+}
+
+# Analysis shows its lines under the record in short algebraic notation, as many as V chooses (1 to 3).
+status_ink_rows() {  # rows of 14 pixels with text in the lower half of the record window
+    local rows=0 y
+    for ((y = 216; y + 14 <= 432; y += 14)); do
+        [ "$("$PROBE" ink "$R" 0 $y 200 $((y + 14)) )" -gt 0 ] && rows=$((rows + 1))
+    done
+    echo $rows
+}
+status_rows_at_least() { [ "$(status_ink_rows)" -ge "$1" ]; }
+t_analysis_line() {
+    start_vela
+    move e2 e4 Black
+    local plain
+    plain=$(status_ink_rows)
+    keys a
+    wait_until "analysis on" output_has '^Analysis on$'
+    wait_until "the analysis line under the record" status_rows_at_least $((plain + 1))
+    keys v v
+    wait_until "three lines" output_has '^Analysis lines: 3$'
+    WAIT_SECONDS=20 wait_until "the three lines under the record" status_rows_at_least $((plain + 3))
+    sleep 3
+    shot "$R" record-analysis-lines; shot "$I" iterations-analysis-lines
+    keys a
+    wait_until "analysis off" output_has '^Analysis off$'
     keys Escape
     expect_exit_zero
 }
