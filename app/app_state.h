@@ -23,6 +23,7 @@
 #include "app/game_clock.h"
 #include "app/game_end.h"
 #include "app/output_lines.h"
+#include "app/settings.h"
 #include "app/window_layout.h"
 #include "board/movegen.h"
 
@@ -133,6 +134,7 @@ struct ArchiveState {
 struct BlinkCache {
     ALLEGRO_BITMAP* bitmap = nullptr;
     bool valid = false;
+    int whole_frames = 0;  // blinking frames still to copy the whole bitmap rather than the selected square
 };
 
 // The labels' and the bar's fonts at the board's size; at the default size the labels use the text font.
@@ -232,6 +234,19 @@ struct App {
     InspectorCache inspector;
     IterationsState iterations;
     RecordCache record;
+
+    // The settings: those the rest of the state does not hold (the last folder, the book, the player's name)
+    // are kept here, the rest is copied in from the state after every event; main.cpp writes the file whole
+    // (settings_file, "" when no place for it is known) whenever they differ from what it last wrote.
+    Settings settings;
+    Settings settings_written;
+    std::string settings_file;
+    std::string settings_problem;  // why the file could not be read, said once in the Iterations window
+    bool settings_unwritable = false;
+    int menu_height = 0;  // what the menu bar takes above the board window's drawing surface
+    // The board window is a GTK window (for its menus), whose place is its frame's; the other windows' places are
+    // their insides'. The frame's corner lies this far above and left of the inside (0, 0 without a window manager).
+    Point frame_offset = {0, 0};
 };
 
 extern App app;

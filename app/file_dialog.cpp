@@ -1,5 +1,7 @@
 #include "app/file_dialog.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/game_commands.h"
 #include "app/redraw.h"
+#include "book/book.h"
 #include "formats/fen.h"
 #include "formats/pgn.h"
 #include "formats/pgn_write.h"
@@ -29,17 +32,49 @@ void* dialog_thread(ALLEGRO_THREAD*, void* arg) {
 
 // The type test looks for the name's extension inside ".pgn", so a name without one, or ending in ".", ".p" or
 // ".pg", also counts as a PGN file.
+// Extensions count in any case: GAME.PGN is a PGN file.
 bool names_pgn(const char* path) {
     ALLEGRO_PATH* p = al_create_path(path);
-    const char* ext = p ? al_get_path_extension(p) : "";
-    const bool pgn = std::strstr(".pgn", ext) != nullptr;
+    std::string ext = p ? al_get_path_extension(p) : "";
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const bool pgn = std::strstr(".pgn", ext.c_str()) != nullptr;
     al_destroy_path(p);
     return pgn;
 }
 
 bool ends_with(const std::string& s, const char* tail) {
     const size_t n = std::strlen(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
+    return true;
+}
+
+// The folder of a path as the chooser wants it, with its trailing slash.
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Where the dialogs open: the folder last used, else the home folder.
+std::string start_folder() {
+    if (!app.settings.last_folder.empty()) return app.settings.last_folder + "/";
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) + "/" : std::string();
+}
+
+// Another opening book for the windows: kept when it can be read, and from then on in the settings.
+bool choose_book(const std::string& path) {
+    OpeningBook* book = book_open(path.c_str());
+    if (!book) {
+        show_error(("Could not read the opening book " + path).c_str());
+        return false;
+    }
+    if (app.opening_book) book_close(app.opening_book);
+    app.opening_book = book;
+    app.settings.book_file = path;
+    say("Opening book: " + path);
+    return true;
 }
 
 const char* const LOAD_FAILED = "Could not import the selected file... sorry :(";
@@ -142,12 +177,19 @@ bool open_pgn_file_at(const char* path, int number) {
 
 FileDialogRequest* open_file_dialog(const char* initial_path, int mode) {
     FileDialogRequest* request = new FileDialogRequest{};
-    if (mode & DIALOG_LOAD)
-        request->chooser = al_create_native_file_dialog(initial_path, "Open EPD/FEN/PGN file", ".;*.pgn;*.epd;*.fen",
+    // The patterns take the extensions in any case.
+    const std::string folder = initial_path ? folder_of(initial_path) : start_folder();
+    const char* start = folder.empty() ? nullptr : folder.c_str();
+    if (mode == DIALOG_BOOK)
+        request->chooser = al_create_native_file_dialog(start, "Choose the opening book", "*.[bB][iI][nN];*",
+                                                        ALLEGRO_FILECHOOSER_FILE_MUST_EXIST);
+    else if (mode & DIALOG_LOAD)
+        request->chooser = al_create_native_file_dialog(start, "Open EPD/FEN/PGN file",
+                                                        "*.[pP][gG][nN];*.[eE][pP][dD];*.[fF][eE][nN]",
                                                         ALLEGRO_FILECHOOSER_FILE_MUST_EXIST);
     else
-        request->chooser =
-            al_create_native_file_dialog(initial_path, "Save position or game", "*.epd;*.pgn", ALLEGRO_FILECHOOSER_SAVE);
+        request->chooser = al_create_native_file_dialog(start, "Save position or game", "*.[eE][pP][dD];*.[pP][gG][nN]",
+                                                        ALLEGRO_FILECHOOSER_SAVE);
     al_init_user_event_source(&request->event_source);
     request->mode = mode;
     al_register_event_source(app.event_queue, &request->event_source);
@@ -183,6 +225,12 @@ bool handle_dialog_done() {
     free_file_dialog(request);
     app.has_last_dialog_path = true;
     app.last_dialog_path = path;
+    const std::string folder = folder_of(path);
+    if (folder.size() > 1) app.settings.last_folder = folder.substr(0, folder.size() - 1);
+    if (mode == DIALOG_BOOK) {
+        choose_book(path);
+        return true;
+    }
 
     if (mode & DIALOG_LOAD) {
         if (names_pgn(path.c_str())) {

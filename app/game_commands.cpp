@@ -176,6 +176,8 @@ bool command_resign() {
 }
 
 std::string player_name() {
+    // The name the settings file gives, else the login's.
+    if (!app.settings.player_name.empty()) return app.settings.player_name;
     const std::string name = default_player_name();
     return name.empty() ? "Player" : name;
 }

@@ -65,6 +65,8 @@ start_display() {  # start_display WIDTHxHEIGHT
     export DISPLAY=":$(head -1 "$dfile")" GSETTINGS_BACKEND=memory LP_NUM_THREADS=2 NO_AT_BRIDGE=1
     # The archive of games goes to the test's own folder, never to the real home.
     export XDG_DATA_HOME="$work/data"
+    # The settings too.
+    export XDG_CONFIG_HOME="$work/config"
 }
 
 # A window manager for the scenarios that need one: frames, focus given to new windows, real close requests.
@@ -80,6 +82,9 @@ wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window 
 window() {  # the id of the visible window whose whole title matches the regular expression, or nothing
     xdotool search --onlyvisible --name "$1" 2> /dev/null | grep -vxF -f <(printf '%s\n' $OTHER_WINDOWS) | head -1
 }
+# The board window's drawing surface: the board window is a GTK window with a menu bar over the surface that
+# Allegro draws in; pixels and mouse positions are the surface's.
+surface() { xwininfo -tree -id "$1" | awk '/\("vela" "vela"\)/ { print $1; exit }'; }
 has_window() { [ -n "$(window "$1")" ]; }
 no_window() { [ -z "$(window "$1")" ]; }
 title() { xdotool getwindowname "$1" 2> /dev/null; }
@@ -125,7 +130,7 @@ rank_index() { echo $((${1:1:1} - 1)); }
 click() {  # click SQUARE...: a release on each square of the board window
     local s
     focus "$B"
-    for s in "$@"; do xdotool mousemove --window "$B" "$(square_x "$s")" "$(square_y "$s")" click 1; done
+    for s in "$@"; do xdotool mousemove --window "$BS" "$(square_x "$s")" "$(square_y "$s")" click 1; done
 }
 # move FROM TO SIDE-AFTER: two clicks, then waits until the board window says who is to move.
 move() {
@@ -133,11 +138,11 @@ move() {
     wait_until "$1-$2 to be played" title_matches "$B" "^Vela \\[ $3 to play "
 }
 
-board_shows() { [ "$("$PROBE" board "$B")" = "$1" ]; }
+board_shows() { [ "$("$PROBE" board "$BS")" = "$1" ]; }
 expect_board() {  # expect_board PLACEMENT (of a FEN) DESCRIPTION
     local want
     want=$(placement_shape "$1")
-    wait_until "the board to show $2 ($want, seen $("$PROBE" board "$B"))" board_shows "$want"
+    wait_until "the board to show $2 ($want, seen $("$PROBE" board "$BS"))" board_shows "$want"
 }
 # The colours of a FEN placement as the probe reports them: "W", "B" or "-" per square, rank 8 first.
 placement_shape() {
@@ -169,7 +174,7 @@ row_is_black() { [ "$("$PROBE" darkest "$R" 40 $((16 * $1)) 200 $((16 * $1 + 16)
 # window's lines (one per line printed after start-up, ten at most). The record's status rows stand at its foot,
 # below STATUS_TOP.
 STATUS_TOP=300
-board_drawn() { [ "$("$PROBE" pixel "$B" 4 4)" = 532D1D ] && board_shows "$1"; }
+board_drawn() { [ "$("$PROBE" pixel "$BS" 4 4)" = 532D1D ] && board_shows "$1"; }
 record_drawn() {  # record_drawn ROWS: the rows of moves, the result under them, white below
     local row
     for ((row = 0; row <= $1; row++)); do row_has_ink $row || return 1; done
@@ -225,6 +230,9 @@ start_vela() {  # start_vela [ARGUMENT]: runs vela in the test folder, then wait
     pids+=($vela_pid)
     wait_until "the board window" has_window '^Vela \[ (White|Black) to play -?[0-9]+\.[0-9]{2}\]$'
     B=$(window '^Vela \[')
+    BS=$(surface "$B")
+    [ -n "$BS" ] || fail "the board window has no drawing surface"
+    MENU_H=$(( $(geometry "$BS" | cut -d' ' -f2) - $(geometry "$B" | cut -d' ' -f2) ))
     R=$(window '^Vela( - (checkmate|stalemate))?$')
     I=$(window '^Vela - Iterations$')
     [ -n "$R" ] && [ -n "$I" ] || fail "the game-record and Iterations windows are not there"
@@ -265,12 +273,12 @@ region_changed() {  # region_changed HASH WIN X0 Y0 X1 Y1
     [ "$(region_hash "$@")" != "$before" ]
 }
 ANALYSIS_MARK=1EA03C HINT_MARK=285AF0
-framed() { "$PROBE" framed "$B" "$1"; }
+framed() { "$PROBE" framed "$BS" "$1"; }
 framed_twice() { [ "$(framed "$1" | wc -w)" -eq 2 ]; }
 no_frames() { [ -z "$(framed "$1")" ]; }
 piece_on() {  # piece_on SQUARE: W, B or - as the board window shows it
     local shape f r
-    shape=$("$PROBE" board "$B")
+    shape=$("$PROBE" board "$BS")
     f=$(file_index "$1"); r=$(rank_index "$1")
     echo "${shape:$((9 * (7 - r) + f)):1}"
 }
@@ -287,8 +295,8 @@ clock_runs() {  # clock_runs LEFT|RIGHT
     local area=LEFT_CLOCK other=RIGHT_CLOCK
     [ "$1" = RIGHT ] && area=RIGHT_CLOCK other=LEFT_CLOCK
     # shellcheck disable=SC2086
-    [ "$("$PROBE" count "$B" ${!area} FFFFFF)" -gt 0 ] && [ "$("$PROBE" count "$B" ${!other} FFFFFF)" -eq 0 ] &&
-        [ "$("$PROBE" count "$B" ${!other} 999999)" -gt 0 ]
+    [ "$("$PROBE" count "$BS" ${!area} FFFFFF)" -gt 0 ] && [ "$("$PROBE" count "$BS" ${!other} FFFFFF)" -eq 0 ] &&
+        [ "$("$PROBE" count "$BS" ${!other} 999999)" -gt 0 ]
 }
 
 # ---- Dialogs ----
@@ -349,19 +357,21 @@ t_startup() {
 
     # Sizes, and the layout relative to the game record, moved so that all three are on the screen.
     read -r rx ry rw rh <<< "$(geometry "$R")"
-    read -r bx by bw bh <<< "$(geometry "$B")"
+    read -r bx by _ <<< "$(geometry "$B")"
+    read -r _ _ bw bh <<< "$(geometry "$BS")"
     read -r ix iy iw ih <<< "$(geometry "$I")"
-    # The board window holds the 432-pixel board and the 40-pixel evaluation bar.
+    # The board window holds the 432-pixel board and the 40-pixel evaluation bar, under its menu bar.
     [ "$rw $rh $bw $bh $iw $ih" = "200 432 472 432 636 140" ] || fail "window sizes $rw x $rh, $bw x $bh, $iw x $ih"
+    [ $MENU_H -gt 10 ] || fail "no menu bar over the board ($MENU_H pixels)"
     [ $bx -eq $((rx - 476)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
-    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
+    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456 + MENU_H)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
     [ $bx -ge 0 ] && [ $by -ge 0 ] && [ $((rx + 200)) -le 1280 ] && [ $((iy + 140)) -le 1024 ] ||
         fail "a window is off the screen: record at $rx,$ry"
 
     # Board colours: the margin, a dark and a light empty square.
-    [ "$("$PROBE" pixel "$B" 4 4)" = 532D1D ] || fail "margin colour $("$PROBE" pixel "$B" 4 4)"
-    [ "$("$PROBE" pixel "$B" "$(square_x a3)" "$(square_y a3)")" = BF8C39 ] || fail "a3 is not dark"
-    [ "$("$PROBE" pixel "$B" "$(square_x b3)" "$(square_y b3)")" = ECECDF ] || fail "b3 is not light"
+    [ "$("$PROBE" pixel "$BS" 4 4)" = 532D1D ] || fail "margin colour $("$PROBE" pixel "$BS" 4 4)"
+    [ "$("$PROBE" pixel "$BS" "$(square_x a3)" "$(square_y a3)")" = BF8C39 ] || fail "a3 is not dark"
+    [ "$("$PROBE" pixel "$BS" "$(square_x b3)" "$(square_y b3)")" = ECECDF ] || fail "b3 is not light"
     keys Escape
     expect_exit_zero
 }
@@ -372,7 +382,7 @@ t_moves() {
     click e2
     local spot
     for spot in "5 200" "200 5" "425 200" "200 424" "5 5"; do
-        xdotool mousemove --window "$B" ${spot% *} ${spot#* } click 1
+        xdotool mousemove --window "$BS" ${spot% *} ${spot#* } click 1
     done
     click e4
     wait_until "e2-e4 after the margins" title_matches "$B" '^Vela \[ Black to play '
@@ -430,7 +440,7 @@ t_engine() {
     wait_until "a report line" has_report_line  # counted afresh at every try
     shot "$I" iterations-searching
     WAIT_SECONDS=8 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
-    [ "$("$PROBE" board "$B")" != "$(placement_shape rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR)" ] ||
+    [ "$("$PROBE" board "$BS")" != "$(placement_shape rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR)" ] ||
         fail "the board does not show the engine's move"
     [ "$(wc -l < "$work/out.txt")" -gt "$lines_before" ] || fail "nothing printed during the search"
     output_has '^ --> ' || fail "no line announcing the move"
@@ -533,7 +543,7 @@ t_files() {
 EOF
     start_vela "$work/run.pgn"
     expect_board rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR "the imported game"
-    [ "$("$PROBE" ink "$B" 0 0 432 14 | tr -d '\n')" != 0 ] || fail "no names drawn"
+    [ "$("$PROBE" ink "$BS" 0 0 432 14 | tr -d '\n')" != 0 ] || fail "no names drawn"
     # The record window is first drawn at the first redraw.
     keys BackSpace
     wait_until "a move of the imported game taken back" title_matches "$B" '^Vela \[ Black to play '
@@ -695,11 +705,12 @@ t_clipboard() {
     start_vela
     move e2 e4 Black; move e7 e5 White; move g1 f3 Black
     local after_nf3=rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R
-    keys ctrl+c
+    # CTRL+SHIFT+C the position as FEN, CTRL+C the game as PGN.
+    keys ctrl+shift+c
     wait_until "the FEN copied" output_has '^Copied the position to the clipboard: '
     [ "$(clip_get)" = "$after_nf3 b KQkq - 1 2" ] || fail "copied FEN \"$(clip_get)\""
     keys BackSpace
-    keys ctrl+shift+c
+    keys ctrl+c
     wait_until "the game copied" output_has '^Copied the game \(3 moves\) to the clipboard as PGN$'
     clip_get > "$work/copied.pgn"
     grep -q '^1\. e4 e5 2\. Nf3 \*$' "$work/copied.pgn" || fail "copied PGN: $(tr '\n' '|' < "$work/copied.pgn")"
@@ -789,7 +800,7 @@ t_window_manager() {
     read -r ix iy _ <<< "$(geometry "$I")"
     read -r nx ny _ <<< "$(geometry "$n")"
     [ $bx -eq $((rx - 476)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
-    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
+    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456 + MENU_H)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
     [ $nx -eq $((rx + 204)) ] && [ $ny -eq $ry ] || fail "inspector at $nx,$ny with the record at $rx,$ry"
     keys Escape
     expect_exit_zero
@@ -822,7 +833,7 @@ t_thinking() {
     wait_until "the move played at once" title_matches "$B" '^Vela \[ White to play '
     [ $(($(now_ms) - t0)) -lt 4500 ] || fail "M did not end the search early"
     no_move_announced 1 || fail "$(announced_moves) moves announced"
-    [ "$("$PROBE" board "$B")" != "$(placement_shape $AFTER_E4)" ] || fail "the board does not show the move"
+    [ "$("$PROBE" board "$BS")" != "$(placement_shape $AFTER_E4)" ] || fail "the board does not show the move"
     keys Escape
     expect_exit_zero
 }
@@ -890,7 +901,7 @@ t_engine_plays() {
     shot "$B" board-engine-white
     FLIPPED=1  # the engine plays White: Black, the player's side, is at the bottom
     local first_move
-    first_move=$("$PROBE" board "$B")
+    first_move=$("$PROBE" board "$BS")
     move e7 e6 White
     wait_until "the engine's answer, by itself" title_matches "$B" '^Vela \[ Black to play '
     wait_until "the engine's answer announced" no_move_announced 2
@@ -919,9 +930,9 @@ t_clocks() {
     wait_until "White's clock running" clock_runs LEFT
     local left
     # shellcheck disable=SC2086
-    left=$(region_hash "$B" $LEFT_CLOCK)
+    left=$(region_hash "$BS" $LEFT_CLOCK)
     # shellcheck disable=SC2086
-    wait_until "White's clock counting down" region_changed "$left" "$B" $LEFT_CLOCK
+    wait_until "White's clock counting down" region_changed "$left" "$BS" $LEFT_CLOCK
     shot "$B" board-clocks-start
     move e2 e4 Black
     wait_until "Black's clock running" clock_runs RIGHT
@@ -936,10 +947,10 @@ t_clocks() {
     click b1 c3
     wait_until "the engine's third answer" answered_after $((answers + 1))
     # shellcheck disable=SC2086
-    left=$(region_hash "$B" $LEFT_CLOCK)
+    left=$(region_hash "$BS" $LEFT_CLOCK)
     # shellcheck disable=SC2086
-    wait_until "White's clock counting down after three moves" region_changed "$left" "$B" $LEFT_CLOCK
-    [ "$("$PROBE" pixel "$B" "$(square_x a8)" 17)" = ECECDF ] || fail "a clock covers the board's edge"
+    wait_until "White's clock counting down after three moves" region_changed "$left" "$BS" $LEFT_CLOCK
+    [ "$("$PROBE" pixel "$BS" "$(square_x a8)" 17)" = ECECDF ] || fail "a clock covers the board's edge"
     shot "$B" board-clocks-running; shot "$R" record-clocks
     keys Escape
     expect_exit_zero
@@ -1063,15 +1074,15 @@ t_draws() {
 # The colours the board window draws: squares plain, of the last move, of a king in check, and the chooser.
 LIGHT=ECECDF DARK=BF8C39 LIGHT_LAST=F5EA96 DARK_LAST=DAB848 LIGHT_CHECK=EC6058 DARK_CHECK=D63E2C CHOOSER=F5F5F0
 MARGIN_COLOUR=532D1D
-corner() { "$PROBE" pixel "$B" $(($(square_x "$1") - 22)) $(($(square_y "$1") - 22)); }  # inside the square's edge
-centre() { "$PROBE" pixel "$B" "$(square_x "$1")" "$(square_y "$1")"; }
+corner() { "$PROBE" pixel "$BS" $(($(square_x "$1") - 22)) $(($(square_y "$1") - 22)); }  # inside the square's edge
+centre() { "$PROBE" pixel "$BS" "$(square_x "$1")" "$(square_y "$1")"; }
 corner_is() { [ "$(corner "$1")" = "$2" ]; }
 centre_is() { [ "$(centre "$1")" = "$2" ]; }
 centre_is_not() { [ "$(centre "$1")" != "$2" ]; }
-fen_is() {  # fen_is PLACEMENT: CTRL+C copies the shown position, whose placement is then checked
+fen_is() {  # fen_is PLACEMENT: CTRL+SHIFT+C copies the shown position, whose placement is then checked
     local before
     before=$(grep -c '^Copied the position' "$work/out.txt")
-    keys ctrl+c
+    keys ctrl+shift+c
     wait_until "the position copied" copies_beyond "$before"
     grep '^Copied the position' "$work/out.txt" | tail -1 | grep -q "clipboard: $1 " ||
         fail "the position is $(grep '^Copied the position' "$work/out.txt" | tail -1), not $1"
@@ -1147,11 +1158,11 @@ t_marks() {
     wait_until "the tint of g1-f3" corner_is g1 $DARK_LAST
     # A drag from d7 to d5; the piece follows the pointer on the way.
     focus "$B"
-    xdotool mousemove --window "$B" "$(square_x d7)" "$(square_y d7)" mousedown 1
-    xdotool mousemove --window "$B" 200 150
+    xdotool mousemove --window "$BS" "$(square_x d7)" "$(square_y d7)" mousedown 1
+    xdotool mousemove --window "$BS" 200 150
     sleep 0.2
     shot "$B" dragging
-    xdotool mousemove --window "$B" "$(square_x d5)" "$(square_y d5)" mouseup 1
+    xdotool mousemove --window "$BS" "$(square_x d5)" "$(square_y d5)" mouseup 1
     wait_until "the dragged d7-d5" title_matches "$B" '^Vela \[ White to play '
     expect_board rnbqkbnr/ppp1pppp/8/3p4/8/5N2/PPPPPPPP/RNBQKB1R "1. Nf3 d5 by a drag"
     wait_until "the tint of d7-d5" corner_is d7 $LIGHT_LAST
@@ -1160,7 +1171,7 @@ t_marks() {
     move e2 e4 Black
     click d5
     wait_until "the dots of d5" centre_is_not d4 $DARK
-    [ "$("$PROBE" pixel "$B" $(($(square_x e4) + 21)) "$(square_y e4)")" != $LIGHT_LAST ] || fail "no ring on e4"
+    [ "$("$PROBE" pixel "$BS" $(($(square_x e4) + 21)) "$(square_y e4)")" != $LIGHT_LAST ] || fail "no ring on e4"
     shot "$B" ring
     click d5
     # Check: the king's square is red, and the mark goes with the move taken back and comes back with TAB.
@@ -1185,8 +1196,8 @@ t_flip() {
     move e2 e4 Black
     local e4_before label_h label_a
     e4_before=$(corner e4)
-    label_h=$(region_hash "$B" 366 416 416 432)  # the file label under the eighth column: "H"
-    label_a=$(region_hash "$B" 16 416 66 432)
+    label_h=$(region_hash "$BS" 366 416 416 432)  # the file label under the eighth column: "H"
+    label_a=$(region_hash "$BS" 16 416 66 432)
     # The inspector turns with the board: the cell of e4 (fifth column, fifth row) goes to the fourth of both.
     keys F1
     wait_until "the inspector" has_window '^Vela Piece square table - knight$'
@@ -1198,10 +1209,10 @@ t_flip() {
     wait_until "the inspector turned" inspector_cell_is "$n" 180 180 "$e4_cell"
     shot "$n" inspector-flipped
     expect_board RNBKQBNR/PPP1PPPP/8/3P4/8/8/pppppppp/rnbkqbnr "the turned board"
-    [ "$(region_hash "$B" 16 416 66 432)" = "$label_h" ] || fail "the first column is not labelled H"
-    [ "$(region_hash "$B" 366 416 416 432)" = "$label_a" ] || fail "the eighth column is not labelled A"
+    [ "$(region_hash "$BS" 16 416 66 432)" = "$label_h" ] || fail "the first column is not labelled H"
+    [ "$(region_hash "$BS" 366 416 416 432)" = "$label_a" ] || fail "the eighth column is not labelled A"
     # e4 stands where d5 stood: its tint follows it.
-    [ "$("$PROBE" pixel "$B" $(($(square_x d5) - 22)) $(($(square_y d5) - 22)))" = "$e4_before" ] ||
+    [ "$("$PROBE" pixel "$BS" $(($(square_x d5) - 22)) $(($(square_y d5) - 22)))" = "$e4_before" ] ||
         fail "e4 is not at the fourth column of the fifth row"
     shot "$B" flipped
     keys f
@@ -1225,27 +1236,27 @@ t_scale() {
     move e2 e4 Black
     local size width margin unit
     for size in 300 900 432; do
-        xdotool windowsize "$B" "$size" "$size"
+        xdotool windowsize "$B" "$size" "$((size + MENU_H))"
         margin=$(((16 * size + 216) / 432)); unit=$(((size - 2 * margin) / 8))
         width=$((size + (40 * size + 216) / 432))
-        wait_until "the board window of $size" has_size "$B" "$width" "$size"
+        wait_until "the board window of $size" has_size "$BS" "$width" "$size"
         # At 300 pixels the filtered pieces are no longer pure white and black, which the probe reads.
         [ $size -lt 400 ] || expect_board rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR "at $size pixels"
         # a3 dark, b3 light, e2 tinted as the last move's, at the squares' centres.
         wait_until "a3, b3 and e2 at $size" squares_drawn $margin $unit
-        [ "$("$PROBE" pixel "$B" 2 2)" = $MARGIN_COLOUR ] || fail "the margin at $size"
+        [ "$("$PROBE" pixel "$BS" 2 2)" = $MARGIN_COLOUR ] || fail "the margin at $size"
         # The labels lie whole in the margins: ink in the bottom margin and the left one, none cut at the edges.
-        [ "$("$PROBE" count "$B" 0 $((margin + 8 * unit)) "$size" "$size" FFFFFF)" -gt 0 ] || fail "no file labels at $size"
-        [ "$("$PROBE" count "$B" 0 "$margin" "$margin" $((margin + 8 * unit)) FFFFFF)" -gt 0 ] || fail "no rank labels at $size"
+        [ "$("$PROBE" count "$BS" 0 $((margin + 8 * unit)) "$size" "$size" FFFFFF)" -gt 0 ] || fail "no file labels at $size"
+        [ "$("$PROBE" count "$BS" 0 "$margin" "$margin" $((margin + 8 * unit)) FFFFFF)" -gt 0 ] || fail "no rank labels at $size"
         shot "$B" "board-$size"
     done
     keys Escape
     expect_exit_zero
 }
-label_is() { [ "$(region_hash "$B" "$1" 416 $(($1 + 50)) 432)" = "$2" ]; }
+label_is() { [ "$(region_hash "$BS" "$1" 416 $(($1 + 50)) 432)" = "$2" ]; }
 inspector_cell_is() { [ "$(region_hash "$1" "$2" "$3" $(($2 + 60)) $(($3 + 60)))" = "$4" ]; }
 has_size() { [ "$(geometry "$1" | cut -d' ' -f3,4)" = "$2 $3" ]; }
-pixel_is() { [ "$("$PROBE" pixel "$B" "$1" "$2")" = "$3" ]; }
+pixel_is() { [ "$("$PROBE" pixel "$BS" "$1" "$2")" = "$3" ]; }
 squares_drawn() {  # squares_drawn MARGIN UNIT
     local m=$1 u=$2
     pixel_is $((m + u / 2)) $((m + 5 * u + u / 2)) $DARK && pixel_is $((m + u + u / 2)) $((m + 5 * u + u / 2)) $LIGHT &&
@@ -1257,19 +1268,19 @@ BAR_X=444
 t_eval_bar() {
     start_vela
     move e2 e4 Black
-    [ "$("$PROBE" pixel "$B" $BAR_X 200)" = $MARGIN_COLOUR ] || fail "the bar is filled before a search"
+    [ "$("$PROBE" pixel "$BS" $BAR_X 200)" = $MARGIN_COLOUR ] || fail "the bar is filled before a search"
     keys space
     WAIT_SECONDS=10 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
     wait_until "the bar's white part" bar_is 400 F0F0EC
-    bar_is 30 242428 || fail "the bar's top is $("$PROBE" pixel "$B" $BAR_X 30), not Black's"
+    bar_is 30 242428 || fail "the bar's top is $("$PROBE" pixel "$BS" $BAR_X 30), not Black's"
     # The score at one end: fewer pixels there of the bar's colour than the end's area.
-    [ "$("$PROBE" count "$B" 424 380 464 416 F0F0EC)" -lt 1440 ] || [ "$("$PROBE" count "$B" 424 16 464 52 242428)" -lt 1440 ] ||
+    [ "$("$PROBE" count "$BS" 424 380 464 416 F0F0EC)" -lt 1440 ] || [ "$("$PROBE" count "$BS" 424 16 464 52 242428)" -lt 1440 ] ||
         fail "no score at the bar's end"
     shot "$B" eval-bar
     keys Escape
     expect_exit_zero
 }
-bar_is() { [ "$("$PROBE" pixel "$B" $BAR_X "$1")" = "$2" ]; }
+bar_is() { [ "$("$PROBE" pixel "$BS" $BAR_X "$1")" = "$2" ]; }
 
 # H: the table of keys over the board until the next key or click.
 t_help() {
@@ -1315,7 +1326,7 @@ t_record() {
 
 # X: the position editor. A position built with the column of pieces and accepted; one without kings refused.
 palette() { echo "444 $((16 + (400 * (2 * $1 + 1)) / 26))"; }  # the centre of entry N of the column
-pick() { local p; p=$(palette "$1"); focus "$B"; xdotool mousemove --window "$B" ${p% *} ${p#* } click 1; }
+pick() { local p; p=$(palette "$1"); focus "$B"; xdotool mousemove --window "$BS" ${p% *} ${p#* } click 1; }
 t_editor() {
     start_vela
     keys x
@@ -1336,7 +1347,7 @@ t_editor() {
     # A right click clears a square; a position without a black king is refused and the editor stays.
     keys x
     wait_until "the editor again" title_is "$B" "Vela [ Editing: Black to play ]"
-    xdotool mousemove --window "$B" "$(square_x e8)" "$(square_y e8)" click 3
+    xdotool mousemove --window "$BS" "$(square_x e8)" "$(square_y e8)" click 3
     keys Return
     wait_until "the refusal" output_has '^The position cannot be played: '
     title_is "$B" "Vela [ Editing: Black to play ]" || fail "the editor closed on a refused position"
@@ -1468,12 +1479,12 @@ t_archive_two() {
     mkdir -p "$data"
     for i in $(seq 10000); do printf '[Event "old %d"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 *\n\n' $i; done > "$data/games.pgn"
     start_vela
-    first=$vela_pid first_board=$B first_out=$work/out.txt
+    first=$vela_pid first_board=$BS first_out=$work/out.txt
     OTHER_WINDOWS="$B $R $I"
     move e2 e4 Black
     wait_until "the first's current file" grep -q '^1\. e4 \*$' "$data/current-$first.pgn"
     VELA_OUT=out2 start_vela
-    [ "$B" != "$first_board" ] || fail "the second program's board not found"
+    [ "$BS" != "$first_board" ] || fail "the second program's board not found"
     [ "$(archive_games)" -eq 10000 ] || fail "the second start archived the first's live game"
     grep -q '^1\. e4 \*$' "$data/current-$first.pgn" || fail "the first's current file is gone: $(current_files)"
     grep -q 'did not end normally' "$work/out2.txt" && fail "the second start took the first's game for a lost one"
@@ -1483,7 +1494,7 @@ t_archive_two() {
     # Both end at once.
     xdotool key --window "$first_board" Escape &
     local key=$!
-    xdotool key --window "$B" Escape
+    xdotool key --window "$BS" Escape
     wait "$key"
     wait_until "the second to end" vela_ended
     vela_pid=$first
@@ -1517,6 +1528,58 @@ t_archive_kill() {
         kill -CONT "$program"
         [ "$line" = "${sans[i]} *" ] || fail "shown ${sans[i]}, but the current file holds \"$line\""
     done
+    keys Escape
+    expect_exit_zero
+}
+
+# The CTRL aliases, a menu item doing what its key does, and the settings kept over a restart (an unreadable
+# file named once and replaced).
+t_menus() {
+    mkdir -p "$XDG_CONFIG_HOME/vela"
+    echo "not a settings line" > "$XDG_CONFIG_HOME/vela/settings.ini"
+    start_vela
+    [ "$(grep -c '^The settings file .* cannot be read' "$work/out.txt")" -eq 1 ] || fail "the unreadable settings not named once"
+    move e2 e4 Black
+    keys ctrl+z
+    expect_board "$INITIAL" "CTRL+Z's take-back"
+    move e2 e4 Black
+    keys ctrl+n
+    expect_board "$INITIAL" "CTRL+N's new game"
+    # Moves > Take back, opened with a click on its title and chosen with the keyboard.
+    move d2 d4 Black
+    # (the menu bar is the board window's, above its surface)
+    xdotool mousemove --window "$B" 110 $((MENU_H / 2)) click 1
+    wait_until "the Moves menu" has_window '^vela$'
+    xdotool key Down Return
+    expect_board "$INITIAL" "the menu's take-back"
+    keys l f ctrl+equal
+    wait_until "the larger board" has_size "$BS" $((480 + 44)) 480
+    wait_until "the settings written" grep -q '^board_size=480$' "$XDG_CONFIG_HOME/vela/settings.ini"
+    grep -q '^level=1$' "$XDG_CONFIG_HOME/vela/settings.ini" && grep -q '^turned=1$' "$XDG_CONFIG_HOME/vela/settings.ini" ||
+        fail "settings: $(tr '\n' ' ' < "$XDG_CONFIG_HOME/vela/settings.ini")"
+    keys ctrl+q
+    expect_exit_zero
+    VELA_OUT=out2 start_vela
+    wait_until "the board of the saved size" has_size "$BS" $((480 + 44)) 480
+    grep -q 'cannot be read' "$work/out2.txt" && fail "the settings written are not read back"
+    keys l
+    wait_until "the level after the saved one" grep -q '^Level: 1800$' "$work/out2.txt"
+    keys Escape
+    expect_exit_zero
+}
+
+# Started from a folder without its files, with a game whose extension is in capitals.
+t_elsewhere() {
+    mkdir -p "$work/elsewhere"
+    printf '[Event "caps"]\n\n1. e4 e5 2. Nf3 *\n' > "$work/elsewhere/GAME.PGN"
+    (cd "$work/elsewhere" && exec "$VELA" GAME.PGN > "$work/out.txt" 2> "$work/err.txt") &
+    vela_pid=$!
+    pids+=($vela_pid)
+    wait_until "the board window" has_window '^Vela \[ (White|Black) to play -?[0-9]+\.[0-9]{2}\]$'
+    B=$(window '^Vela \[')
+    BS=$(surface "$B")
+    expect_board rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R "the game of GAME.PGN"
+    output_has '^game 1 of 1: ' || fail "no line for the game"
     keys Escape
     expect_exit_zero
 }
@@ -1563,7 +1626,7 @@ t_browse_engine() {
     wait_until "eight moves in the current file" current_has '^1\. .* 4\. .* [^ ]+h7 [^ ]+ \*$|4\. [^ ]+ [^ ]*h7'
     local whole last
     whole=$(grep -E '^1\.' "$(current_file)")
-    last=$("$PROBE" board "$B")
+    last=$("$PROBE" board "$BS")
     keys Home
     wait_until "the start after HOME (on the turned board)" board_shows \
         "WWWWWWWW/WWWWWWWW/--------/--------/--------/--------/BBBBBBBB/BBBBBBBB"
@@ -1608,7 +1671,7 @@ t_flag_result() {
     move e2 e4 Black
     WAIT_SECONDS=30 wait_until "Black's flag" title_is "$R" "Vela - Black lost on time"
     local shape
-    shape=$("$PROBE" board "$B")
+    shape=$("$PROBE" board "$BS")
     click e7 e5
     wait_until "the refusal" output_has '^The game is over \(Black lost on time\)'
     board_shows "$shape" || fail "a move was played after the flag fell"
@@ -1674,7 +1737,7 @@ t_engine_pieces() {
     WAIT_SECONDS=10 wait_until "the engine's own move" title_matches "$B" '^Vela \[ Black to play '
     no_move_announced 1 || fail "$(announced_moves) moves announced"
     local shape
-    shape=$("$PROBE" board "$B")
+    shape=$("$PROBE" board "$BS")
     keys space
     wait_until "another search" more_report_lines_than 0
     keys x
