@@ -297,6 +297,12 @@ bool engine_last_score(EngineScore* out) {
     return control.scored;
 }
 
+void engine_forget_score() {
+    std::lock_guard<std::mutex> lock(control.mutex);
+    control.scored = false;
+    control.shown_lines.clear();
+}
+
 void engine_release() {
     if (control.running) return;
     if (Game* c = control.copy) {

@@ -79,6 +79,8 @@ struct EngineScore {
     int side;
 };
 bool engine_last_score(EngineScore* out);
+// Forgets the last score (a new game: its positions were not searched yet). Not during a search.
+void engine_forget_score();
 // The shown position's evaluation for its side to move, as computed when the search started.
 int engine_shown_score();
 

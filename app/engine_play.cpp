@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/engine_control.h"
+#include "app/eval_score.h"
 #include "app/game_clock.h"
 #include "app/game_commands.h"
 #include "app/game_end.h"
@@ -75,10 +76,11 @@ bool read_as_finished(const Game* g) {
 
 // The line's end: declared, else by the rules at the line's last position (walked to when another is shown,
 // which waits while a search holds the shown Game). A new end is written into the game and stops the clocks.
-void refresh_outcome() {
+// True when the line is another one than last time.
+bool refresh_outcome() {
     Game* g = app.game;
     const uint64_t line = game_line_key(g);
-    if (line == app.play.outcome_line) return;
+    if (line == app.play.outcome_line) return false;
     GameOutcome o;
     if (app.play.declared.end != GameEnd::NONE && app.play.declared_line == line) {
         o = app.play.declared;
@@ -90,13 +92,40 @@ void refresh_outcome() {
         o = game_rule_outcome(g);
         while (g->ply > ply) game_take_back(g);
     } else {
-        return;
+        return false;
     }
     app.play.outcome_line = line;
     app.play.outcome = o;
-    if (o.end == GameEnd::NONE) return;
+    if (o.end == GameEnd::NONE) return true;
     clock_stop(&app.play.clock, now_us());
     record_outcome(g, o);
+    return true;
+}
+
+// What the engine's lines were when the windows last showed them.
+struct LinesShown {
+    size_t count = 0;
+    int depth = 0, score = 0;
+    Move first = NULL_MOVE;
+    uint64_t key = 0;
+};
+LinesShown lines_shown;
+
+bool new_engine_lines() {
+    std::vector<EngineLine> lines;
+    engine_lines(&lines);
+    LinesShown now;
+    now.count = lines.size();
+    if (!lines.empty()) {
+        now.depth = lines[0].depth;
+        now.score = lines[0].score;
+        now.first = lines[0].pv.empty() ? NULL_MOVE : lines[0].pv[0];
+        now.key = lines[0].key;
+    }
+    const bool changed = now.count != lines_shown.count || now.depth != lines_shown.depth ||
+                         now.score != lines_shown.score || now.first != lines_shown.first || now.key != lines_shown.key;
+    lines_shown = now;
+    return changed;
 }
 
 // A clock runs only at the end of a game going on: never while an earlier position is shown.
@@ -240,7 +269,7 @@ bool key_level() {
     app.play.level = (app.play.level + 1) % LEVEL_COUNT;
     if (LEVELS[app.play.level]) output_sink("Level: %d\n", LEVELS[app.play.level]);
     else output_sink("Level: full strength\n");
-    return false;
+    return true;  // the status line shows it
 }
 
 // Takes effect at the next search; a search running now keeps its threads.
@@ -254,6 +283,10 @@ bool key_time() {
     app.play.time_setting = (app.play.time_setting + 1) % TIME_SETTING_COUNT;
     output_sink("Time: %s\n", TIME_SETTINGS[app.play.time_setting].text);
     start_clocks();
+    if (app.play.own_tags && !engine_running()) {
+        const std::string control = engine_time_control_tag();
+        game_set_tag(app.game, "TimeControl", control.empty() ? "-" : control.c_str());
+    }
     return true;
 }
 
@@ -297,6 +330,7 @@ bool engine_play_event(const ALLEGRO_EVENT& event) {
         finish(app.play.task == EngineTask::MOVE);
         return true;
     }
+    if (new_engine_lines()) return true;
     if (app.play.task == EngineTask::ANALYSIS) {
         const Move best = engine_best_so_far();
         if (best && best != app.play.mark) {
@@ -328,28 +362,28 @@ bool engine_play_tick() {
 }
 
 bool engine_play_react() {
-    refresh_outcome();
+    const bool another_line = refresh_outcome();
     if (app.play.clock_restart) {
         app.play.clock_restart = false;
         start_clocks();
     }
     sync_clocks();
-    if (engine_running()) return false;
+    if (engine_running()) return another_line;
     // Nothing starts behind the editor or a dialog.
-    if (app.view.editor.open || app.active_dialog) return false;
+    if (app.view.editor.open || app.active_dialog) return another_line;
     if (app.play.analysis_on) {
         if (app.play.analysed_serial != app.play.serial) start(EngineTask::ANALYSIS);
-        return false;
+        return another_line;
     }
-    if (app.play.engine_colour != side_colour(app.game)) return false;
+    if (app.play.engine_colour != side_colour(app.game)) return another_line;
     // An earlier position shown is looked at, not played from; after a take-back the player moves first.
-    if (app.game->ply < app.game->length || app.play.engine_waits) return false;
+    if (app.game->ply < app.game->length || app.play.engine_waits) return another_line;
     if (game_over()) {
         stop_engine_side();
-        return false;
+        return true;
     }
     start(EngineTask::MOVE);
-    return false;
+    return true;  // the status line says the engine thinks
 }
 
 void before_game_change(GameChange change) {
@@ -443,6 +477,11 @@ void engine_play_update_view(EngineView* view) {
     facts.first_black = g->length > 0 ? move_colour(g->move_history[0]) == BLACK
                                       : (g->ply == 0 && g->side == SIDE_BLACK);
     view->status = status_text(facts);
+    // What the bar shows, in words, so that it is not taken for the title's evaluation.
+    int bar_score = 0;
+    view->has_bar_score = eval_scores_lookup(g, &bar_score);
+    view->status += view->has_bar_score ? "\nBar: engine " + eval_text(bar_score) + " (White)"
+                                        : std::string("\nBar: empty until a search");
     std::vector<EngineLine> lines;
     engine_lines(&lines);
     view->engine_lines.clear();

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "app/app_state.h"
+#include "app/engine_control.h"
 #include "app/engine_play.h"
 #include "app/eval_score.h"
 #include "app/game_archive.h"
@@ -60,6 +61,7 @@ bool replace_game(Game* next) {
     app.play.own_tags = false;
     app.play.engine_waits = false;
     eval_scores_clear();
+    engine_forget_score();
     regenerate_legal_moves();
     reset_record_title();
     return true;
@@ -152,6 +154,7 @@ bool command_new_game() {
     app.play.own_tags = false;
     app.play.engine_waits = false;
     eval_scores_clear();
+    engine_forget_score();
     regenerate_legal_moves();
     reset_record_title();
     return true;

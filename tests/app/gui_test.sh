@@ -39,6 +39,10 @@ fail() {
     [ -n "${B:-}" ] && shot "$B" failed-board 2> /dev/null
     [ -n "${R:-}" ] && shot "$R" failed-record 2> /dev/null
     if [ -s "$work/err.txt" ]; then echo "--- vela's standard error:" >&2; head -20 "$work/err.txt" >&2; fi
+    local current
+    for current in "${XDG_DATA_HOME:-/nonexistent}"/vela/current-*.pgn; do
+        [ -s "$current" ] && { echo "--- $current:" >&2; cat "$current" >&2; }
+    done
     exit 1
 }
 
@@ -1576,6 +1580,260 @@ t_elsewhere() {
     BS=$(surface "$B")
     expect_board rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R "the game of GAME.PGN"
     output_has '^game 1 of 1: ' || fail "no line for the game"
+    keys Escape
+    expect_exit_zero
+}
+
+# ---- A game the windows never lose or record wrong ----
+
+# The program's current file (under faketime, vela's process is a child of the one started).
+current_file() { ls "$XDG_DATA_HOME"/vela/current-*.pgn 2> /dev/null | head -1; }
+current_has() { grep -qE -- "$1" "$(current_file)" 2> /dev/null; }
+archive_holds() { grep -qE -- "$1" "$XDG_DATA_HOME/vela/games.pgn" 2> /dev/null; }
+moves_announced_stay() {  # moves_announced_stay COUNT: no further move is announced for 1.5 s
+    sleep 1.5
+    no_move_announced "$1"
+}
+# The new-line question: answered with its first button (Yes) or the second (No).
+answer_box() {  # answer_box TITLE KEY
+    wait_until "the box \"$1\"" has_window "^$1\$"
+    local box
+    box=$(window "^$1\$")
+    shot_screen "box"
+    focus "$box"
+    xdotool key "$2"
+    wait_until "the box to close" no_window "^$1\$"
+}
+
+# Stepping back while the engine plays a side only shows an earlier position: the engine does not move and the
+# game stays whole; END goes back and play goes on. A move from an earlier position asks for a new game, which
+# archives the old line first.
+t_browse_engine() {
+    start_vela
+    keys t
+    wait_until "1 s a move" output_has '^Time: 1 s a move$'
+    keys e
+    wait_until "the engine's first move" title_matches "$B" '^Vela \[ Black to play '
+    FLIPPED=1
+    local n=1 from to
+    for from_to in "a7 a6" "h7 h6" "a8 a7" "h8 h7"; do
+        set -- $from_to
+        move "$1" "$2" White
+        n=$((n + 1))
+        wait_until "the engine's answer $n" title_matches "$B" '^Vela \[ Black to play '
+        wait_until "answer $n announced" no_move_announced $n
+    done
+    wait_until "eight moves in the current file" current_has '^1\. .* 4\. .* [^ ]+h7 [^ ]+ \*$|4\. [^ ]+ [^ ]*h7'
+    local whole last
+    whole=$(grep -E '^1\.' "$(current_file)")
+    last=$("$PROBE" board "$BS")
+    keys Home
+    wait_until "the start after HOME (on the turned board)" board_shows \
+        "WWWWWWWW/WWWWWWWW/--------/--------/--------/--------/BBBBBBBB/BBBBBBBB"
+    moves_announced_stay 5 || fail "the engine moved at the start: $(announced_moves) moves announced"
+    [ "$(grep -E '^1\.' "$(current_file)")" = "$whole" ] || fail "the game changed: $(grep -E '^1\.' "$(current_file)")"
+    shot "$B" board-browsing; shot "$R" record-browsing; shot_screen screen-browsing
+    # The record: a click on White's first move shows the position after it; the engine still waits.
+    focus "$R"
+    xdotool mousemove --window "$R" 60 8 click 1
+    wait_until "Black to play after the click" title_matches "$B" '^Vela \[ Black to play '
+    moves_announced_stay 5 || fail "the engine moved after the click in the record"
+    # A move other than the line's: a new game only when the player says so. No keeps the game.
+    click b7 b6
+    answer_box "Start a new game\\?" Escape
+    moves_announced_stay 5 || fail "the engine moved after the refused new game"
+    [ "$(grep -E '^1\.' "$(current_file)")" = "$whole" ] || fail "the game changed after No"
+    keys End
+    wait_until "the end again" board_shows "$last"
+    moves_announced_stay 5 || fail "the engine moved at the end, for the player's side"
+    move b7 b6 White
+    wait_until "the engine playing on" no_move_announced 6
+    whole=$(grep -E '^1\.' "$(current_file)")
+    # Yes: the old line goes to the archive first, and the new game goes on from the shown position.
+    focus "$R"
+    xdotool mousemove --window "$R" 60 8 click 1
+    wait_until "Black to play after the click" title_matches "$B" '^Vela \[ Black to play '
+    click g8 f6
+    answer_box "Start a new game\?" alt+y
+    wait_until "the old line archived" archive_holds "$(echo "$whole" | cut -c1-30 | sed 's/[.]/\\./g')"
+    wait_until "the new line in the current file" current_has '^1\. [^ ]+ Nf6'
+    keys Escape
+    expect_exit_zero
+}
+
+# After a flag's fall the game is over: no move is accepted, and the files hold the result and how it came.
+t_flag_result() {
+    command -v faketime > /dev/null || fail "faketime is not installed (scripts/packages-app.txt lists it)"
+    VELA_RUNNER=(faketime -f "+0 x30")
+    start_vela
+    keys t t t t
+    wait_until "the clock setting" output_has '^Time: 3 min \+ 2 s$'
+    move e2 e4 Black
+    WAIT_SECONDS=30 wait_until "Black's flag" title_is "$R" "Vela - Black lost on time"
+    local shape
+    shape=$("$PROBE" board "$BS")
+    click e7 e5
+    wait_until "the refusal" output_has '^The game is over \(Black lost on time\)'
+    board_shows "$shape" || fail "a move was played after the flag fell"
+    wait_until "the result in the current file" current_has '^\[Result "1-0"\]$'
+    current_has '^\[Termination "time forfeit"\]$' || fail "no Termination: $(cat "$(current_file)")"
+    current_has '^\[TimeControl "180\+2"\]$' || fail "no TimeControl: $(cat "$(current_file)")"
+    current_has '^\[White "[^?"]+"\]$' && current_has '^\[Black "[^?"]+"\]$' || fail "no names: $(cat "$(current_file)")"
+    shot "$B" board-flag-over; shot "$R" record-flag-over
+    keys Delete
+    wait_until "the game archived" archive_holds '^\[Result "1-0"\]$'
+    archive_holds '^1\. e4 \{Black lost on time\} 1-0$' || fail "games.pgn: $(cat "$XDG_DATA_HOME/vela/games.pgn")"
+    keys Escape
+    expect_exit_zero
+}
+
+# A draw by repetition is the end: the files say 1/2-1/2, and a further move is refused until a take-back.
+t_draw_result() {
+    start_vela
+    local i
+    for i in 1 2; do
+        move g1 f3 Black; move g8 f6 White; move f3 g1 Black; move f6 g8 White
+    done
+    wait_until "the repetition title" title_is "$R" "Vela - draw by repetition"
+    wait_until "the result in the current file" current_has '^\[Result "1/2-1/2"\]$'
+    current_has '^\[Termination "normal"\]$' || fail "no Termination: $(cat "$(current_file)")"
+    current_has 'Ng8 \{Draw by repetition\} 1/2-1/2$' || fail "no comment: $(cat "$(current_file)")"
+    click e2 e4
+    wait_until "the refusal" output_has '^The game is over \(Draw by repetition\)'
+    title_matches "$B" '^Vela \[ White to play ' || fail "a move was played after the draw"
+    shot "$R" record-draw-over
+    # A take-back clears the result: a move from there is a new line and the game goes on.
+    keys BackSpace
+    wait_until "the take-back" title_matches "$B" '^Vela \[ Black to play '
+    move b8 c6 White
+    wait_until "the result gone" current_has '^\[Result "\*"\]$'
+    current_has ' Nc6 .*\*$' || fail "no new move: $(cat "$(current_file)")"
+    current_has '^\[Termination ' && fail "a Termination is left: $(cat "$(current_file)")"
+    title_is "$R" "Vela" || fail "record title \"$(title "$R")\""
+    keys Escape
+    expect_exit_zero
+}
+
+# CTRL+R: the player resigns; the game is over and says so.
+t_resign() {
+    start_vela
+    move e2 e4 Black
+    keys ctrl+r
+    wait_until "the resignation" title_is "$R" "Vela - Black resigns"
+    wait_until "the result in the current file" current_has '^\[Result "1-0"\]$'
+    shot "$R" record-resigned
+    keys Escape
+    expect_exit_zero
+}
+
+# The engine's pieces are the engine's while it thinks; the editor opened during a search ends it without
+# its move.
+t_engine_pieces() {
+    start_vela
+    keys space
+    wait_until "a report line" has_report_line
+    click e2 e4
+    wait_until "the line saying whose move it is" output_has "^It is Vela's move: it plays White$"
+    WAIT_SECONDS=10 wait_until "the engine's own move" title_matches "$B" '^Vela \[ Black to play '
+    no_move_announced 1 || fail "$(announced_moves) moves announced"
+    local shape
+    shape=$("$PROBE" board "$BS")
+    keys space
+    wait_until "another search" more_report_lines_than 0
+    keys x
+    wait_until "the editor" title_matches "$B" '^Vela \[ Editing: '
+    sleep 6
+    keys Escape
+    wait_until "the editor closed" title_matches "$B" '^Vela \[ Black to play '
+    board_shows "$shape" || fail "the engine's move was played behind the editor"
+    no_move_announced 1 || fail "$(announced_moves) moves announced"
+    keys Escape
+    expect_exit_zero
+}
+
+# A game from the command line: the record shows it at once, numbered from the game's first move number.
+t_record_start() {
+    printf '[Event "Test"]\n\n1. e4 e5 *\n' > "$work/first.pgn"
+    printf '[Event "Test"]\n[SetUp "1"]\n[FEN "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 10"]\n\n10. Bb5 a6 11. Ba4 *\n' \
+        > "$work/tenth.pgn"
+    start_vela "$work/first.pgn"
+    wait_until "the record drawn" row_has_ink 0
+    local one
+    one=$("$PROBE" ink "$R" 0 0 40 16)
+    keys Escape
+    expect_exit_zero
+    start_vela "$work/tenth.pgn"
+    wait_until "the record drawn" row_has_ink 0
+    shot "$R" record-move-10
+    # "10." leaves more ink in the number column than "1." does.
+    [ "$("$PROBE" ink "$R" 0 0 40 16)" -gt $((one + 10)) ] || fail "the record does not number from move 10"
+    keys Escape
+    expect_exit_zero
+}
+
+# Analysis shows its lines under the record in short algebraic notation, as many as V chooses (1 to 3).
+status_ink_rows() {  # rows of 14 pixels with text in the lower half of the record window
+    local rows=0 y
+    for ((y = 216; y + 14 <= 432; y += 14)); do
+        [ "$("$PROBE" ink "$R" 0 $y 200 $((y + 14)) )" -gt 0 ] && rows=$((rows + 1))
+    done
+    echo $rows
+}
+status_rows_at_least() { [ "$(status_ink_rows)" -ge "$1" ]; }
+t_analysis_line() {
+    start_vela
+    move e2 e4 Black
+    local plain
+    plain=$(status_ink_rows)
+    keys a
+    wait_until "analysis on" output_has '^Analysis on$'
+    wait_until "the analysis line under the record" status_rows_at_least $((plain + 1))
+    keys v v
+    wait_until "three lines" output_has '^Analysis lines: 3$'
+    WAIT_SECONDS=20 wait_until "the three lines under the record" status_rows_at_least $((plain + 3))
+    sleep 3
+    shot "$R" record-analysis-lines; shot "$I" iterations-analysis-lines
+    keys a
+    wait_until "analysis off" output_has '^Analysis off$'
+    keys Escape
+    expect_exit_zero
+}
+
+# F6 onto the PGN file a game came from: the default keeps every game and appends the new one.
+t_save_collection() {
+    local n
+    for ((n = 1; n <= 64; n++)); do
+        printf '[Event "Club %d"]\n[Site "?"]\n[White "A %d"]\n[Black "B %d"]\n[Result "1-0"]\n\n' $n $n $n
+        printf '1. e4 {a comment of game %d} e5 2. Nf3 $1 Nc6 (2... d6 3. d4) 3. Bb5 1-0\n\n' $n
+    done > "$work/club.pgn"
+    cp "$work/club.pgn" "$work/club-before.pgn"
+    start_vela "$work/club.pgn"
+    wait_until "game 1 of 64" output_has '^game 1 of 64: '
+    keys n n
+    wait_until "game 3 of 64" output_has '^game 3 of 64: '
+    keys F6
+    wait_until "the save dialog" has_window '^Save position or game$'
+    local d
+    d=$(window '^Save position or game$')
+    focus "$d"
+    xdotool type --delay 10 "$work/club.pgn"
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$work/club.pgn"
+    sleep 0.3
+    xdotool key Return
+    # The chooser asks first whether to replace the file; the program then asks what becomes of its games.
+    sleep 1
+    shot_screen chooser-confirm
+    if has_window '^Save position or game$'; then
+        focus "$d"
+        xdotool key alt+r
+    fi
+    wait_until "the dialog to close" no_window '^Save position or game$'
+    answer_box "Save the game" Return
+    wait_until "the line saying so" output_has '^Appended the game'
+    [ "$(grep -c '^\[Event ' "$work/club.pgn")" -eq 65 ] || fail "$(grep -c '^\[Event ' "$work/club.pgn") games"
+    cmp -n "$(stat -c %s "$work/club-before.pgn")" "$work/club-before.pgn" "$work/club.pgn" ||
+        fail "the 64 games were not kept byte for byte"
     keys Escape
     expect_exit_zero
 }
