@@ -69,13 +69,6 @@ bool show_about() {
     return true;
 }
 
-bool to_end() {
-    if (app.game->ply < app.game->length) before_game_change(GameChange::REPLAY);
-    while (app.game->ply < app.game->length) game_replay_move(app.game);
-    regenerate_legal_moves();
-    return true;
-}
-
 // CTRL+ and CTRL-: the board window a step larger or smaller, as dragging its edge makes it; the other windows
 // make room (main.cpp).
 bool board_step(int change) {
@@ -164,7 +157,6 @@ const KeyRow KEY_ROWS[] = {
      {{ALLEGRO_KEY_END, 0, 0, command_to_end}}},
     {KeyMode::BOARD, "HOME / DELETE", "the start of the line / a new game", "back to the start of the line / a new game",
      {{ALLEGRO_KEY_HOME, 0, 0, back_to_start}, {ALLEGRO_KEY_DELETE, 0, 0, new_game}}},
-    {KeyMode::BOARD, "END", "the end of the line", "forward to the end of the line", {{ALLEGRO_KEY_END, 0, 0, to_end}}},
     {KeyMode::BOARD, "F5 / F6", "open / save a position or game",
      "open a position or game / save the position (EPD) or, with a name ending in .pgn, the whole game with its tags "
      "(PGN)",

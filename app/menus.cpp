@@ -50,6 +50,7 @@ std::vector<Item> make_items() {
         {"Game", "Archive of games", ALLEGRO_KEY_R, 0, 0},
         {"Game", "Edit position", ALLEGRO_KEY_X, 0, 0},
         {"Game", "Opening book...", ALLEGRO_KEY_B, 0, CTRL},
+        {"Game", "Resign", ALLEGRO_KEY_R, 0, CTRL},
         {"Game", nullptr, 0, 0, 0},
         {"Game", "Quit", ALLEGRO_KEY_Q, 0, CTRL},
         {"Moves", "Take back", ALLEGRO_KEY_BACKSPACE, 0, 0},
