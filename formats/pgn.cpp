@@ -17,6 +17,9 @@ constexpr size_t CHUNK_SIZE = 65536;
 constexpr size_t VALUE_LIMIT = 65535;
 constexpr size_t NAME_LIMIT = 255;
 constexpr size_t TOKEN_LIMIT = 255;
+// Tags a game may have: far beyond any real one, and a game past it is refused. Reading costs time and
+// memory in proportion to the text read, however many tags a game has.
+constexpr int TAG_LIMIT = 1000000;
 // A tag name is a symbol: letters, digits and these signs.
 const char* const TAG_NAME_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_+#=:-";
 // A token quoted in a note is cut to this many characters.
@@ -217,6 +220,11 @@ void read_tag(GameRead& g) {
     while (peek(r) != END && peek(r) != '\n' && get(r) != ']') {
     }
     if (g.stopped) return;
+    if (g.game->tag_count >= TAG_LIMIT && !game_tag(g.game, name.c_str())) {
+        refuse(g, line_prefix(line) + "the game has more than the " + std::to_string(TAG_LIMIT) +
+                      " tags a game may have");
+        return;
+    }
     if (!game_set_tag(g.game, name.c_str(), value.c_str())) {
         refuse(g, "out of memory");
         return;

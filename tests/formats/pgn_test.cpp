@@ -273,6 +273,36 @@ TEST(ReadPgn, HugeAndDeepInput) {
     game_free(cut.game);
 }
 
+// Many distinct tags keep their order and are each found, a repeated name takes the new value in its place;
+// past the limit a game is refused.
+TEST(ReadPgn, ManyTags) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "[Tag" + std::to_string(i) + " \"" + std::to_string(i) + "\"]\n";
+    text += "[Tag2500 \"again\"]\n[White \"W\"]\n\n1. e4 *\n";
+    const PgnImport r = import_pgn_text(text.data(), text.size());
+    ASSERT_TRUE(r.game) << r.reason;
+    ASSERT_EQ(r.game->tag_count, 5001);
+    for (int i = 0; i < 5000; ++i) {
+        const std::string name = "Tag" + std::to_string(i), value = i == 2500 ? "again" : std::to_string(i);
+        EXPECT_STREQ(r.game->tags[i].name, name.c_str());
+        EXPECT_STREQ(game_tag(r.game, name.c_str()), value.c_str());
+    }
+    EXPECT_STREQ(r.game->white_name, "W");
+    EXPECT_EQ(game_tag(r.game, "Tag5000"), nullptr);
+    game_free(r.game);
+
+    std::string huge;
+    for (int i = 0; i <= 1000000; ++i) huge += "[T" + std::to_string(i) + " \"\"]\n";
+    huge += "[T7 \"x\"]\n\n1. e4 *\n[White \"B\"]\n\n1. d4 *\n";
+    const PgnImport past = import_pgn_text(huge.data(), huge.size());
+    EXPECT_EQ(past.game, nullptr);
+    EXPECT_EQ(past.reason, "line 1000001: the game has more than the 1000000 tags a game may have");
+    const PgnImport next = import_pgn_text(huge.data(), huge.size(), 2);
+    ASSERT_TRUE(next.game);
+    EXPECT_EQ(line_of(next.game), "d4");
+    game_free(next.game);
+}
+
 // The clipboard gives texts, not files: the same reader, and "text" in the reasons.
 TEST(ReadPgn, Texts) {
     const std::string text = "[White \"A\"]\n\n1. e4 e5 *\n";
