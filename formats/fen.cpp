@@ -7,6 +7,7 @@
 
 #include "board/attacks.h"
 #include "board/castling.h"
+#include "formats/input_file.h"
 #include "game/game.h"
 
 namespace {
@@ -250,18 +251,19 @@ Game* load_position_text(const char* text, const char** reason) {
 }
 
 Game* read_position_file(const char* path, int index, const char** reason) {
-    FILE* f = std::fopen(path, "r");
-    if (!f) {
-        if (reason) *reason = "the file cannot be opened";
-        return nullptr;
-    }
+    InputKind kind = InputKind::REGULAR;
+    FILE* f = open_input_file(path, false, &kind, reason);
+    if (!f) return nullptr;
     char line[256];
     bool any = false;
     for (int i = 0; i <= index && std::fgets(line, sizeof line, f); ++i) any = true;
-    const bool unreadable = std::ferror(f) != 0;  // a folder opens but cannot be read
+    const bool unreadable = std::ferror(f) != 0;
     std::fclose(f);
     if (!any) {
-        if (reason) *reason = unreadable ? "the file cannot be read" : "the file holds no position";
+        if (reason)
+            *reason = unreadable                  ? "the file cannot be read"
+                      : kind == InputKind::PIPE ? "the pipe holds no position"
+                                                : "the file holds no position";
         return nullptr;
     }
     return load_position_text(line, reason);

@@ -8,6 +8,7 @@
 
 #include "board/notation.h"
 #include "formats/fen.h"
+#include "formats/input_file.h"
 #include "game/game.h"
 
 namespace {
@@ -342,13 +343,12 @@ bool read_game_text(GameRead& g) {
 }  // namespace
 
 PgnReader* pgn_open_file(const char* path, const char** reason) {
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file) {
-        if (reason) *reason = "the file cannot be opened";
-        return nullptr;
-    }
+    InputKind kind = InputKind::REGULAR;
+    FILE* file = open_input_file(path, false, &kind, reason);
+    if (!file) return nullptr;
     PgnReader* r = new PgnReader;
     r->file = file;
+    if (kind == InputKind::PIPE) r->kind = "pipe";
     r->chunk.resize(CHUNK_SIZE);
     skip_byte_order_mark(r);
     return r;
