@@ -23,6 +23,9 @@ constexpr size_t TOKEN_LIMIT = 255;
 constexpr int TAG_LIMIT = 1000000;
 // A tag name is a symbol: letters, digits and these signs.
 const char* const TAG_NAME_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_+#=:-";
+// Evaluation signs that some programs write in the move text instead of the NAGs they stand for: $18, $19,
+// $14, $15, $16, $17, $10, $13 and $44. They are passed over as NAGs are.
+const char* const TEXT_ANNOTATIONS[] = {"+-", "-+", "+=", "=+", "+/-", "-/+", "=", "\xE2\x88\x9E", "=/\xE2\x88\x9E"};
 // A token quoted in a note is cut to this many characters.
 constexpr size_t QUOTE_LIMIT = 24;
 constexpr int END = -1;
@@ -276,6 +279,8 @@ void play_token(GameRead& g, std::string t, int line) {
     if (t[0] == '.') t.erase(0, t.find_first_not_of('.'));  // the dots of "12. ..."
     if (t.find_first_not_of("!?") == std::string::npos) return;  // empty, or a glyph standing alone
     if (t[0] == '$' || t == "e.p." || t == "ep") return;  // a NAG, or e.p. written apart from its capture
+    for (const char* sign : TEXT_ANNOTATIONS)
+        if (t == sign) return;
     Game* game = g.game;
     if (t == "--") {
         stop(g, line_prefix(line) + move_number(g) + "-- is a null move: the main line ends there");
@@ -290,7 +295,7 @@ void play_token(GameRead& g, std::string t, int line) {
                     " moves a line has room for");
         return;
     }
-    const Move move = parse_move(game, normalised(t).c_str());
+    const Move move = parse_move(game, normalised(t).c_str(), MoveTextRule::STANDARD);
     if (move != NULL_MOVE && game_play_move(game, move)) {
         game->length = game->ply;
         return;
@@ -381,6 +386,11 @@ bool pgn_next_game(PgnReader* reader, Game* game, PgnGame* out, bool skim) {
         if (!read_game_text(g)) return false;
         // Text with neither a tag nor a move that can be played is not a game.
         if (g.any_tag || game->length > 0) {
+            // A game read in part keeps why, for its export to say so.
+            if (!out->refused && !out->note.empty() && !game_set_tag(game, PGN_STOP_TAG, out->note.c_str())) {
+                out->refused = true;
+                out->note = "out of memory";
+            }
             game_mark_tagged_line(game);
             return true;
         }

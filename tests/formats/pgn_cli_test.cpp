@@ -89,6 +89,12 @@ TEST_F(PgnCommand, ListAndExport) {
               "[Event \"Club\"]\n[Site \"?\"]\n[Date \"2024.05.01\"]\n[Round \"?\"]\n[White \"Alice\"]\n[Black \"Bob\"]\n"
               "[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n");
 
+    // Game 2 was read in part: its export says where the reading stopped, and gives no result.
+    const CliRun part = run_cli("pgn --export --game 2 " + path);
+    EXPECT_EQ(part.status, 0);
+    EXPECT_EQ(part.out.substr(part.out.find("\n\n")),
+              "\n\n1. d4 d5 {The rest of the game was not read: line 12: 2. Nxe9 is not a legal\nmove} *\n");
+
     // The export is read back to the same game.
     const std::string again = path + ".again.pgn";
     std::ofstream(again) << exported.out;

@@ -105,6 +105,16 @@ const ReadCase read_cases[] = {
      "a8Q gxh1Q Kd2 Kd7 cxb8R"},
     {"fen_black_to_move", "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n\n40... Kd7 41. e4 Ke6 41. ... x\n",
      "Kd7 e4 Ke6", "line 4: 42. x is not a legal move"},
+    // Standard text only: a pawn move to a square is the advance on its file, a promotion without its piece
+    // a queen, and evaluation signs written as text are passed over as the NAGs they stand for.
+    {"pawn_capture_needs_its_file", "[FEN \"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1\"]\n\n1. d5 Kd7 1-0\n", "",
+     "line 3: 1. d5 is not a legal move"},
+    {"pawn_capture_with_its_file", "[FEN \"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1\"]\n\n1. exd5 Kd7 1-0\n", "exd5 Kd7"},
+    {"promotion_without_piece_is_a_queen", "[FEN \"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. b8+ Kd7 2. Qb7+ *\n",
+     "b8Q Kd7 Qb7"},
+    {"text_annotations",
+     "1. e4 += e5 =+ 2. Nf3 +/- Nc6 -/+ 3. Bb5 +- a6 -+ 4. Ba4 = Nf6 \xE2\x88\x9E 5. O-O =/\xE2\x88\x9E Be7 6. +- Re1 1-0\n",
+     "e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6 O-O Be7 Re1"},
     {"result_ends_the_game", "1. e4 e5 2. Nf3 Nc6 1-0 3. Bb5\n", "e4 e5 Nf3 Nc6"},
     {"no_final_line_end", "1. e4 e5", "e4 e5"},
     {"illegal_move", "[White \"A\"]\n\n1. e4 e5\n2. Nf3 Nf6\n3. Nxe9 Nc6\n", "e4 e5 Nf3 Nf6",
