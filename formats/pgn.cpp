@@ -279,8 +279,9 @@ void play_token(GameRead& g, std::string t, int line) {
     if (t[0] == '.') t.erase(0, t.find_first_not_of('.'));  // the dots of "12. ..."
     if (t.find_first_not_of("!?") == std::string::npos) return;  // empty, or a glyph standing alone
     if (t[0] == '$' || t == "e.p." || t == "ep") return;  // a NAG, or e.p. written apart from its capture
-    for (const char* sign : TEXT_ANNOTATIONS)
-        if (t == sign) return;
+    if (t[0] == '+' || t[0] == '-' || t[0] == '=' || t[0] == '\xE2')  // a move begins otherwise
+        for (const char* sign : TEXT_ANNOTATIONS)
+            if (t == sign) return;
     Game* game = g.game;
     if (t == "--") {
         stop(g, line_prefix(line) + move_number(g) + "-- is a null move: the main line ends there");
