@@ -1,9 +1,12 @@
 #include "formats/fen.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "board/attacks.h"
 #include "board/castling.h"
@@ -314,9 +317,14 @@ char* position_text(const Game* game, char* buffer) {
 }
 
 bool write_position_file(const Game* game, const char* path) {
-    FILE* f = std::fopen(path, "w");
+    // Written whole: a temporary file beside the target, renamed over it once complete. Whatever the path
+    // named before (a named pipe too) is replaced, and the writing never waits for a reader.
+    const std::string temporary = std::string(path) + ".part" + std::to_string(getpid());
+    FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) return false;
     char text[4096];
     const bool written = std::fprintf(f, "%s\n", position_text(game, text)) > 0;
-    return (std::fclose(f) == 0) && written;
+    if (std::fclose(f) == 0 && written && std::rename(temporary.c_str(), path) == 0) return true;
+    std::remove(temporary.c_str());
+    return false;
 }
