@@ -51,10 +51,6 @@ bool ep_square_plausible(const Board* b, Side side, Square ep) {
     return !(occ & (bit(ep) | bit(origin))) && (pieces_of(b, white ? BLACK : WHITE, PAWN) & bit(pawn));
 }
 
-}  // namespace
-
-namespace {
-
 // A side starts with sixteen men, eight of them pawns, and comes by a queen beyond the first, or a rook, bishop
 // or knight beyond the first two, only by promoting a pawn that is then gone.
 constexpr int START_MEN = 16, START_PAWNS = 8;

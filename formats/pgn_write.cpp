@@ -192,8 +192,8 @@ std::string pgn_text(Game* game) {
         add_tag(out, "SetUp", "1");
         add_tag(out, "FEN", setup_fen.c_str());
     }
-    static const char* const WRITTEN[] = {"Event", "Site",  "Date", "Round",     "White",
-                                          "Black", "Result", "SetUp", "FEN", PGN_STOP_TAG};
+    static const char* const WRITTEN[] = {"Event",  "Site",  "Date", "Round", "White",
+                                          "Black",  "Result", "SetUp", "FEN", PGN_STOP_TAG};
     for (int i = 0; i < game->tag_count; ++i) {
         const GameTag& tag = game->tags[i];
         if (std::none_of(std::begin(WRITTEN), std::end(WRITTEN), [&tag](const char* n) { return std::strcmp(tag.name, n) == 0; }))
