@@ -8,6 +8,7 @@
 
 #include "board/notation.h"
 #include "formats/fen.h"
+#include "core/input_file.h"
 #include "game/game.h"
 
 namespace {
@@ -17,8 +18,14 @@ constexpr size_t CHUNK_SIZE = 65536;
 constexpr size_t VALUE_LIMIT = 65535;
 constexpr size_t NAME_LIMIT = 255;
 constexpr size_t TOKEN_LIMIT = 255;
+// Tags a game may have: far beyond any real one, and a game past it is refused. Reading costs time and
+// memory in proportion to the text read, however many tags a game has.
+constexpr int TAG_LIMIT = 1000000;
 // A tag name is a symbol: letters, digits and these signs.
 const char* const TAG_NAME_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_+#=:-";
+// Evaluation signs that some programs write in the move text instead of the NAGs they stand for: $18, $19,
+// $14, $15, $16, $17, $10, $13 and $44. They are passed over as NAGs are.
+const char* const TEXT_ANNOTATIONS[] = {"+-", "-+", "+=", "=+", "+/-", "-/+", "=", "\xE2\x88\x9E", "=/\xE2\x88\x9E"};
 // A token quoted in a note is cut to this many characters.
 constexpr size_t QUOTE_LIMIT = 24;
 constexpr int END = -1;
@@ -217,6 +224,11 @@ void read_tag(GameRead& g) {
     while (peek(r) != END && peek(r) != '\n' && get(r) != ']') {
     }
     if (g.stopped) return;
+    if (g.game->tag_count >= TAG_LIMIT && !game_tag(g.game, name.c_str())) {
+        refuse(g, line_prefix(line) + "the game has more than the " + std::to_string(TAG_LIMIT) +
+                      " tags a game may have");
+        return;
+    }
     if (!game_set_tag(g.game, name.c_str(), value.c_str())) {
         refuse(g, "out of memory");
         return;
@@ -267,6 +279,9 @@ void play_token(GameRead& g, std::string t, int line) {
     if (t[0] == '.') t.erase(0, t.find_first_not_of('.'));  // the dots of "12. ..."
     if (t.find_first_not_of("!?") == std::string::npos) return;  // empty, or a glyph standing alone
     if (t[0] == '$' || t == "e.p." || t == "ep") return;  // a NAG, or e.p. written apart from its capture
+    if (t[0] == '+' || t[0] == '-' || t[0] == '=' || t[0] == '\xE2')  // a move begins otherwise
+        for (const char* sign : TEXT_ANNOTATIONS)
+            if (t == sign) return;
     Game* game = g.game;
     if (t == "--") {
         stop(g, line_prefix(line) + move_number(g) + "-- is a null move: the main line ends there");
@@ -281,7 +296,7 @@ void play_token(GameRead& g, std::string t, int line) {
                     " moves a line has room for");
         return;
     }
-    const Move move = parse_move(game, normalised(t).c_str());
+    const Move move = parse_move(game, normalised(t).c_str(), MoveTextRule::STANDARD);
     if (move != NULL_MOVE && game_play_move(game, move)) {
         game->length = game->ply;
         return;
@@ -334,13 +349,12 @@ bool read_game_text(GameRead& g) {
 }  // namespace
 
 PgnReader* pgn_open_file(const char* path, const char** reason) {
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file) {
-        if (reason) *reason = "the file cannot be opened";
-        return nullptr;
-    }
+    InputKind kind = InputKind::REGULAR;
+    FILE* file = open_input_file(path, false, &kind, reason);
+    if (!file) return nullptr;
     PgnReader* r = new PgnReader;
     r->file = file;
+    if (kind == InputKind::PIPE) r->kind = "pipe";
     r->chunk.resize(CHUNK_SIZE);
     skip_byte_order_mark(r);
     return r;
@@ -373,6 +387,11 @@ bool pgn_next_game(PgnReader* reader, Game* game, PgnGame* out, bool skim) {
         if (!read_game_text(g)) return false;
         // Text with neither a tag nor a move that can be played is not a game.
         if (g.any_tag || game->length > 0) {
+            // A game read in part keeps why, for its export to say so.
+            if (!out->refused && !out->note.empty() && !game_set_tag(game, PGN_STOP_TAG, out->note.c_str())) {
+                out->refused = true;
+                out->note = "out of memory";
+            }
             game_mark_tagged_line(game);
             return true;
         }

@@ -7,15 +7,26 @@
 // ; to the line end), lines beginning with %, NAGs, annotation glyphs and variations, nested to any depth, are
 // passed over. Move numbers, castling with zeros, e.p. and promotions without "=" are read.
 //
+// Moves are read by the standard rule of board/notation.h: a pawn move named by its destination alone is the
+// advance on that file (d5 is never exd5), a promotion without its piece is the queen. The evaluation signs
+// that some programs write in the move text (+-, -+, +=, =+, +/-, -/+, =, and the infinity sign alone or
+// after =/) are passed over like the NAGs they stand for.
+//
 // A move that cannot be played ends the main line there: the game keeps the moves before it, and a note says
-// where and why ("line 14: 23. Nxe9 is not a legal move"). A game is refused only when it cannot be set up at
-// all: a FEN tag whose position cannot be played, or a tag that cannot be read.
+// where and why ("line 14: 23. Nxe9 is not a legal move"). The Game keeps that note as its PGN_STOP_TAG, so
+// that its export says where the reading stopped and gives no result. A game is refused only when it cannot be
+// set up at all: a FEN tag whose position cannot be played, a tag that cannot be read, or more than 1,000,000
+// tags.
 
 #include <cstddef>
 #include <string>
 
 struct Game;
 struct PgnReader;
+
+// The tag under which a game read in part keeps the note on where and why its main line ends. The name holds
+// characters no PGN tag name may, so no file can give it.
+constexpr const char* PGN_STOP_TAG = "(read in part)";
 
 // One game read from a source.
 struct PgnGame {

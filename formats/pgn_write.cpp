@@ -13,6 +13,7 @@
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "formats/fen.h"
+#include "formats/pgn.h"
 #include "game/game.h"
 
 namespace {
@@ -149,9 +150,26 @@ std::string pgn_text(Game* game) {
     const bool tag_holds = tagged && game_line_is_tagged(game) &&
                            (!std::strcmp(tagged, "1-0") || !std::strcmp(tagged, "0-1") ||
                             !std::strcmp(tagged, "1/2-1/2") || !std::strcmp(tagged, "*"));
-    const std::string result = tag_holds ? tagged : pgn_result(game);
+    // A line read only in part says where the reading stopped, and has no result.
+    const char* stop_note = game_line_is_tagged(game) ? game_tag(game, PGN_STOP_TAG) : nullptr;
+    const std::string result = stop_note ? "*" : tag_holds ? tagged : pgn_result(game);
     while (game->ply > ply) game_take_back(game);
     game->length = length;
+    if (stop_note) {
+        // Word by word, so that the lines stay short; a brace in the note would end the comment early.
+        std::string comment = std::string("{The rest of the game was not read: ") + stop_note;
+        comment.erase(std::remove(comment.begin() + 1, comment.end(), '}'), comment.end());
+        comment += "} ";
+        std::string word;
+        for (const char c : comment) {
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+                word += c;
+            } else if (!word.empty()) {
+                add_token(word);
+                word.clear();
+            }
+        }
+    }
     add_token(result);
     moves += line;
     moves += '\n';
@@ -174,7 +192,8 @@ std::string pgn_text(Game* game) {
         add_tag(out, "SetUp", "1");
         add_tag(out, "FEN", setup_fen.c_str());
     }
-    static const char* const WRITTEN[] = {"Event", "Site", "Date", "Round", "White", "Black", "Result", "SetUp", "FEN"};
+    static const char* const WRITTEN[] = {"Event",  "Site",  "Date", "Round", "White",
+                                          "Black",  "Result", "SetUp", "FEN", PGN_STOP_TAG};
     for (int i = 0; i < game->tag_count; ++i) {
         const GameTag& tag = game->tags[i];
         if (std::none_of(std::begin(WRITTEN), std::end(WRITTEN), [&tag](const char* n) { return std::strcmp(tag.name, n) == 0; }))

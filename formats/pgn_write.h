@@ -7,7 +7,8 @@
 // initial position, the Game's other tags in their order, standard algebraic moves (disambiguated among legal
 // moves only, "=Q", "+" and "#"), the result, and lines shorter than 80 characters. The result is the Result
 // tag while the line is the one read with it; otherwise 1-0, 0-1 or 1/2-1/2 for mate and stalemate at the end
-// of the line, else "*".
+// of the line, else "*". A line read only in part (formats/pgn.h, PGN_STOP_TAG) is written, while it is the
+// one read, with a comment at its end on where the reading stopped, and "*".
 //
 // The Game is walked back and forth to reach each position; it is left exactly as it was found.
 

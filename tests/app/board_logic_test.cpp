@@ -20,6 +20,8 @@
 #include "app/edited_position.h"
 #include "app/eval_score.h"
 #include "app/record_rows.h"
+#include "formats/fen.h"
+#include "game/game.h"
 #include "search/search.h"
 
 namespace {
@@ -159,6 +161,27 @@ TEST(EditedPosition, CastlingRightsAreDerivedFromTheHomeSquares) {
     EXPECT_EQ(palette_cell(editor_palette_at(v, 444, 16 + 6 * 400 / 13 + 5)), 6 + 5);
     EXPECT_EQ(editor_palette_at(v, 444, 410), EDITOR_ERASER);
     EXPECT_EQ(editor_palette_at(v, 400, 20), -1);
+}
+
+// The editor puts any piece on any square; what it accepts goes through the position reader, which refuses
+// counts no game can reach.
+TEST(EditedPosition, CountsNoGameCanReachAreRefused) {
+    EditedPosition p{};
+    for (int& c : p.cells) c = -1;
+    p.side = 128;  // Black, in check, to move
+    p.cells[4] = 5;       // K e1
+    p.cells[60] = 6 + 5;  // k e8
+    for (int s = 16; s < 25; ++s) p.cells[s] = 4;  // nine white queens: the first and eight promoted
+    const char* reason = nullptr;
+    Game* game = load_position_text(edited_position_text(p).c_str(), &reason);
+    EXPECT_NE(game, nullptr) << reason;
+    game_free(game);
+    p.cells[25] = 4;
+    EXPECT_EQ(load_position_text(edited_position_text(p).c_str(), &reason), nullptr);
+    EXPECT_STREQ(reason, "White has more promoted pieces than missing pawns");
+    for (int s = 16; s < 26; ++s) p.cells[s] = 6 + 0;  // ten black pawns
+    EXPECT_EQ(load_position_text(edited_position_text(p).c_str(), &reason), nullptr);
+    EXPECT_STREQ(reason, "Black has more than 8 pawns");
 }
 
 class ArchiveFiles : public ::testing::Test {
