@@ -14,7 +14,6 @@
 #include "search/clock.h"
 #include "search/threads.h"
 #include "search/time_manager.h"
-#include "uci/strength.h"
 
 using namespace shell;
 
@@ -103,17 +102,11 @@ void start(Task task) {
     job.max_depth = ENGINE_MAX_DEPTH;
     if (task == Task::MOVE) {
         job.time_ms = move_time_ms();
-        if (LEVELS[play.level]) {
-            const StrengthLevel level = strength_level(LEVELS[play.level]);
-            job.nodes = level.nodes;
-            job.lines = level.lines;
-            job.bonus_cp = level.bonus_cp;
-            job.elo = LEVELS[play.level];
-        }
+        job.elo = LEVELS[play.level];
     } else if (task == Task::HINT) {
         job.time_ms = HINT_TIME_MS;
     }
-    set_search_threads(task == Task::ANALYSIS ? processor_count() - 1 : play.threads);
+    job.threads = usable_search_threads(task == Task::ANALYSIS ? processor_count() - 1 : play.threads);
     if (!engine_start(game, job)) {
         std::fputs("Can't start the engine\n", stderr);
         return;
@@ -213,7 +206,7 @@ bool key_level() {
 
 // Takes effect at the next search; a search running now keeps its threads.
 bool key_threads(int change) {
-    play.threads = set_search_threads(play.threads + change);
+    play.threads = usable_search_threads(play.threads + change);
     output_sink("Threads: %d\n", play.threads);
     return false;
 }

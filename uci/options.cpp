@@ -119,7 +119,7 @@ void cmd_setoption(Session* s, const std::vector<std::string>& words, const std:
     } else if (same_text_ignoring_case(name, "MultiPV")) {
         read_spin("MultiPV", value, 1, UCI_MULTIPV_MAX, &o.multipv);
     } else if (same_text_ignoring_case(name, "Threads")) {
-        if (read_spin("Threads", value, 1, processor_count(), &o.threads)) set_search_threads(o.threads);
+        read_spin("Threads", value, 1, processor_count(), &o.threads);
     } else if (same_text_ignoring_case(name, "Ponder")) {
         read_check("Ponder", value, &o.ponder);
     } else if (same_text_ignoring_case(name, "UCI_LimitStrength")) {
