@@ -11,6 +11,7 @@
 #include "search/pv.h"
 #include "search/search.h"
 #include "search/search_call.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 
@@ -34,7 +35,10 @@ void SearchWorker::add_statistics(const SearchStatistics& other) {
 }
 
 bool SearchWorker::poll(Game* game) {
-    if (listener && listener->stop_now(game)) return true;
+    if (listener) {
+        listener->searched(move_count + helper_move_count());
+        if (listener->stop_now(game)) return true;
+    }
     return timed && time_up(game);
 }
 

@@ -10,6 +10,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
+#include "eval/tables.h"
 #include "game/game.h"
 #include "search/clock.h"
 #include "search/draw.h"
@@ -333,6 +334,7 @@ private:
     void search_root_move(int d, int i) {
         const int idx = root_order_[i];
         const Move m = list_.moves[idx];
+        if (reporting()) listener_->root_move(m, i + 1, d + 1);
         make_move(game_, m);
         const uint64_t before = w_.move_count;
         int alpha;
@@ -585,6 +587,8 @@ std::vector<SearchLine> iteration_lines(const IterationReport& report) {
 
 bool SearchListener::stop_now(Game*) { return false; }
 void SearchListener::iteration(const IterationReport&) {}
+void SearchListener::root_move(Move, int, int) {}
+void SearchListener::searched(uint64_t) {}
 void SearchListener::report(const SearchReport& report) {
     char buffer[REPORT_TEXT_SIZE];
     format_report(report, buffer, sizeof buffer);
@@ -661,4 +665,22 @@ void helper_search(SearchWorker& worker, Game* game, int first_depth, int max_de
     limits.root_moves = root_moves;
     RootSearch root(worker, game, max_depth, RootRole{true, first_depth, seed}, &limits, nullptr);
     root.run();
+}
+
+namespace {
+
+// Each page of the block read and written back unchanged.
+void touch_pages(void* start, size_t bytes) {
+    volatile unsigned char* p = static_cast<unsigned char*>(start);
+    for (size_t i = 0; i < bytes; i += 4096) p[i] = p[i];
+}
+
+}  // namespace
+
+void touch_search_tables(Game* game) {
+    tt_touch(game->tt);
+    if (const PawnHashTable* pawns = game->pawn_hash)
+        touch_pages(pawns->entries, size_t(pawns->count) * sizeof(PawnEntry));
+    for (const PstCache* cache : game->pst_caches)
+        if (cache) touch_pages(cache->entries, size_t(cache->count) * sizeof(PstEntry));
 }

@@ -85,6 +85,11 @@ public:
     // True ends the search as at a stop request; the clock is looked at after it when the search is timed.
     virtual bool stop_now(Game* game);
     virtual void iteration(const IterationReport& report);
+    // Before each root move of an iteration: its place in the iteration's order (from 1) and the depth the
+    // iteration reports.
+    virtual void root_move(Move move, int number, int depth);
+    // At every poll, before stop_now: the moves the search has made so far, the helpers' included.
+    virtual void searched(uint64_t nodes);
     // By default: the report's Iterations text (format_report) to text().
     virtual void report(const SearchReport& report);
     virtual void text(const char* text);
@@ -104,5 +109,10 @@ struct SearchResult {
 };
 
 SearchResult run_search(Game* game, const SearchLimits& limits, SearchListener* listener);
+
+// Brings the pages of the Game's tables (the transposition table, the pawn hash, the piece-square caches) into
+// memory without changing what they hold, so that the first search of a process does not spend its first
+// milliseconds on the system mapping them. Not while a search runs on the Game.
+void touch_search_tables(Game* game);
 
 #endif

@@ -14,6 +14,7 @@
 #include "search/search_call.h"
 #include "search/strength.h"
 #include "search/time_manager.h"
+#include "search/tt.h"
 #include "uci/book_choice.h"
 #include "uci/output.h"
 #include "uci/session.h"
@@ -39,6 +40,7 @@ struct GoArguments {
     int movetime = -1;
     int depth = 0;
     int nodes = 0;
+    int mate = 0;  // moves
     bool infinite = false;
     bool ponder = false;
     bool has_searchmoves = false;
@@ -50,7 +52,8 @@ struct Field {
     const char* name;
     int* value;
 };
-constexpr const char* NUMBER_FIELDS[] = {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth", "nodes"};
+constexpr const char* NUMBER_FIELDS[] = {"wtime", "btime", "winc",  "binc", "movestogo",
+                                         "movetime", "depth", "nodes", "mate"};
 
 bool is_go_keyword(const std::string& word) {
     if (word == "infinite" || word == "ponder" || word == "searchmoves" || word == "mate") return true;
@@ -63,7 +66,8 @@ void read_go_arguments(const std::vector<std::string>& words, GoArguments* go) {
     const Field fields[] = {{"wtime", &go->time[WHITE]},       {"btime", &go->time[BLACK]},
                             {"winc", &go->increment[WHITE]},   {"binc", &go->increment[BLACK]},
                             {"movestogo", &go->moves_to_go},   {"movetime", &go->movetime},
-                            {"depth", &go->depth},             {"nodes", &go->nodes}};
+                            {"depth", &go->depth},             {"nodes", &go->nodes},
+                            {"mate", &go->mate}};
     for (size_t i = 1; i < words.size(); ++i) {
         if (words[i] == "infinite") {
             go->infinite = true;
@@ -106,6 +110,12 @@ void end_pondering(Session* s, Game* game) {
 
 // A search of the session: its poll watches the input and the clock; unless quiet, each completed iteration's
 // lines become info lines, and the report text goes to standard error when the Report option asks for it.
+// Between the lines a search sends, at most this long passes once it has run this long.
+constexpr int PROGRESS_MS = 1000;
+
+// A search of the session: its poll watches the input and the clock; unless quiet, each completed iteration's
+// lines become info lines, a long search also tells the root move it searches and its progress once a second,
+// and the report text goes to standard error when the Report option asks for it.
 class SessionListener : public SearchListener {
 public:
     SessionListener(Session* s, bool quiet) : s_(s), quiet_(quiet) {}
@@ -116,8 +126,22 @@ public:
             s_->ponderhit = false;
             if (s_->pondering) end_pondering(s_, game);
         }
+        if (!quiet_) {
+            const int ms = elapsed_ms(game);
+            if (ms - last_line_ms_ >= PROGRESS_MS) send_progress(ms);
+        }
         if (s_->stop_requested || s_->quit_requested) return true;
         return s_->limits.use_clock && time_up(game);
+    }
+
+    void searched(uint64_t nodes) override { nodes_ = nodes; }
+
+    void root_move(Move move, int number, int depth) override {
+        if (quiet_) return;
+        const int ms = elapsed_ms(s_->game);
+        if (ms < PROGRESS_MS) return;
+        send("info depth " + std::to_string(depth) + " currmove " + uci_text(move) + " currmovenumber " +
+             std::to_string(number));
     }
 
     // As many info lines as MultiPV asks, each tagged with its rank when it asks for more than one. The lines
@@ -127,9 +151,16 @@ public:
         s_->last = iteration_lines(report);
         for (Iteration& it : s_->last) check_line(s_, &it.pv, it.from_table);
         const int shown = std::min<int>(s_->options.multipv, int(s_->last.size()));
+        const int hashfull = tt_hashfull(s_->game->tt);
         for (int k = 0; k < shown; ++k)
-            send_iteration_info(s_->last[size_t(k)], report.nodes, report.time_ms,
-                                s_->options.multipv > 1 ? k + 1 : 0);
+            send_iteration_info(s_->last[size_t(k)], report.nodes, report.time_ms, s_->options.multipv > 1 ? k + 1 : 0,
+                                hashfull);
+        if (shown > 0) {
+            last_sent_ = s_->last[size_t(shown - 1)];
+            last_sent_rank_ = s_->options.multipv > 1 ? shown : 0;
+            sent_line_ = true;
+        }
+        last_line_ms_ = report.time_ms;
     }
 
     void report(const SearchReport& report) override {
@@ -137,9 +168,27 @@ public:
     }
     void text(const char* text) override { std::fputs(text, stderr); }
 
+    // The line, with that rank, would repeat the line sent last.
+    bool already_sent(const Iteration& line, int rank) const {
+        return sent_line_ && rank == last_sent_rank_ && line.depth == last_sent_.depth &&
+               line.seldepth == last_sent_.seldepth && line.score == last_sent_.score && line.pv == last_sent_.pv;
+    }
+
 private:
+    void send_progress(int ms) {
+        const uint64_t nps = nodes_ * 1000 / uint64_t(ms > 0 ? ms : 1);
+        send("info nodes " + std::to_string(nodes_) + " nps " + std::to_string(nps) + " hashfull " +
+             std::to_string(tt_hashfull(s_->game->tt)) + " time " + std::to_string(ms));
+        last_line_ms_ = ms;
+    }
+
     Session* s_;
     bool quiet_;
+    uint64_t nodes_ = 0;
+    int last_line_ms_ = 0;
+    Iteration last_sent_;
+    int last_sent_rank_ = 0;
+    bool sent_line_ = false;
 };
 
 bool stopping(const Session* s, const Game* game) {
@@ -162,16 +211,15 @@ void wait_until_told(Session* s) {
 }
 
 // Searches the current position on the engine's Game; the move played, or 0.
-Move search_position(Session* s, const SearchLimits& limits, SearchResult* result) {
+Move search_position(Session* s, const SearchLimits& limits, SessionListener* listener, SearchResult* result) {
     Game* game = s->game;
     game_copy_line(game, s->line, 0);
-    SessionListener listener(s, false);
-    *result = run_search(game, limits, &listener);
+    *result = run_search(game, limits, listener);
     if (!result->played) {
         // The driver declares a draw by rule without moving. The other program still needs a move, so the
         // position is searched on its own.
         game_keep_only_current(game);
-        *result = run_search(game, limits, &listener);
+        *result = run_search(game, limits, listener);
         if (!result->played) return NULL_MOVE;
     }
     return result->move;
@@ -255,7 +303,7 @@ int move_limit_ms(const GoArguments& go, int us) {
     if (go.infinite) return INT_MAX;
     if (go.movetime >= 0) return go.movetime;
     if (go.time[us] >= 0) return move_time_from_clock(go.time[us], go.increment[us], go.moves_to_go);
-    if (go.depth <= 0 && go.nodes <= 0) return DEFAULT_MOVE_MS;
+    if (go.depth <= 0 && go.nodes <= 0 && go.mate <= 0) return DEFAULT_MOVE_MS;
     return INT_MAX;
 }
 
@@ -297,10 +345,16 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     }
 
     if (go.depth > 0) s->limits.depth = go.depth < UCI_MAX_DEPTH ? go.depth : UCI_MAX_DEPTH;
+    // A mate in N moves is 2N - 1 plies: the search goes to two plies beyond, and ends early at a mate it finds.
+    if (go.mate > 0) s->limits.depth = std::min(s->limits.depth, std::min(2 * go.mate + 1, UCI_MAX_DEPTH));
     const int limit_ms = move_limit_ms(go, side_colour(game));
     if (s->pondering) s->limits.move_ms = limit_ms == INT_MAX ? 0 : limit_ms;
     s->limits.use_clock = !s->pondering && limit_ms != INT_MAX;
-    limits.strength_elo = s->options.limit_strength ? s->options.elo : 0;
+    // The level is for the moves played: analysis and pondering search at full strength.
+    const bool full_strength = go.infinite || go.ponder;
+    if (s->options.limit_strength && full_strength)
+        send_info_string("UCI_LimitStrength: analysis and pondering search at full strength");
+    limits.strength_elo = s->options.limit_strength && !full_strength ? s->options.elo : 0;
     s->limits.nodes = strength_node_limit(go.nodes > 0 ? uint64_t(go.nodes) : 0, strength_level_for(limits.strength_elo));
     limits.time_ms = s->limits.use_clock ? limit_ms : 0;
     limits.depth = s->limits.depth;
@@ -319,7 +373,8 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     const int64_t start = now_us();
     s->last.clear();
     SearchResult result;
-    best = search_position(s, limits, &result);
+    SessionListener listener(s, false);
+    best = search_position(s, limits, &listener, &result);
     uint64_t nodes = result.statistics.move_count;
     // The driver can only play a move of the root list; the test guards the reply all the same.
     const std::vector<Move> allowed =
@@ -337,6 +392,13 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
         final_line = s->last[pick];
     }
     const int time_ms = int((now_us() - start) / 1000);
-    send_iteration_info(final_line, nodes, time_ms, s->options.multipv > 1 ? 1 : 0);
+    // One last line, for the move played, unless the line just sent says it.
+    const int rank = s->options.multipv > 1 ? 1 : 0;
+    if (!listener.already_sent(final_line, rank))
+        send_iteration_info(final_line, nodes, time_ms, rank, tt_hashfull(game->tt));
     answer(s, best, final_line.pv.size() >= 2 ? final_line.pv[1] : NULL_MOVE);
+}
+
+void prepare_search(Session* s) {
+    if (s->game) touch_search_tables(s->game);
 }

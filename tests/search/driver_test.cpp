@@ -13,10 +13,11 @@
 #include "game/game.h"
 #include "search/clock.h"
 #include "search/draw.h"
+#include "search/random.h"
+#include "search/report.h"
+#include "search/search.h"
 #include "search/search_call.h"
 #include "search/strength.h"
-#include "search/random.h"
-#include "search/search.h"
 #include "search/tt.h"
 #include "search_support.h"
 #include "support.h"
@@ -312,6 +313,57 @@ TEST(Driver, AStrengthLevelPlaysTheLineItsBonusFavours) {
         EXPECT_EQ(board_check(game->board, game->side, game->board_stack), nullptr);
         game_free(game);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The report text shows node figures past 2^32 whole.
+TEST(Driver, ReportsShowNodeCountsPastTwoToTheThirtySecond) {
+    SearchReport r{};
+    r.kind = ReportKind::ITERATION;
+    r.depth = 20;
+    r.nodes = 6000000000ull;
+    char text[REPORT_TEXT_SIZE];
+    format_report(r, text, sizeof text);
+    EXPECT_EQ(std::string(text), "[20]   +0.00    0.00 6000000000   (EBR =  0.00)     0 / 0   \n");
+    r = SearchReport{};
+    r.kind = ReportKind::BEST_MOVE;
+    const Move e4 = make_move_word(12, 28, PAWN, WHITE, 0);
+    r.moves = &e4;
+    r.statistics.move_count = 5000000000ull;
+    r.statistics.node_count = 2500000000ull;
+    r.elapsed_us = 1000000;
+    format_report(r, text, sizeof text);
+    EXPECT_NE(std::string(text).find("5000000000 nodes visited"), std::string::npos) << text;
+    EXPECT_NE(std::string(text).find("2500000000 positions evaluated (average branching ratio 2.00)"),
+              std::string::npos)
+        << text;
+}
+
+// Touching the tables before the first search changes nothing in them: the search after it is the search
+// without it, to the node.
+TEST(Driver, TouchingTheTablesChangesNothing) {
+    Game* game = watched(START);
+    const uint64_t key = game->board->key;
+    tt_store(game->tt, key_low(key), key_high(key), 3, 77, TT_EXACT, 0);
+    touch_search_tables(game);
+    TTEntry entry;
+    ASSERT_TRUE(tt_probe(game->tt, key_low(key), key_high(key), &entry));
+    EXPECT_EQ(entry.score, 77);
+    EXPECT_EQ(entry.depth, 3);
+    game_free(game);
+
+    game = watched(START, "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 c2c3 g8f6 d2d3 d7d6");
+    const SearchResult plain = search_to(game, 6);
+    game_free(game);
+    game = watched(START, "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 c2c3 g8f6 d2d3 d7d6");
+    touch_search_tables(game);
+    const SearchResult touched = search_to(game, 6);
+    EXPECT_EQ(touched.move, plain.move);
+    EXPECT_EQ(touched.statistics.move_count, plain.statistics.move_count);
+    game_free(game);
 }
 
 }  // namespace

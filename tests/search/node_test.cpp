@@ -310,3 +310,36 @@ TEST(NullMove, TriedOnlyWhenBothSidesHaveAPieceAndASafePush) {
 }
 
 }  // namespace
+
+namespace {
+
+// The counts are 64-bit: a search whose counters start just below 2^32 counts past it without wrapping, and a
+// node limit above 2^32 stops it at that count exactly.
+TEST(NodeLimit, CountsPassTwoToTheThirtySecond) {
+    const char* const fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    constexpr uint64_t NEAR_TOP = (uint64_t(1) << 32) - 1000;
+    Game* game = searchable(fen);
+    worker.alpha_beta(game, 0, 40, -MATE, MATE);
+    const uint64_t moves = worker.move_count, nodes = worker.node_count;
+    ASSERT_GT(moves, 5000u);
+    game_free(game);
+
+    game = searchable(fen);
+    worker.move_count = NEAR_TOP;
+    worker.node_count = NEAR_TOP;
+    worker.next_poll_mark = NEAR_TOP;
+    worker.alpha_beta(game, 0, 40, -MATE, MATE);
+    EXPECT_EQ(worker.move_count, NEAR_TOP + moves);
+    EXPECT_EQ(worker.node_count, NEAR_TOP + nodes);
+    game_free(game);
+
+    game = searchable(fen);
+    worker.move_count = NEAR_TOP;
+    worker.node_limit = NEAR_TOP + 4000;
+    EXPECT_EQ(worker.alpha_beta(game, 0, 40, -MATE, MATE), 0);
+    EXPECT_EQ(worker.move_count, NEAR_TOP + 4000);
+    EXPECT_EQ(worker.abort_flag, 1);
+    game_free(game);
+}
+
+}  // namespace
