@@ -346,7 +346,7 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
 
     if (go.depth > 0) s->limits.depth = go.depth < UCI_MAX_DEPTH ? go.depth : UCI_MAX_DEPTH;
     // A mate in N moves is 2N - 1 plies: the search goes to two plies beyond, and ends early at a mate it finds.
-    if (go.mate > 0) s->limits.depth = std::min(s->limits.depth, std::min(2 * go.mate + 1, UCI_MAX_DEPTH));
+    if (go.mate > 0) s->limits.depth = std::min(s->limits.depth, 2 * std::min(go.mate, UCI_MAX_DEPTH) + 1);
     const int limit_ms = move_limit_ms(go, side_colour(game));
     if (s->pondering) s->limits.move_ms = limit_ms == INT_MAX ? 0 : limit_ms;
     s->limits.use_clock = !s->pondering && limit_ms != INT_MAX;
@@ -355,7 +355,8 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     if (s->options.limit_strength && full_strength)
         send_info_string("UCI_LimitStrength: analysis and pondering search at full strength");
     limits.strength_elo = s->options.limit_strength && !full_strength ? s->options.elo : 0;
-    s->limits.nodes = strength_node_limit(go.nodes > 0 ? uint64_t(go.nodes) : 0, strength_level_for(limits.strength_elo));
+    const uint64_t go_nodes = go.nodes > 0 ? uint64_t(go.nodes) : 0;
+    s->limits.nodes = strength_node_limit(go_nodes, strength_level_for(limits.strength_elo));
     limits.time_ms = s->limits.use_clock ? limit_ms : 0;
     limits.depth = s->limits.depth;
     limits.nodes = s->limits.nodes;
