@@ -23,8 +23,6 @@ const char* const BACK_RANK = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";          
 Game* searchable(const char* fen) {
     Game* game = game_at(fen);
     if (!game) return nullptr;
-    game->output = nullptr;
-    game->poll = nullptr;
     game->root_board = game->board;
     game->root_ply = game->ply;
     reset_history(game);
