@@ -345,7 +345,8 @@ private:
         if (i == 0) take_root_pv(m);
         if (wanted_ > 1 && s > alpha) keep_line(idx, m, s);
         root_score_[idx] = s;
-        root_nodes_[idx] = int(w_.move_count - before);
+        // The subtree's size orders the next iteration; a size past the int range stays below the best's INT_MAX.
+        root_nodes_[idx] = int(std::min<uint64_t>(w_.move_count - before, INT_MAX - 1));
 
         const bool was_best = idx == best_index_;
         const int old = best_score_;
