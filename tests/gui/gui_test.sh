@@ -618,7 +618,8 @@ t_expose() {
 }
 
 # The games of a PGN file: N and P step through them with their number and count in the Iterations window; a
-# game read in part is drawn as far as it goes, with the reason in a box; F6 saves the whole line with its tags.
+# game read in part is drawn as far as it goes, with the reason in a box; F6 saves the whole line with its tags
+# and where the reading stopped.
 t_games() {
     local n
     for ((n = 1; n <= 31; n++)); do
@@ -661,7 +662,8 @@ t_games() {
     wait_until "the PGN file" test -s "$work/game2.pgn"
     wait_until "the saved line" output_has "^Saved the game \(4 moves\) to $work/game2.pgn\$"
     grep -q '^\[Event "Game 2"\]$' "$work/game2.pgn" && grep -q '^\[White "White 2"\]$' "$work/game2.pgn" &&
-        grep -q '^1\. e4 e5 2\. Nf3 Nc6 \*$' "$work/game2.pgn" || fail "saved PGN: $(tr '\n' '|' < "$work/game2.pgn")"
+        grep -q '^1\. e4 e5 2\. Nf3 Nc6 {The rest of the game was not read: line 13: 3\. Nxe9 is not$' "$work/game2.pgn" &&
+        grep -q '^a legal move} \*$' "$work/game2.pgn" || fail "saved PGN: $(tr '\n' '|' < "$work/game2.pgn")"
     keys Escape
     expect_exit_zero
 }
