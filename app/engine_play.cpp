@@ -7,8 +7,8 @@
 #include "app/engine_control.h"
 #include "app/eval_score.h"
 #include "app/game_clock.h"
-#include "app/game_commands.h"
 #include "app/game_end.h"
+#include "app/game_tags.h"
 #include "app/output_sink.h"
 #include "app/app_state.h"
 #include "app/status_line.h"
@@ -16,7 +16,6 @@
 #include "search/clock.h"
 #include "search/threads.h"
 #include "search/time_manager.h"
-#include "uci/strength.h"
 
 namespace {
 
@@ -150,19 +149,13 @@ void start(EngineTask task) {
     job.max_depth = ENGINE_MAX_DEPTH;
     if (task == EngineTask::MOVE) {
         job.time_ms = move_time_ms();
-        if (LEVELS[app.play.level]) {
-            const StrengthLevel level = strength_level(LEVELS[app.play.level]);
-            job.nodes = level.nodes;
-            job.lines = level.lines;
-            job.bonus_cp = level.bonus_cp;
-            job.elo = LEVELS[app.play.level];
-        }
+        job.elo = LEVELS[app.play.level];
     } else if (task == EngineTask::HINT) {
         job.time_ms = HINT_TIME_MS;
     } else if (task == EngineTask::ANALYSIS) {
         job.lines = app.play.analysis_lines;
     }
-    set_search_threads(task == EngineTask::ANALYSIS ? processor_count() - 1 : app.play.threads);
+    job.threads = usable_search_threads(task == EngineTask::ANALYSIS ? processor_count() - 1 : app.play.threads);
     if (!engine_start(app.game, job)) {
         std::fputs("Can't start the engine\n", stderr);
         return;
@@ -235,7 +228,7 @@ bool key_engine_side() {
     app.play.engine_colour = side_colour(app.game);
     app.play.engine_waits = false;
     output_sink("Engine plays %s\n", colour_name(app.play.engine_colour));
-    if (app.play.own_tags && !engine_running()) name_players(app.game);
+    if (app.play.own_tags && !engine_running()) name_players(app.game, engine_player_name());
     // The player's side at the bottom: an engine playing White turns the board.
     app.view.flipped = app.play.engine_colour == WHITE;
     return true;
@@ -274,7 +267,7 @@ bool key_level() {
 
 // Takes effect at the next search; a search running now keeps its threads.
 bool key_threads(int change) {
-    app.play.threads = set_search_threads(app.play.threads + change);
+    app.play.threads = usable_search_threads(app.play.threads + change);
     output_sink("Threads: %d\n", app.play.threads);
     return false;
 }
@@ -406,6 +399,8 @@ void before_game_change(GameChange change) {
 }
 
 void after_game_move(int mover) {
+    // A game begun here, by either side: its names, date and time from its first move.
+    if (app.game->length == 1 && app.game->tag_count == 0) stamp_game_start(app.game, engine_player_name(), engine_time_control_tag());
     app.play.serial += 1;
     app.play.mark = NULL_MOVE;
     clock_moved(&app.play.clock, mover, now_us());

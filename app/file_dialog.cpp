@@ -91,7 +91,7 @@ bool load_pgn_game(int number, bool count_games) {
     archive_note_loaded(app.game);
     say("game " + std::to_string(number) + " of " + std::to_string(app.position_file_games) + ": " +
         (app.game->white_name ? app.game->white_name : "?") + " - " + (app.game->black_name ? app.game->black_name : "?") + " (" +
-        std::to_string(app.game->length) + " moves)");
+        plies_text(app.game->length) + ")");
     if (!r.reason.empty()) show_partial_game(r.reason);
     return true;
 }
@@ -122,7 +122,7 @@ bool save_onto_pgn_file(const std::string& path, const std::string& old_text) {
     std::string said;
     if (answer == 1) {
         written = pgn_appended(old_text, game);
-        said = "Appended the game (" + std::to_string(app.game->length) + " moves) to " + path + " as game " +
+        said = "Appended the game (" + plies_text(app.game->length) + ") to " + path + " as game " +
                std::to_string(offsets.size() + 1);
     } else if (answer == replace_game_button && answer > 0) {
         written = pgn_replaced(old_text, offsets, size_t(app.position_file_record), game);
@@ -253,7 +253,7 @@ bool handle_dialog_done() {
     }
     const bool saved = pgn ? write_pgn_file(app.game, path.c_str()) : write_position_file(app.game, path.c_str());
     if (!saved) show_error("Could not write the selected file... sorry :(");
-    else if (pgn) say("Saved the game (" + std::to_string(app.game->length) + " moves) to " + path);
+    else if (pgn) say("Saved the game (" + plies_text(app.game->length) + ") to " + path);
     else say("Saved the position to " + path);
     return false;
 }

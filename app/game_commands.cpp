@@ -11,6 +11,7 @@
 #include "app/engine_play.h"
 #include "app/eval_score.h"
 #include "app/game_archive.h"
+#include "app/game_tags.h"
 #include "app/output_sink.h"
 #include "app/record_window.h"
 #include "app/settings.h"
@@ -46,11 +47,7 @@ void forget_result_tags(Game* g) {
 
 }  // namespace
 
-uint64_t game_line_key(const Game* g) {
-    uint64_t h = g->board_stack[0].key ^ (uint64_t(g->length) << 1) ^ 0x2545F4914F6CDD1DULL;
-    for (int i = 0; i < g->length; ++i) h = (h ^ g->move_history[i]) * 0x100000001B3ULL;
-    return h | 1;
-}
+std::string plies_text(int plies) { return std::to_string(plies) + (plies == 1 ? " ply" : " plies"); }
 
 bool replace_game(Game* next) {
     if (!next) return false;
@@ -87,7 +84,7 @@ void play_board_move(Move move) {
         }
         archive_game(g);
         forget_result_tags(g);
-        if (app.play.own_tags) stamp_game_start(g);
+        if (app.play.own_tags) stamp_game_start(g, engine_player_name(), engine_time_control_tag());
     }
     before_game_change(GameChange::MOVE);
     const int mover = side_colour(g);
@@ -95,7 +92,6 @@ void play_board_move(Move move) {
     after_move();
     if (!played) return;
     app.play.engine_waits = false;
-    if (g->length == 1 && g->tag_count == 0) stamp_game_start(g);
     after_game_move(mover);
 }
 
@@ -173,43 +169,4 @@ bool command_resign() {
     const int loser = engine_opponent() ? app.play.engine_colour ^ 1 : int(side_colour(g));
     engine_play_declare_end(declared_outcome(GameEnd::RESIGNATION, loser));
     return true;
-}
-
-std::string player_name() {
-    // The name the settings file gives, else the login's.
-    if (!app.settings.player_name.empty()) return app.settings.player_name;
-    const std::string name = default_player_name();
-    return name.empty() ? "Player" : name;
-}
-
-void name_players(Game* g) {
-    const std::string player = player_name(), engine = engine_player_name();
-    const int side = app.play.engine_colour;
-    game_set_tag(g, "White", side == WHITE ? engine.c_str() : player.c_str());
-    game_set_tag(g, "Black", side == BLACK ? engine.c_str() : player.c_str());
-}
-
-void stamp_game_start(Game* g) {
-    app.play.own_tags = true;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char date[16] = "????.??.??", clock[16] = "??:??:??";
-    if (localtime_r(&now, &local)) {
-        std::strftime(date, sizeof date, "%Y.%m.%d", &local);
-        std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
-    }
-    game_set_tag(g, "Event", "Casual game");
-    game_set_tag(g, "Site", "Vela");
-    game_set_tag(g, "Date", date);
-    game_set_tag(g, "Time", clock);
-    name_players(g);
-    const std::string control = engine_time_control_tag();
-    if (!control.empty()) game_set_tag(g, "TimeControl", control.c_str());
-}
-
-void record_outcome(Game* g, const GameOutcome& outcome) {
-    if (outcome.end == GameEnd::NONE || g->length == 0) return;
-    const char* read = game_tag(g, "Result");
-    if (game_line_is_tagged(g) && read && std::string(read) != "*" && !app.play.own_tags) return;
-    write_outcome(g, outcome);
 }

@@ -10,17 +10,14 @@
 // Taking back against the engine removes its reply with the player's move, and it answers the player's next
 // move only. At the end of a finished game no move is accepted.
 
-#include <cstdint>
 #include <string>
 
-#include "app/game_end.h"
 #include "board/board.h"
 
 struct Game;
 
-// The line's first position and its moves to the end: what a declared end and the cached outcome belong to.
-uint64_t game_line_key(const Game* game);
-
+// "1 ply", "5 plies": a line's length as the messages give it (a move of the record is two plies).
+std::string plies_text(int plies);
 // Makes `next` the shown Game, frees the old one and gives the record window its plain title back; the old one
 // is kept, title and all, when there is no new one.
 bool replace_game(Game* next);
@@ -40,14 +37,5 @@ bool command_resign();      // CTRL+R
 // A click in the record: the position after half-move `ply`.
 bool command_go_to(int ply);
 
-// The player's name for the tags, and the engine's ("Vela (level 1600)", "Vela" at full strength).
-std::string player_name();
-// White's and Black's names as who plays them now says, for a game begun here.
-void name_players(Game* game);
-// At the first move of a game begun here: the names, Date and Time, and TimeControl for clocks.
-void stamp_game_start(Game* game);
-// A game that has just ended: Result and Termination, the way it ended in a comment after the last move, the
-// line marked as the one the tags describe. A line read with its own result keeps it.
-void record_outcome(Game* game, const GameOutcome& outcome);
 
 #endif

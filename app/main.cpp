@@ -207,7 +207,7 @@ void apply_settings() {
     if (s.level < 7) app.play.level = s.level;
     if (s.time_control < 7) app.play.time_setting = s.time_control;
     app.play.clock_restart = true;
-    app.play.threads = set_search_threads(s.threads);
+    app.play.threads = usable_search_threads(s.threads);
     app.view.flipped = s.turned;
     if (s.piece_set <= app.figurine_set_max && app.figurine_sheet) cut_figurine_set(app.figurine_set = s.piece_set);
     align_board_to_record();

@@ -141,7 +141,7 @@ Move parse_piece(const Board* board, Side side, const MoveList& list, const Text
     return first;
 }
 
-Move parse_pawn(const MoveList& list, const Text& t) {
+Move parse_pawn(const MoveList& list, const Text& t, MoveTextRule rule) {
     int from = -1, to = -1, file = -1;
     size_t after = 0;  // the first character past the destination
     bool pawns_only = false, by_file = false;
@@ -165,14 +165,20 @@ Move parse_pawn(const MoveList& list, const Text& t) {
     if (to < 0) return NULL_MOVE;
     // The piece follows the destination, after "=" or straight away (e8=Q, e8Q, e8q, as the long form writes
     // d7-d8Q); the "e" of "ep" or "e.p." names none.
-    const int promotion = promotion_of_letter(t[after] == '=' ? t[after + 1] : t[after]);
-    // A promotion written without its piece takes the last one listed, the knight.
+    const bool standard = rule == MoveTextRule::STANDARD;
+    int promotion = promotion_of_letter(t[after] == '=' ? t[after + 1] : t[after]);
+    // A promotion written without its piece: by the standard rule the queen; typed, the last one listed, the
+    // knight.
+    if (!promotion && standard) promotion = QUEEN;
+    // By the standard rule a pawn move named by its destination alone is the advance on that file.
+    const bool advance_only = standard && pawns_only && !by_file;
     Move remembered = NULL_MOVE;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
         if (move_to(m) != to || (from >= 0 && move_from(m) != from)) continue;
         if (pawns_only && move_kind(m) != PAWN) continue;
         if (by_file && file_of(move_from(m)) != file) continue;
+        if (advance_only && file_of(move_from(m)) != file_of(to)) continue;
         if (!move_promotion(m) || move_promotion(m) == promotion) return m;
         remembered = m;
     }
@@ -236,7 +242,7 @@ int find_move(const MoveList* list, Square from, Square to) {
     return -1;
 }
 
-Move board_parse_move(const Board* board, Side side, const char* text) {
+Move board_parse_move(const Board* board, Side side, const char* text, MoveTextRule rule) {
     if (!board || !text) return NULL_MOVE;
     const Text t{text, std::strlen(text)};
     MoveList list;
@@ -248,5 +254,5 @@ Move board_parse_move(const Board* board, Side side, const char* text) {
         return parse_coordinates(list, t);
     if (t[0] == 'O' || t[0] == '0') return parse_castle(list, t, side);
     if (std::isupper(static_cast<unsigned char>(t[0]))) return parse_piece(board, side, list, t);
-    return parse_pawn(list, t);
+    return parse_pawn(list, t, rule);
 }

@@ -1,12 +1,16 @@
 #include "formats/fen.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "board/attacks.h"
 #include "board/castling.h"
+#include "core/input_file.h"
 #include "game/game.h"
 #include "game/move_tree.h"
 
@@ -47,10 +51,6 @@ bool ep_square_plausible(const Board* b, Side side, Square ep) {
     const SquareSet occ = occupied(b);
     return !(occ & (bit(ep) | bit(origin))) && (pieces_of(b, white ? BLACK : WHITE, PAWN) & bit(pawn));
 }
-
-}  // namespace
-
-namespace {
 
 // A side starts with sixteen men, eight of them pawns, and comes by a queen beyond the first, or a rook, bishop
 // or knight beyond the first two, only by promoting a pawn that is then gone.
@@ -252,18 +252,19 @@ Game* load_position_text(const char* text, const char** reason) {
 }
 
 Game* read_position_file(const char* path, int index, const char** reason) {
-    FILE* f = std::fopen(path, "r");
-    if (!f) {
-        if (reason) *reason = "the file cannot be opened";
-        return nullptr;
-    }
+    InputKind kind = InputKind::REGULAR;
+    FILE* f = open_input_file(path, false, &kind, reason);
+    if (!f) return nullptr;
     char line[256];
     bool any = false;
     for (int i = 0; i <= index && std::fgets(line, sizeof line, f); ++i) any = true;
-    const bool unreadable = std::ferror(f) != 0;  // a folder opens but cannot be read
+    const bool unreadable = std::ferror(f) != 0;
     std::fclose(f);
     if (!any) {
-        if (reason) *reason = unreadable ? "the file cannot be read" : "the file holds no position";
+        if (reason)
+            *reason = unreadable                  ? "the file cannot be read"
+                      : kind == InputKind::PIPE ? "the pipe holds no position"
+                                                : "the file holds no position";
         return nullptr;
     }
     return load_position_text(line, reason);
@@ -314,9 +315,14 @@ char* position_text(const Game* game, char* buffer) {
 }
 
 bool write_position_file(const Game* game, const char* path) {
-    FILE* f = std::fopen(path, "w");
+    // Written whole: a temporary file beside the target, renamed over it once complete. Whatever the path
+    // named before (a named pipe too) is replaced, and the writing never waits for a reader.
+    const std::string temporary = std::string(path) + ".part" + std::to_string(getpid());
+    FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) return false;
     char text[4096];
     const bool written = std::fprintf(f, "%s\n", position_text(game, text)) > 0;
-    return (std::fclose(f) == 0) && written;
+    if (std::fclose(f) == 0 && written && std::rename(temporary.c_str(), path) == 0) return true;
+    std::remove(temporary.c_str());
+    return false;
 }

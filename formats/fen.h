@@ -36,7 +36,8 @@ const char* position_problem(const Board* board, Side side);
 // and a line break, into a buffer of at least 128 characters or, when none
 // is given, a static 4,096-character buffer that the next call overwrites.
 char* position_text(const Game* game, char* buffer = nullptr);
-// Writes the position as a one-record EPD file; false when the file cannot be written.
+// Writes the position as a one-record EPD file, whole or not at all: a temporary file beside it is renamed
+// over whatever the path named. False when the file cannot be written.
 bool write_position_file(const Game* game, const char* path);
 
 #endif

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "board/notation.h"
 #include "formats/fen.h"
+#include "core/input_file.h"
 #include "game/game.h"
 #include "game/move_tree.h"
 
@@ -18,8 +20,17 @@ constexpr size_t CHUNK_SIZE = 65536;
 constexpr size_t VALUE_LIMIT = 65535;
 constexpr size_t NAME_LIMIT = 255;
 constexpr size_t TOKEN_LIMIT = 255;
+// Tags a game may have: far beyond any real one, and a game past it is refused. Reading costs time and
+// memory in proportion to the text read, however many tags a game has.
+constexpr int TAG_LIMIT = 1000000;
 // A tag name is a symbol: letters, digits and these signs.
 const char* const TAG_NAME_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_+#=:-";
+// Evaluation signs that some programs write in the move text instead of the NAGs they stand for: $18, $19,
+// $14, $15, $16, $17, $10, $13 and $44. They are passed over as NAGs are.
+const char* const TEXT_ANNOTATIONS[] = {"+-", "-+", "+=", "=+", "+/-", "-/+", "=", "\xE2\x88\x9E", "=/\xE2\x88\x9E"};
+// The NAG each of them stands for, kept as the NAG would be.
+const int TEXT_ANNOTATION_NAGS[] = {18, 19, 14, 15, 16, 17, 10, 13, 44};
+static_assert(std::size(TEXT_ANNOTATIONS) == std::size(TEXT_ANNOTATION_NAGS));
 // A token quoted in a note is cut to this many characters.
 constexpr size_t QUOTE_LIMIT = 24;
 constexpr int END = -1;
@@ -252,6 +263,11 @@ void read_tag(GameRead& g) {
     while (peek(r) != END && peek(r) != '\n' && get(r) != ']') {
     }
     if (g.stopped) return;
+    if (g.game->tag_count >= TAG_LIMIT && !game_tag(g.game, name.c_str())) {
+        refuse(g, line_prefix(line) + "the game has more than the " + std::to_string(TAG_LIMIT) +
+                      " tags a game may have");
+        return;
+    }
     if (!game_set_tag(g.game, name.c_str(), value.c_str())) {
         refuse(g, "out of memory");
         return;
@@ -344,6 +360,12 @@ bool play_token(GameRead& g, std::string t, int line) {
         return true;
     }
     if (t == "e.p." || t == "ep") return true;  // e.p. written apart from its capture
+    if (t[0] == '+' || t[0] == '-' || t[0] == '=' || t[0] == '\xE2')  // a move begins otherwise
+        for (size_t i = 0; i < std::size(TEXT_ANNOTATIONS); ++i)
+            if (t == TEXT_ANNOTATIONS[i]) {
+                add_note(g, std::string(), TEXT_ANNOTATION_NAGS[i]);
+                return true;
+            }
     Game* game = g.game;
     const char* const what = g.variation ? "the variation" : "the main line";
     if (t == "--") {
@@ -359,7 +381,7 @@ bool play_token(GameRead& g, std::string t, int line) {
                         std::to_string(GAME_PLY_LIMIT) + " moves a line has room for");
         return false;
     }
-    const Move move = parse_move(game, normalised(t).c_str());
+    const Move move = parse_move(game, normalised(t).c_str(), MoveTextRule::STANDARD);
     if (move != NULL_MOVE && game_play_move(game, move)) {
         game->length = game->ply;
         if (g.variation) {
@@ -526,13 +548,12 @@ bool read_game_text(GameRead& g) {
 }  // namespace
 
 PgnReader* pgn_open_file(const char* path, const char** reason) {
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file) {
-        if (reason) *reason = "the file cannot be opened";
-        return nullptr;
-    }
+    InputKind kind = InputKind::REGULAR;
+    FILE* file = open_input_file(path, false, &kind, reason);
+    if (!file) return nullptr;
     PgnReader* r = new PgnReader;
     r->file = file;
+    if (kind == InputKind::PIPE) r->kind = "pipe";
     r->chunk.resize(CHUNK_SIZE);
     skip_byte_order_mark(r);
     return r;
@@ -565,6 +586,11 @@ bool pgn_next_game(PgnReader* reader, Game* game, PgnGame* out, bool skim) {
         if (!read_game_text(g)) return false;
         // Text with neither a tag nor a move that can be played is not a game.
         if (g.any_tag || game->length > 0) {
+            // A game read in part keeps why, for its export to say so.
+            if (!out->refused && !out->note.empty() && !game_set_tag(game, PGN_STOP_TAG, out->note.c_str())) {
+                out->refused = true;
+                out->note = "out of memory";
+            }
             game_mark_tagged_line(game);
             return true;
         }

@@ -9,16 +9,27 @@
 // Lines beginning with % are passed over. Move numbers, castling with zeros, e.p. and promotions without "=" are
 // read. A comment after a variation belongs to the move the variation is an alternative to.
 //
+// Moves are read by the standard rule of board/notation.h: a pawn move named by its destination alone is the
+// advance on that file (d5 is never exd5), a promotion without its piece is the queen. The evaluation signs
+// that some programs write in the move text (+-, -+, +=, =+, +/-, -/+, =, and the infinity sign alone or
+// after =/) are kept as the NAGs they stand for ($18, $19, $14, $15, $16, $17, $10, $13, $44).
+//
 // A move that cannot be played ends the main line there: the game keeps the moves before it, and a note says
-// where and why ("line 14: 23. Nxe9 is not a legal move"). In a variation it ends that variation, which keeps
-// its moves before it and the note as its `stop`; the rest of the game is read. A game is refused only when it
-// cannot be set up at all: a FEN tag whose position cannot be played, or a tag that cannot be read.
+// where and why ("line 14: 23. Nxe9 is not a legal move"). The Game keeps that note as its PGN_STOP_TAG, so
+// that its export says where the reading stopped and gives no result. In a variation it ends that variation,
+// which keeps its moves before it and the note as its `stop`; the rest of the game is read. A game is refused
+// only when it cannot be set up at all: a FEN tag whose position cannot be played, a tag that cannot be read,
+// or more than 1,000,000 tags.
 
 #include <cstddef>
 #include <string>
 
 struct Game;
 struct PgnReader;
+
+// The tag under which a game read in part keeps the note on where and why its main line ends. The name holds
+// characters no PGN tag name may, so no file can give it.
+constexpr const char* PGN_STOP_TAG = "(read in part)";
 
 // One game read from a source.
 struct PgnGame {

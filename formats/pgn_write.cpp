@@ -13,6 +13,7 @@
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "formats/fen.h"
+#include "formats/pgn.h"
 #include "game/game.h"
 #include "game/move_tree.h"
 
@@ -287,9 +288,17 @@ std::string pgn_text(Game* game) {
     const bool tag_holds = tagged && game_line_is_tagged(game) &&
                            (!std::strcmp(tagged, "1-0") || !std::strcmp(tagged, "0-1") ||
                             !std::strcmp(tagged, "1/2-1/2") || !std::strcmp(tagged, "*"));
-    const std::string result = tag_holds ? tagged : pgn_result(game);
+    // A line read only in part says where the reading stopped, and has no result.
+    const char* stop_note = game_line_is_tagged(game) ? game_tag(game, PGN_STOP_TAG) : nullptr;
+    const std::string result = stop_note ? "*" : tag_holds ? tagged : pgn_result(game);
     while (game->ply > ply) game_take_back(game);
     game->length = length;
+    if (stop_note) {
+        // A comment as the notes are written, in braces: a brace in the note would end it early.
+        std::string comment = std::string("The rest of the game was not read: ") + stop_note;
+        comment.erase(std::remove(comment.begin(), comment.end(), '}'), comment.end());
+        write_comment(w, note_text(comment.data(), comment.size()));
+    }
     w.add(result);
     w.end_line();
 
@@ -311,7 +320,8 @@ std::string pgn_text(Game* game) {
         add_tag(out, "SetUp", "1");
         add_tag(out, "FEN", setup_fen.c_str());
     }
-    static const char* const WRITTEN[] = {"Event", "Site", "Date", "Round", "White", "Black", "Result", "SetUp", "FEN"};
+    static const char* const WRITTEN[] = {"Event",  "Site",  "Date", "Round", "White",
+                                          "Black",  "Result", "SetUp", "FEN", PGN_STOP_TAG};
     for (int i = 0; i < game->tag_count; ++i) {
         const GameTag& tag = game->tags[i];
         // How the game ended speaks, as its result does, only for the line it was given with.

@@ -1,5 +1,7 @@
 #include "game/game.h"
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -309,7 +311,9 @@ void unmake_move(Game* game) {
     check_board(game, "unmake");
 }
 
-Move parse_move(const Game* game, const char* text) { return game ? board_parse_move(game->board, game->side, text) : NULL_MOVE; }
+Move parse_move(const Game* game, const char* text, MoveTextRule rule) {
+    return game ? board_parse_move(game->board, game->side, text, rule) : NULL_MOVE;
+}
 
 void game_take_back(Game* game) {
     assert(game->ply > 0);
@@ -355,22 +359,74 @@ void game_untry_move(Game* game, const TriedMove& tried) {
     game->fifty_counter[p + 1] = tried.next_fifty;
 }
 
+namespace {
+
+// The tags and their index share one block: `capacity` GameTag slots, then 2 * capacity slots of an
+// open-addressed table of tag positions by name (-1 empty), so that a game of many tags is read in linear time.
+// The capacity is not stored: it is the least power of two, at least TAG_BLOCK_MIN, that holds tag_count, so
+// the block doubles as tags are added, and a Game copied whole (as the engine control does) carries it all
+// with its one pointer.
+constexpr int32_t TAG_BLOCK_MIN = 8;
+// Far beyond any game; keeps the block's size and the positions in range.
+constexpr int32_t TAG_COUNT_LIMIT = 1 << 28;
+
+int32_t tag_capacity(int32_t count) {
+    return count == 0 ? 0 : std::max(TAG_BLOCK_MIN, int32_t(std::bit_ceil(uint32_t(count))));
+}
+
+int32_t* tag_slots(const Game* game, int32_t capacity) { return reinterpret_cast<int32_t*>(game->tags + capacity); }
+
+uint32_t name_hash(const char* name) {
+    uint32_t h = 2166136261u;
+    for (const char* p = name; *p; ++p) h = (h ^ uint8_t(*p)) * 16777619u;
+    return h;
+}
+
+// The slot of the name in the index: the one holding its tag, or the empty one where it would go.
+int32_t* index_slot(const Game* game, int32_t capacity, const char* name) {
+    int32_t* slots = tag_slots(game, capacity);
+    const uint32_t mask = uint32_t(2 * capacity - 1);
+    for (uint32_t h = name_hash(name) & mask;; h = (h + 1) & mask)  // never full: at most half the slots used
+        if (slots[h] < 0 || std::strcmp(game->tags[slots[h]].name, name) == 0) return &slots[h];
+}
+
+int32_t find_tag(const Game* game, const char* name) {
+    const int32_t capacity = tag_capacity(game->tag_count);
+    return capacity == 0 ? -1 : *index_slot(game, capacity, name);
+}
+
+// A block with room for one tag more, the tags and their index moved into it; false when out of memory.
+bool make_room_for_a_tag(Game* game) {
+    const int32_t count = game->tag_count, capacity = tag_capacity(count + 1);
+    if (count > 0 && capacity == tag_capacity(count)) return true;
+    GameTag* block = static_cast<GameTag*>(
+        std::malloc(size_t(capacity) * (sizeof(GameTag) + 2 * sizeof(int32_t))));
+    if (!block) return false;
+    if (count > 0) std::memcpy(static_cast<void*>(block), game->tags, sizeof(GameTag) * size_t(count));
+    std::free(game->tags);
+    game->tags = block;
+    int32_t* slots = tag_slots(game, capacity);
+    std::fill(slots, slots + 2 * capacity, -1);
+    for (int32_t i = 0; i < count; ++i) *index_slot(game, capacity, block[i].name) = i;
+    return true;
+}
+
+}  // namespace
+
 bool game_set_tag(Game* game, const char* name, const char* value) {
     char* copy = copy_text(value);
     if (!copy) return false;
-    int i = 0;
-    while (i < game->tag_count && std::strcmp(game->tags[i].name, name) != 0) ++i;
-    if (i == game->tag_count) {
-        char* name_copy = copy_text(name);
-        GameTag* grown = name_copy ? static_cast<GameTag*>(std::realloc(game->tags, sizeof(GameTag) * (i + 1))) : nullptr;
-        if (!grown) {
+    const int32_t i = find_tag(game, name);
+    if (i < 0) {
+        char* name_copy = game->tag_count < TAG_COUNT_LIMIT ? copy_text(name) : nullptr;
+        if (!name_copy || !make_room_for_a_tag(game)) {
             std::free(name_copy);
             std::free(copy);
             return false;
         }
-        game->tags = grown;
-        game->tags[i] = {name_copy, copy};
-        game->tag_count = i + 1;
+        const int32_t n = game->tag_count++;
+        game->tags[n] = {name_copy, copy};
+        *index_slot(game, tag_capacity(game->tag_count), name_copy) = n;
     } else {
         std::free(game->tags[i].value);
         game->tags[i].value = copy;
@@ -385,9 +441,8 @@ bool game_set_tag(Game* game, const char* name, const char* value) {
 }
 
 const char* game_tag(const Game* game, const char* name) {
-    for (int i = 0; i < game->tag_count; ++i)
-        if (std::strcmp(game->tags[i].name, name) == 0) return game->tags[i].value;
-    return nullptr;
+    const int32_t i = find_tag(game, name);
+    return i < 0 ? nullptr : game->tags[i].value;
 }
 
 void game_clear_tags(Game* game) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/notation.h"
 #include "core/output.h"
 
 struct MoveList;
@@ -181,9 +182,9 @@ int make_move(Game* game, Move move);
 // Steps back to the untouched Board below.
 void unmake_move(Game* game);
 
-// The generated move of the current position that the text names, or 0 (board_parse_move, board/notation.h);
-// 0 for no Game.
-Move parse_move(const Game* game, const char* text);
+// The generated move of the current position that the text names by the rule, or 0 (board_parse_move,
+// board/notation.h); 0 for no Game.
+Move parse_move(const Game* game, const char* text, MoveTextRule rule = MoveTextRule::TYPED);
 
 // ---- Game moves ----
 // Plays the move when it leaves the mover's king safe and the line has room (ply below GAME_PLY_LIMIT);

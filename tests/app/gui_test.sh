@@ -645,7 +645,8 @@ t_expose() {
 }
 
 # The games of a PGN file: N and P step through them with their number and count in the Iterations window; a
-# game read in part is drawn as far as it goes, with the reason in a box; F6 saves the whole line with its tags.
+# game read in part is drawn as far as it goes, with the reason in a box; F6 saves the whole line with its tags
+# and where the reading stopped.
 t_games() {
     local n
     for ((n = 1; n <= 31; n++)); do
@@ -655,11 +656,11 @@ t_games() {
     local game1=rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR
     local game2=r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R
     start_vela "$work/many.pgn"
-    wait_until "game 1 of 31" output_has '^game 1 of 31: White 1 - Black 1 \(2 moves\)$'
+    wait_until "game 1 of 31" output_has '^game 1 of 31: White 1 - Black 1 \(2 plies\)$'
     expect_board $game1 "game 1"
     keys n
     wait_until "the box of a game read in part" has_window '^Warning$'
-    output_has '^game 2 of 31: White 2 - Black 2 \(4 moves\)$' || fail "no line for game 2"
+    output_has '^game 2 of 31: White 2 - Black 2 \(4 plies\)$' || fail "no line for game 2"
     output_has '^The game stops early: line 13: 3\. Nxe9 is not a legal move$' || fail "no reason for game 2"
     shot_screen game-2-in-part; shot "$I" iterations-game-2
     focus "$(window '^Warning$')"
@@ -667,7 +668,7 @@ t_games() {
     wait_until "the box to close" no_window '^Warning$'
     expect_board $game2 "game 2 as far as it was read"
     keys p
-    wait_until "game 1 again" output_has '^game 1 of 31: White 1 - Black 1 \(2 moves\)$'
+    wait_until "game 1 again" output_has '^game 1 of 31: White 1 - Black 1 \(2 plies\)$'
     expect_board $game1 "game 1 after P"
     keys p
     wait_until "P at the first game" output_has '^game 1 of 31 is the first$'
@@ -686,9 +687,10 @@ t_games() {
     shot_screen save-dialog
     choose_in_dialog "Save position or game" "$work/game2.pgn"
     wait_until "the PGN file" test -s "$work/game2.pgn"
-    wait_until "the saved line" output_has "^Saved the game \(4 moves\) to $work/game2.pgn\$"
+    wait_until "the saved line" output_has "^Saved the game \(4 plies\) to $work/game2.pgn\$"
     grep -q '^\[Event "Game 2"\]$' "$work/game2.pgn" && grep -q '^\[White "White 2"\]$' "$work/game2.pgn" &&
-        grep -q '^1\. e4 e5 2\. Nf3 Nc6 \*$' "$work/game2.pgn" || fail "saved PGN: $(tr '\n' '|' < "$work/game2.pgn")"
+        grep -q '^1\. e4 e5 2\. Nf3 Nc6 {The rest of the game was not read: line 13: 3\. Nxe9 is not$' "$work/game2.pgn" &&
+        grep -q '^a legal move} \*$' "$work/game2.pgn" || fail "saved PGN: $(tr '\n' '|' < "$work/game2.pgn")"
     keys Escape
     expect_exit_zero
 }
@@ -711,7 +713,7 @@ t_clipboard() {
     [ "$(clip_get)" = "$after_nf3 b KQkq - 1 2" ] || fail "copied FEN \"$(clip_get)\""
     keys BackSpace
     keys ctrl+c
-    wait_until "the game copied" output_has '^Copied the game \(3 moves\) to the clipboard as PGN$'
+    wait_until "the game copied" output_has '^Copied the game \(3 plies\) to the clipboard as PGN$'
     clip_get > "$work/copied.pgn"
     grep -q '^1\. e4 e5 2\. Nf3 \*$' "$work/copied.pgn" || fail "copied PGN: $(tr '\n' '|' < "$work/copied.pgn")"
 
@@ -719,7 +721,7 @@ t_clipboard() {
     keys Delete
     expect_board "$INITIAL" "a new game"
     keys ctrl+v
-    wait_until "the game pasted" output_has '^Pasted the game \(3 moves\) from the clipboard$'
+    wait_until "the game pasted" output_has '^Pasted the game \(3 plies\) from the clipboard$'
     expect_board $after_nf3 "the pasted game"
     keys Home
     expect_board "$INITIAL" "the start of the pasted game"

@@ -1,10 +1,14 @@
 // Reading and writing position text and files.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -256,6 +260,26 @@ TEST_F(PositionFile, WriteAndReadBack) {
     Game* game = game_at(fens[0]);
     EXPECT_FALSE(write_position_file(game, "/nonexistent/folder/vela.epd"));
     game_free(game);
+}
+
+// A named pipe at the path is replaced by the written file: the writing waits for no reader. Should it wait
+// all the same, the test lets it go on by reading the pipe, and fails.
+TEST_F(PositionFile, WritingOverAPipeWaitsForNoReader) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    GamePtr game = owned_game_at("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
+    auto written = std::async(std::launch::async, [&] { return write_position_file(game.get(), path.c_str()); });
+    int reader = -1;
+    while (written.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        if (reader < 0) reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_EQ(reader, -1) << "the writing waited for a reader";
+    if (reader >= 0) ::close(reader);
+    EXPECT_TRUE(written.get());
+    struct stat status;
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    ASSERT_TRUE(S_ISREG(status.st_mode));
+    std::ifstream in(path);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "4k3/8/8/8/8/8/8/3QK3 w - - 0 1\n\n");
 }
 
 }  // namespace

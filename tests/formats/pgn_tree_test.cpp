@@ -49,6 +49,11 @@ const TreeCase tree_cases[] = {
      "move\t1\t1.\td4\ncomment\t1.1.1\tbefore\tOr\nnag\t1.1.1\tbefore\t$5\nmove\t1.1.1\t1.\te4\n"
      "move\t1.1.2\t1...\te5\nmove\t2\t1...\td5\n",
      "1. d4 ({Or} $5 1. e4 e5) 1... d5 *\n"},
+    // Evaluation signs are the NAGs they stand for.
+    {"evaluation_signs", "1. e4 += e5 =+ (1... c5 +-) 2. Nf3 = *",
+     "move\t1\t1.\te4\nnag\t1\tafter\t$14\nmove\t2\t1...\te5\nnag\t2\tafter\t$15\nmove\t2.1.1\t1...\tc5\n"
+     "nag\t2.1.1\tafter\t$18\nmove\t3\t2.\tNf3\nnag\t3\tafter\t$10\n",
+     "1. e4 $14 e5 $15 (1... c5 $18) 2. Nf3 $10 *\n"},
     // A move that cannot be played ends its variation only; a null move too; the main line reads on.
     {"broken_variations", "1. e4 e5 (1... c5 2. Nxe9 d6) (1... d5 2. -- d4) (1... Nf6) 2. Nf3 *",
      "move\t1\t1.\te4\nmove\t2\t1...\te5\nmove\t2.1.1\t1...\tc5\n"
