@@ -206,6 +206,7 @@ GameAnalysis analyse_line(const Game* source, const AnalysisSettings& settings, 
             const bool had = score_position(search, limits, &stopper, &score);
             const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(
                                    std::chrono::steady_clock::now() - start).count();
+            if (!had && stopper.stopped()) break;  // stopped during its search: not done
             std::lock_guard<std::mutex> lock(mutex);
             if (had) a.positions[size_t(i)] = std::move(score);
             busy_us += us;
