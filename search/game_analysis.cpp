@@ -126,17 +126,24 @@ std::string summary(const GameAnalysis& a) {
 
 bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// A comment without what an earlier analysis put into it: its [%eval] and the verdict after it.
-std::string without_analysis(std::string text) {
-    if (!starts_with(text, "[%eval ")) return text;
-    const size_t end = text.find(']');
-    text.erase(0, end == std::string::npos ? text.size() : end + 1);
-    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-    for (const char* verdict : {"Inaccuracy. ", "Mistake. ", "Blunder. "}) {
-        if (!starts_with(text, verdict)) continue;
-        const size_t best = text.find(" was best.");
-        if (best != std::string::npos) text.erase(0, std::min(text.size(), best + 11));
+// A comment without what an earlier analysis put into it: every [%eval] (the new one replaces them, whoever
+// wrote them) and the verdict written after the analysis's own. `verdict_found` tells of such a verdict: the
+// move's glyph was the analysis's too.
+std::string without_analysis(std::string text, bool* verdict_found) {
+    for (size_t at; (at = text.find("[%eval ")) != std::string::npos;) {
+        const size_t close = text.find(']', at);
+        size_t end = close == std::string::npos ? text.size() : close + 1;
+        while (end < text.size() && text[end] == ' ') ++end;
+        text.erase(at, end - at);
+        if (at != 0) continue;
+        for (const char* verdict : {"Inaccuracy. ", "Mistake. ", "Blunder. "}) {
+            const size_t best = text.find(" was best.");
+            if (!starts_with(text, verdict) || best == std::string::npos) continue;
+            text.erase(0, std::min(text.size(), best + 11));
+            *verdict_found = true;
+        }
     }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
 
@@ -178,7 +185,11 @@ GameAnalysis analyse_line(const Game* source, const AnalysisSettings& settings, 
     limits.depth = std::clamp(settings.depth, 1, MAX_SEARCH_DEPTH);
     limits.threads = std::max(1, settings.threads);
 
-    // Positions are handed out from the end of the game to its start.
+    // Positions are handed out from the end of the game to its start, in runs of neighbours that a worker
+    // searches from the last to the first, so that each search finds the table filled by the one after it.
+    // Runs are small enough that the workers end at about the same time.
+    const int workers = std::clamp(settings.workers, 1, total);
+    const int run = std::max(1, total / (2 * workers));
     std::mutex mutex;
     std::condition_variable changed;
     int next = total - 1, done = 0, running = 0;
@@ -189,15 +200,18 @@ GameAnalysis analyse_line(const Game* source, const AnalysisSettings& settings, 
         Game* line = analysis_copy_line(source);
         Game* search = line ? game_create() : nullptr;
         StopListener stopper(settings.stop);
-        for (;;) {
-            int i;
-            {
+        for (int i = -1, first = 0;; --i) {
+            if (i < first) {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (!search || next < 0 || stopper.stopped()) {
                     failed |= !search;
                     break;
                 }
-                i = next--;
+                i = next;
+                first = std::max(0, next - run + 1);
+                next = first - 1;
+            } else if (stopper.stopped()) {
+                break;
             }
             const auto start = std::chrono::steady_clock::now();
             go_to_ply(line, i);
@@ -220,7 +234,6 @@ GameAnalysis analyse_line(const Game* source, const AnalysisSettings& settings, 
         changed.notify_all();
     };
 
-    const int workers = std::clamp(settings.workers, 1, total);
     std::vector<std::thread> threads;
     running = workers;
     for (int w = 0; w < workers; ++w) threads.emplace_back(work);
@@ -263,12 +276,16 @@ bool annotate_game(Game* game, const GameAnalysis& a) {
             if (!after.known) continue;
             MoveNode* node = game_main_node(game, int(i));
             if (!node) return false;
+            bool verdict_found = false;
             for (size_t k = node->before; k < node->notes.size();) {
                 MoveNote& note = node->notes[k];
-                if (note.nag == 0) note.text = without_analysis(note.text);
+                if (note.nag == 0) note.text = without_analysis(note.text, &verdict_found);
                 if (note.nag == 0 && note.text.empty()) node->notes.erase(node->notes.begin() + long(k));
                 else ++k;
             }
+            // An earlier analysis's glyph goes with its verdict (it had replaced any other); a glyph of the
+            // player's stays unless this analysis marks the move.
+            if (verdict_found && j.mark == MARK_NONE) tree_set_glyph(game, TreePath{int(i)}, 0);
             std::string comment = "[%eval " + eval_text(after.white) + "]";
             const std::vector<Move>& best = a.positions[i].line;
             if (j.mark != MARK_NONE) {

@@ -60,7 +60,7 @@ public:
 struct PositionScore {
     bool known = false;  // searched (or the game is over there); false when stopped before it
     // From White's side, in the search's units: centipawns, or beyond ±15000 a mate (search.h: is_mate_score;
-    // MATE - |white| + 1 plies to it). A position that is mate has ∓MATE, a drawn one 0.
+    // MATE - |white| + 1 plies to it). A position that is mate has ∓(MATE + 1) (0 plies), a drawn one 0.
     int white = 0;
     int depth = 0;            // 0 for a position that needed no search
     std::vector<Move> line;   // the engine's best line from here (empty when the game is over or drawn here)
@@ -100,9 +100,10 @@ Game* analysis_copy_line(const Game* game);
 GameAnalysis analyse_line(const Game* line, const AnalysisSettings& settings, AnalysisListener* listener);
 
 // Writes the analysis into the Game's tree: the comment of each move whose position after it is known gets its
-// [%eval] (one from an earlier analysis is replaced), each judged move its mark (replacing a glyph $1..$6), its
-// short comment and the engine's line as a variation (unless a variation already begins with that move), and
-// the game comment the accuracy and counts (one from an earlier analysis is replaced). The Game's line may go
+// [%eval] (any [%eval] already in its comments is dropped, and so are an earlier analysis's verdict and glyph),
+// each marked move its mark (replacing a glyph $1..$6), its short comment and the engine's line as a variation
+// (unless a variation already begins with that move), and the game comment the accuracy and counts (one from
+// an earlier analysis is replaced). The Game's line may go
 // on past the analysed one. False, with nothing changed, when the Game's line does not begin with the analysed
 // one; false also when memory runs out, and then the moves before it are annotated.
 bool annotate_game(Game* game, const GameAnalysis& analysis);

@@ -3,9 +3,10 @@
 
     python3 tools/analyse_judge.py games --games 6 --out /tmp/games.pgn
         games of a weakened vela-uci against a weakened stockfish, so that both sides err; coordinate moves
-    python3 tools/analyse_judge.py speed /tmp/games.pgn
+    python3 tools/analyse_judge.py speed /tmp/games.pgn [--rounds N] [--no-single]
         the time of `vela-cli analyse` (default depth) of the first 80 plies of the first game that long: with
-        one thread, and with every processor split both ways (positions in parallel, one search with threads)
+        one thread, and with every processor split both ways (positions in parallel, one search with threads),
+        the two ways alternating for N rounds; the wall time, the processor time and the machine's load
     python3 tools/analyse_judge.py judge /tmp/games.pgn [--depth 18] [--jobs 4]
         every position searched by stockfish to the depth; its losses of expected score, by the formula Vela
         uses, against Vela's marks: the share of its blunders that Vela marks ? or ??, and the share of Vela's
@@ -160,14 +161,23 @@ def speed(args):
         sys.exit("no game of 80 plies in the file")
     with tempfile.NamedTemporaryFile("w", suffix=".pgn", delete=False) as f:
         f.write("\n" + " ".join(("%d. " % (i // 2 + 1) if i % 2 == 0 else "") + m for i, m in enumerate(game[:80])) + " *\n")
-    runs = [("1 thread", ["--threads", "1"], {}),
-            ("%d threads, positions in parallel" % os.cpu_count(), [], {}),
-            ("%d threads, one search after another" % os.cpu_count(), [], {"VELA_ANALYSE_SPLIT": "threads"})]
-    for name, extra, env in runs:
-        start = time.monotonic()
-        subprocess.run([CLI, "analyse"] + extra + [f.name], check=True, stdout=subprocess.DEVNULL,
-                       env=dict(os.environ, **env))
-        print("%-45s %6.1f s" % (name, time.monotonic() - start))
+    n = os.cpu_count()
+    runs = [("positions in parallel, %d workers of 1 thread" % n, [], {"VELA_ANALYSE_SPLIT": "positions"}),
+            ("one search after another, %d threads" % n, [], {"VELA_ANALYSE_SPLIT": "threads"})]
+    if not args.no_single:
+        runs.insert(0, ("1 thread", ["--threads", "1"], {}))
+    # The two ways alternate, so that a change in the machine's load falls on both alike.
+    for r in range(args.rounds):
+        for name, extra, env in runs if r == 0 else runs[-2:]:
+            load = os.getloadavg()[0]
+            before = os.times()
+            start = time.monotonic()
+            subprocess.run([CLI, "analyse"] + extra + [f.name], check=True, stdout=subprocess.DEVNULL,
+                           env=dict(os.environ, **env))
+            after = os.times()
+            cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
+            print("%-48s %6.1f s, %7.1f s of processor time (load %.0f at the start)" %
+                  (name, time.monotonic() - start, cpu, load), flush=True)
     os.unlink(f.name)
 
 
@@ -183,6 +193,8 @@ def main():
     g.add_argument("--out", required=True)
     s = sub.add_parser("speed")
     s.add_argument("file")
+    s.add_argument("--rounds", type=int, default=1)
+    s.add_argument("--no-single", action="store_true", help="without the run on one thread")
     j = sub.add_parser("judge")
     j.add_argument("file")
     j.add_argument("--depth", type=int, default=18)

@@ -102,6 +102,24 @@ TEST_F(AnalyseCommand, GameReadInPartIsAnalysedAsFarAsItGoes) {
     EXPECT_EQ(all.err, part.err);
 }
 
+// On a terminal the progress bar is drawn on standard error, redrawn in place and cleared at the end (script(1)
+// gives the program a terminal; without it the test has nothing to run on).
+TEST_F(AnalyseCommand, ProgressBarOnlyOnATerminal) {
+    if (std::system("command -v script > /dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    write("1. e4 e5 2. Nf3 Nc6 *\n");
+    const std::string out = path + ".out";
+    const CliRun run = run_shell("timeout 60 script -qec '" + build_program("vela-cli") +
+                                 " analyse --depth 4 --threads 1 " + path + " > " + out + "' /dev/null");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("\rgame 1 [##################............] 3/5, "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("] 5/5, 0:00 left \r\033[K"), std::string::npos) << run.out;
+    std::ifstream written(out);
+    std::stringstream text;
+    text << written.rdbuf();
+    EXPECT_EQ(main_lines(text.str()), "e4 e5 Nf3 Nc6 \n");
+    std::remove(out.c_str());
+}
+
 TEST_F(AnalyseCommand, FilesThatCannotBeReadAndUsageErrors) {
     const std::string dir = testing::TempDir() + "vela_analyse_dir_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);

@@ -13,10 +13,9 @@ std::string build_program(const char* name) {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
 }
 
-CliRun run_cli(const std::string& args, const std::string& before, int seconds) {
+CliRun run_shell(const std::string& command_line) {
     const std::string err_path = testing::TempDir() + "vela_cli_err_" + std::to_string(getpid());
-    const std::string command = before + "timeout " + std::to_string(seconds) + " " + build_program("vela-cli") +
-                                " " + args + " 2> " + err_path;
+    const std::string command = "{ " + command_line + "; } 2> " + err_path;
     CliRun run{};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -30,4 +29,8 @@ CliRun run_cli(const std::string& args, const std::string& before, int seconds) 
     run.err = text.str();
     std::remove(err_path.c_str());
     return run;
+}
+
+CliRun run_cli(const std::string& args, const std::string& before, int seconds) {
+    return run_shell(before + "timeout " + std::to_string(seconds) + " " + build_program("vela-cli") + " " + args);
 }

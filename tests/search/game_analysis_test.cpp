@@ -169,17 +169,31 @@ TEST(GameAnalysis, MissedMateVerdictNamesTheMate) {
     EXPECT_NE(written.find("Blunder. Qxf7# was best.} (4. Qxf7#)"), std::string::npos) << written;
 }
 
-// The player's comments stay beside the analysis, and a variation that already begins with the engine's move is
-// not written again. A Game whose line is not the analysed one is refused and left as it was.
+// The player's comments and glyphs stay beside the analysis, without the [%eval] another program left in
+// them; a variation that already begins with the engine's move is not written again. A later analysis that
+// does not mark a move takes the earlier one's glyph and verdict away. A Game whose line is not the analysed
+// one is refused and left as it was.
 TEST(GameAnalysis, KeepsThePlayersNotesAndRefusesAnotherLine) {
-    OwnedGame game = read_game("1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qf3 {my plan} (4. Qxf7#) Nd4 5. Qd1 Nxe4 6. Ne2 "
-                               "Bc5 7. Nxd4 Bxd4 *");
+    OwnedGame game = read_game("1. e4 e5 2. Bc4 Nc6 3. Qh5!? Nf6 4. Qf3 {[%clk 0:01:00] [%eval 9.99] my plan} "
+                               "(4. Qxf7#) Nd4 5. Qd1 Nxe4 6. Ne2 Bc5 7. Nxd4 Bxd4 *");
     const GameAnalysis a = analyse(game.get(), at_test_depth());
     ASSERT_TRUE(annotate_game(game.get(), a));
     const std::string written = flat(pgn_text(game.get()));
-    EXPECT_NE(written.find("{my plan}"), std::string::npos) << written;
+    EXPECT_NE(written.find("3. Qh5 $5 {[%eval "), std::string::npos) << written;
+    EXPECT_NE(written.find("{[%clk 0:01:00] my plan}"), std::string::npos) << written;
+    EXPECT_EQ(written.find("9.99"), std::string::npos) << written;
+    EXPECT_NE(written.find("4. Qf3 $4"), std::string::npos) << written;
     EXPECT_NE(written.find("Blunder. Qxf7# was best.}"), std::string::npos) << written;
     EXPECT_EQ(written.find("(4. Qxf7#)"), written.rfind("(4. Qxf7#)")) << written;
+
+    GameAnalysis unmarked = a;
+    for (MoveJudgement& j : unmarked.judgements) j.mark = MARK_NONE;
+    ASSERT_TRUE(annotate_game(game.get(), unmarked));
+    const std::string again = flat(pgn_text(game.get()));
+    EXPECT_EQ(again.find("$4"), std::string::npos) << again;
+    EXPECT_EQ(again.find("Blunder."), std::string::npos) << again;
+    EXPECT_NE(again.find("3. Qh5 $5 {[%eval "), std::string::npos) << again;
+    EXPECT_NE(again.find("{[%clk 0:01:00] my plan}"), std::string::npos) << again;
 
     OwnedGame other = read_game("1. e4 e5 2. Nf3 *");
     const std::string before = pgn_text(other.get());
