@@ -46,6 +46,8 @@ void print_usage(std::FILE* to) {
         "  search [--time MS] [--depth D] [--seed S] FEN\n"
         "                                         search the position as the windows do\n"
         "  bench [DEPTH]                          fixed-depth search of a fixed set of positions\n"
+        "  analyse [--time MS | --depth D] [--threads N] [--game N] [--all] FILE\n"
+        "                                         the game(s) reviewed by the engine, as annotated PGN\n"
         "  uci                                    speak the UCI protocol on standard input and output\n",
         to);
 }
