@@ -88,11 +88,10 @@ Move parse_castle(const MoveList& list, const Text& t, Side side) {
     if (t[1] != '-' || t[2] != o) return NULL_MOVE;
     const bool queen_side = t[3] == '-' && t[4] == o;
     if (!only_signs(t, queen_side ? 5 : 3)) return NULL_MOVE;
-    const CastleRight& r = castle_rights[castle_index(colour_of(side), queen_side)];
     // Only the castling move itself: a rook on e1 may also reach g1.
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
-        if (move_is_castle(m) && move_from(m) == r.king_from && move_to(m) == r.king_to) return m;
+        if (move_is_castle(m) && move_colour(m) == colour_of(side) && castle_queen_side(m) == queen_side) return m;
     }
     return NULL_MOVE;
 }
