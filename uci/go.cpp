@@ -282,7 +282,7 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
 
     root_choice.only_count = 0;
     for (const std::string& text : go.searchmoves) {
-        const Move m = find_uci_move(&legal, text.c_str());
+        const Move m = find_uci_move(&legal, text.c_str(), chess960_text());
         if (!m) {
             send_info_string("searchmoves: \"" + text + "\" is not a legal move here; ignored");
         } else if (std::find(root_choice.only, root_choice.only + root_choice.only_count, m) ==
