@@ -89,6 +89,12 @@ constexpr SquareSet standard_castle_homes(Colour colour) {
     return colour == WHITE ? bit(0) | bit(4) | bit(7) : bit(56) | bit(60) | bit(63);
 }
 
+// Whether a right stands that only Chess960 has: an unmoved king or rook off the standard start's squares.
+inline bool chess960_rights(const Board* b) {
+    return (b->unmoved & (b->by_kind[KING] | b->by_kind[ROOK]) &
+            ~(standard_castle_homes(WHITE) | standard_castle_homes(BLACK))) != 0;
+}
+
 // The rook that holds the colour's right on one side, or -1: the unmoved rook on the home rank on that side of
 // the unmoved king.
 inline Square castle_rook_of(const Board* b, Colour colour, bool queen_side) {

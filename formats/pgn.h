@@ -5,7 +5,9 @@
 // a result (1-0, 0-1, 1/2-1/2, *), with the next tag section or with the end of the source. Each game is read
 // on its own position with its own tags. Of the move text only the main line is played: comments ({...} and
 // ; to the line end), lines beginning with %, NAGs, annotation glyphs and variations, nested to any depth, are
-// passed over. Move numbers, castling with zeros, e.p. and promotions without "=" are read.
+// passed over. Move numbers, castling with zeros, e.p. and promotions without "=" are read. A Chess960 game
+// (the tag Variant "Chess960") is read from its FEN tag, whose castling field may be X-FEN or Shredder-FEN, and
+// castles with O-O and O-O-O as any game does.
 //
 // Moves are read by the standard rule of board/notation.h: a pawn move named by its destination alone is the
 // advance on that file (d5 is never exd5), a promotion without its piece is the queen. The evaluation signs
