@@ -117,10 +117,12 @@ void read_castle_letter(Board* b, char c) {
     if (upper == 'K' || upper == 'Q') {
         const CastleRight& r = castle_rights[castle_index(colour, upper == 'Q')];
         const Square rook = king < 0 ? -1 : outermost_rook(b, colour, king, upper == 'Q');
-        // The standard squares as they always read, even without the pieces (no right then).
+        // The standard squares as they always read, even without the pieces (no right then); with the king at
+        // home, the corner's rook or else the outermost one.
         if (king < 0 || king == r.king_from) {
             b->unmoved |= r.unmoved;
-            if (rook >= 0 && rook != r.rook_from) grant_castle_right(b, colour, king, rook);
+            const bool corner = (pieces_of(b, colour, ROOK) & bit(r.rook_from)) != 0;
+            if (king >= 0 && (corner || rook >= 0)) grant_castle_right(b, colour, king, corner ? r.rook_from : rook);
         } else if (rook >= 0) {
             grant_castle_right(b, colour, king, rook);
         }

@@ -74,8 +74,15 @@ TEST(Fen, Chess960CastlingFields) {
         // Two rights named on one side: the last stands.
         {"4k3/8/8/8/8/8/8/RR2K3 w AB - 0 1", "4k3/8/8/8/8/8/8/RR2K3 w B - 0 1\n"},
         {"4k3/8/8/8/8/8/8/RR2K3 w BA - 0 1", "4k3/8/8/8/8/8/8/RR2K3 w Q - 0 1\n"},
+        {"4k3/8/8/8/8/8/8/4K1RR w GK - 0 1", "4k3/8/8/8/8/8/8/4K1RR w K - 0 1\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(text_of(c.in), c.out) << c.in;
+    // The right passed from g1 to h1 leaves none behind: once the h1 rook moves, there is no king-side right.
+    Game* game = game_at("4k3/8/8/8/8/8/8/4K1RR w GK - 0 1");
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(play_line(game, "h1h2 e8d8"));
+    EXPECT_EQ(std::string(position_text(game)), "3k4/8/8/8/8/8/7R/4K1R1 w - - 2 2\n");
+    game_free(game);
     EXPECT_EQ(text_of("4k3/8/8/8/8/8/8/4K3 w KX - 0 1"), "refused");
 }
 
