@@ -40,7 +40,7 @@ int board_make_move(const Board* parent, Board* child, Move move) {
 
     if (move_is_capture(move)) remove_piece(b, piece_code(o, move_captured(move)), move_capture_square(move));
 
-    const SquareSet m = bit(from) ^ bit(to);  // from == to only for a castling king that starts on its target
+    const SquareSet m = bit(from) | bit(to);
     b->by_colour[c] ^= m;
     b->by_kind[kind] ^= m;
     b->unmoved &= ~m;
@@ -66,6 +66,11 @@ int board_make_move(const Board* parent, Board* child, Move move) {
     }
     if (move_is_castle(move)) {
         b->castled[c] = 1;
+        // A king that castles from its target square (Chess960) was taken off it above.
+        if (from == to) {
+            b->by_colour[c] |= bit(to);
+            b->by_kind[KING] |= bit(to);
+        }
         castle_rook(b, move);
     }
     b->key ^= zobrist_side;

@@ -112,7 +112,8 @@ void pawn_moves(MoveList* list, const Board* b, SquareSet pawns, Colour colour, 
 
 // Castling from any start (board/castling.h), king side first. Every square the king crosses or stands on is
 // tested here but its target, which the legality test sees with the rook moved: a Chess960 rook may shield it.
-void castling_moves_any(MoveList* list, const Board* b, SquareSet origin, SquareSet target, Colour colour) {
+[[gnu::noinline, gnu::cold]] void castling_moves_any(MoveList* list, const Board* b, SquareSet origin,
+                                                     SquareSet target, Colour colour) {
     const SquareSet kings = pieces_of(b, colour, KING) & b->unmoved & origin;
     if (!kings) return;
     const Square king = lowest_square(kings);
@@ -138,11 +139,10 @@ void castling_moves_any(MoveList* list, const Board* b, SquareSet origin, Square
 void castling_moves(MoveList* list, const Board* b, SquareSet origin, SquareSet target, Colour colour) {
     const Square king = castle_rights[castle_index(colour, false)].king_from;
     const SquareSet own_kings = pieces_of(b, colour, KING) & origin;
-    if (!(own_kings & bit(king)) || !(b->unmoved & bit(king))) {
-        if (own_kings & b->unmoved) castling_moves_any(list, b, origin, target, colour);
-        return;
-    }
-    if (pieces_of(b, colour, ROOK) & b->unmoved & ~standard_castle_homes(colour)) {
+    if (!(own_kings & b->unmoved)) return;
+    // Unmoved rooks stand on their own home rank, so the four corners stand for the colour's two.
+    constexpr SquareSet CORNERS = bit(0) | bit(7) | bit(56) | bit(63);
+    if (!(own_kings & bit(king)) || (pieces_of(b, colour, ROOK) & b->unmoved & ~CORNERS)) {
         castling_moves_any(list, b, origin, target, colour);
         return;
     }
