@@ -13,7 +13,6 @@
 #include "search/clock.h"
 #include "search/threads.h"
 #include "search/time_manager.h"
-#include "uci/strength.h"
 
 namespace {
 
@@ -80,17 +79,11 @@ void start(EngineTask task) {
     job.max_depth = ENGINE_MAX_DEPTH;
     if (task == EngineTask::MOVE) {
         job.time_ms = move_time_ms();
-        if (LEVELS[app.play.level]) {
-            const StrengthLevel level = strength_level(LEVELS[app.play.level]);
-            job.nodes = level.nodes;
-            job.lines = level.lines;
-            job.bonus_cp = level.bonus_cp;
-            job.elo = LEVELS[app.play.level];
-        }
+        job.elo = LEVELS[app.play.level];
     } else if (task == EngineTask::HINT) {
         job.time_ms = HINT_TIME_MS;
     }
-    set_search_threads(task == EngineTask::ANALYSIS ? processor_count() - 1 : app.play.threads);
+    job.threads = usable_search_threads(task == EngineTask::ANALYSIS ? processor_count() - 1 : app.play.threads);
     if (!engine_start(app.game, job)) {
         std::fputs("Can't start the engine\n", stderr);
         return;
@@ -190,7 +183,7 @@ bool key_level() {
 
 // Takes effect at the next search; a search running now keeps its threads.
 bool key_threads(int change) {
-    app.play.threads = set_search_threads(app.play.threads + change);
+    app.play.threads = usable_search_threads(app.play.threads + change);
     output_sink("Threads: %d\n", app.play.threads);
     return false;
 }

@@ -28,7 +28,7 @@ bool forced_mate(const Game* game, int distance) {
 
 }  // namespace
 
-int quiescence(Game* game, int h, int qdepth, int alpha, int beta) {
+int SearchWorker::quiescence(Game* game, int h, int qdepth, int alpha, int beta) {
     const int level = h + 1;
     const int distance = -qdepth / ONE_PLY;
     pv_reset(game, level, distance);

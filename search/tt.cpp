@@ -121,3 +121,21 @@ void tt_store(TranspositionTable* tt, uint32_t low, uint32_t high, int depth, in
     write(window[slot],
           TTEntry{high, move, int16_t(score), int16_t(depth), uint8_t(bound), tt->generation, tt->stamp});
 }
+
+int tt_hashfull(const TranspositionTable* tt) {
+    if (!tt || tt->size == 0) return 0;
+    const uint32_t sample = tt->size < 1000 ? tt->size : 1000;
+    uint32_t used = 0;
+    for (uint32_t i = 0; i < sample; ++i) {
+        const TTEntry e = tt_read_slot(&tt->entries[i]);
+        if (e.stamp == tt->stamp && e.generation == tt->generation && (e.lock || e.move || e.depth)) ++used;
+    }
+    return int(used * 1000 / sample);
+}
+
+void tt_touch(TranspositionTable* tt) {
+    if (!tt) return;
+    constexpr size_t PAGE_SLOTS = 4096 / sizeof(TTSlot);
+    const size_t slots = size_t(tt->size) + 3;
+    for (size_t i = 0; i < slots; i += PAGE_SLOTS) store(tt->entries[i].check, load(tt->entries[i].check));
+}

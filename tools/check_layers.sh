@@ -26,8 +26,6 @@ declare -A allowed=(
 # Headers that a front end still takes from another for now, as "folder/file: header"; each is printed.
 # When such an include goes away, its line here goes too.
 pending=(
-    "app/engine_control.cpp: uci/strength.h"
-    "app/engine_play.cpp: uci/strength.h"
 )
 
 # One line for each include, "pending: " before those of the list above.

@@ -83,7 +83,6 @@ void hash_changed(Session* s, const Options& before) {
 void clear_hash(Session* s, const Options&) { replace_table(s, s->game->tt_size, s->options.hash_mb); }
 void book_changed(Session* s, const Options&) { close_book(s); }
 void report_changed(Session* s, const Options&) { apply_report(s); }
-void threads_changed(Session* s, const Options&) { set_search_threads(s->options.threads); }
 void chess960_changed(Session* s, const Options&) { set_chess960_text(s->options.chess960); }
 
 enum class OptionType { SPIN, BUTTON, CHECK, STRING };
@@ -118,7 +117,7 @@ const OptionRow OPTION_TABLE[] = {
      .high = UCI_MULTIPV_MAX},
     {.name = "Ponder", .type = OptionType::CHECK, .flag = &Options::ponder},
     {.name = "Threads", .type = OptionType::SPIN, .number = &Options::threads, .number_default = 1, .low = 1,
-     .highest = processor_count, .changed = threads_changed},
+     .highest = processor_count},
     {.name = "UCI_LimitStrength", .type = OptionType::CHECK, .flag = &Options::limit_strength},
     {.name = "UCI_Elo", .type = OptionType::SPIN, .number = &Options::elo, .number_default = UCI_ELO_MAX,
      .low = UCI_ELO_MIN, .high = UCI_ELO_MAX},

@@ -49,6 +49,7 @@ void handle_line(Session* s, const std::string& line) {
     if (command == "uci") {
         send_identity();
     } else if (command == "isready") {
+        prepare_search(s);
         send("readyok");
     } else if (command == "ucinewgame") {
         new_game(s);

@@ -47,7 +47,7 @@ constexpr int UCI_MAX_DEPTH = 60;
 struct Limits {
     bool use_clock = false;  // the poll ends the search at the Game's time_limit
     bool infinite = false;   // "bestmove" waits for "stop" even when the search ends by itself
-    uint32_t nodes = 0;      // 0: no node limit
+    uint64_t nodes = 0;      // 0: no node limit
     int depth = UCI_MAX_DEPTH;
     int move_ms = 0;  // the time "go ponder" gave, for the search that "ponderhit" makes of it; 0: none
 };

@@ -11,7 +11,7 @@
 #include "eval/tables.h"
 #include "game/game.h"
 #include "search/clock.h"
-#include "search/driver.h"
+#include "search/search_call.h"
 #include "search/random.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -174,13 +174,12 @@ TEST(Game, LineStopsBeforeTheSearchRoom) {
 namespace {
 
 // The move and node count of a silent fixed-depth search, as the benchmark runs it.
-std::pair<Move, uint32_t> fixed_search(Game* game, int depth) {
-    game->output = nullptr;
-    game->poll = nullptr;
-    game->time_limit = 1 << 30;
+std::pair<Move, uint64_t> fixed_search(Game* game, int depth) {
     random_seed(4357);
-    const int played = start_search(game, depth);
-    return {played ? game->move_history[game->ply - 1] : NULL_MOVE, move_count};
+    SearchLimits limits;
+    limits.depth = depth;
+    const SearchResult result = run_search(game, limits, nullptr);
+    return {result.played ? result.move : NULL_MOVE, result.statistics.move_count};
 }
 
 }  // namespace
@@ -190,7 +189,7 @@ std::pair<Move, uint32_t> fixed_search(Game* game, int depth) {
 TEST(Game, ReusedTablesSearchAsNew) {
     const char* fens[] = {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
                           "8/8/3k4/8/8/2NK4/3R4/8 w - - 0 1", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
-    std::vector<std::pair<Move, uint32_t>> expected;
+    std::vector<std::pair<Move, uint64_t>> expected;
     for (const char* fen : fens) {
         game_drop_spare_tables();
         Game* g = game_at(fen);
