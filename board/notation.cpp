@@ -131,7 +131,7 @@ Move parse_piece(const Board* board, Side side, const MoveList& list, const Text
     Move first = NULL_MOVE;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
-        if (move_kind(m) != kind || move_to(m) != to) continue;
+        if (move_kind(m) != kind || move_to(m) != to || move_is_castle(m)) continue;
         if (by_file && file_of(move_from(m)) != file) continue;
         if (by_rank && rank_of(move_from(m)) != rank) continue;
         if (move_is_legal(board, m, side, pinned)) return m;
@@ -202,7 +202,9 @@ char* move_to_san(Move move, const MoveList* list, char* buffer) {
         int rivals = 0, on_file = 0, on_rank = 0;
         for (int i = 0; list && i < list->count; ++i) {
             const Move m = list->moves[i];
-            if (move_colour(m) != move_colour(move) || move_kind(m) != kind || move_to(m) != to) continue;
+            // A Chess960 castling may take the king to the square of a plain king move: it is written O-O.
+            if (move_colour(m) != move_colour(move) || move_kind(m) != kind || move_to(m) != to || move_is_castle(m))
+                continue;
             rivals += 1;
             on_file += file_of(move_from(m)) == file_of(from);
             on_rank += rank_of(move_from(m)) == rank_of(from);
@@ -239,6 +241,19 @@ int find_move(const MoveList* list, Square from, Square to) {
     for (int i = 0; i < list->count; ++i)
         if (move_from(list->moves[i]) == from && move_to(list->moves[i]) == to) return i;
     return -1;
+}
+
+int find_player_move(const Board* board, const MoveList* list, Square from, Square to) {
+    if (!board || !list || !chess960_rights(board)) return find_move(list, from, to);
+    for (int i = 0; i < list->count; ++i) {
+        const Move m = list->moves[i];
+        if (move_from(m) == from && move_to(m) == to && !move_is_castle(m)) return i;
+    }
+    for (int i = 0; i < list->count; ++i) {
+        const Move m = list->moves[i];
+        if (move_is_castle(m) && move_from(m) == from && castle_rook_from(m) == to) return i;
+    }
+    return find_move(list, from, to);
 }
 
 Move board_parse_move(const Board* board, Side side, const char* text, MoveTextRule rule) {
