@@ -141,6 +141,11 @@ void keep_current_game(Game* g) {
 
 void archive_note_loaded(const Game* g) { app.archive.kept_line = g ? line_signature(g) : 0; }
 
+void archive_note_changed() {
+    app.archive.kept_line = 0;
+    app.archive.current_line = 0;
+}
+
 bool archive_has_games(std::string* path) {
     if (app.archive.folder.empty()) {
         say("There is no archive of games: they are not being kept");
