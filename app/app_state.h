@@ -23,6 +23,7 @@
 #include "app/game_clock.h"
 #include "app/game_end.h"
 #include "app/output_lines.h"
+#include "app/tree_state.h"
 #include "app/window_layout.h"
 #include "board/movegen.h"
 
@@ -217,6 +218,7 @@ struct App {
     InspectorCache inspector;
     IterationsState iterations;
     RecordCache record;
+    TreeViewState tree;
 };
 
 extern App app;
@@ -230,6 +232,8 @@ void after_move();
 ALLEGRO_DISPLAY* create_display_at(Point p, int w, int h);
 // Replaces the piece images and side icons with set n of the figurine sheet; nothing without a sheet.
 void cut_figurine_set(int n);
+// The position the board shows and takes moves on: a variation's (tree_state.h), or the shown Game's own.
+inline Game* shown_game() { return app.tree.shown.path.empty() ? app.game : app.tree.shown.line; }
 // The board window's geometry as it is now drawn.
 inline BoardView current_board_view() { return board_view(app.view.board_size, app.view.flipped); }
 

@@ -5,19 +5,20 @@
 #include "app/game_commands.h"
 #include "app/position_editor.h"
 #include "app/promotion_chooser.h"
-#include "app/record_window.h"
+#include "app/record_tree_view.h"
 #include "board/notation.h"
 #include "game/game.h"
 
 namespace {
 
 bool holds_mover(int square) {
-    return square >= 0 && (app.game->board->by_colour[side_colour(app.game)] & square_bit[square]) != 0;
+    const Game* g = shown_game();
+    return square >= 0 && (g->board->by_colour[side_colour(g)] & square_bit[square]) != 0;
 }
 
 bool is_legal(Move move) {
     MoveList legal;
-    game_legal_moves(app.game, &legal);
+    game_legal_moves(shown_game(), &legal);
     for (int i = 0; i < legal.count; ++i)
         if (legal.moves[i] == move) return true;
     return false;
@@ -61,7 +62,7 @@ void choose_square() {
 
 bool board_mouse_down(int x, int y, int button) {
     const ViewState& view = app.view;
-    if (button != 1 || view.help_shown || view.chooser.open || view.editor.open) return false;
+    if (button != 1 || view.help_shown || view.chooser.open || view.editor.open || app.tree.comment.open) return false;
     const int square = board_square_at(x, y);
     if (!holds_mover(square)) return false;
     app.view.drag = BoardDrag{square, x, y, false};
@@ -85,6 +86,7 @@ bool board_mouse_up(int x, int y, int button) {
         view.help_shown = false;
         return true;
     }
+    if (app.tree.comment.open) return false;
     if (view.editor.open) return position_editor_click(current_board_view(), x, y, button);
     if (view.chooser.open) return promotion_chooser_click(current_board_view(), x, y);
     const int square = board_square_at(x, y);
@@ -104,13 +106,7 @@ bool board_mouse_up(int x, int y, int button) {
 }
 
 bool click_record(int x, int y) {
-    const int target = record_ply_at(x, y);
-    if (target < 0 || target == app.game->ply) return false;
+    if (app.tree.comment.open) return false;
     close_promotion_chooser();
-    before_game_change(target < app.game->ply ? GameChange::TAKE_BACK : GameChange::REPLAY);
-    while (app.game->ply > target) game_take_back(app.game);
-    while (app.game->ply < target) game_replay_move(app.game);
-    regenerate_legal_moves();
-    app.view.selected_square = -1;
-    return true;
+    return click_record_tree(x, y);
 }

@@ -6,6 +6,7 @@
 #include "app/engine_play.h"
 #include "app/game_archive.h"
 #include "app/record_window.h"
+#include "app/tree_commands.h"
 #include "game/game.h"
 
 bool replace_game(Game* next) {
@@ -20,6 +21,8 @@ bool replace_game(Game* next) {
 }
 
 void play_board_move(Move move) {
+    // A variation shown, or one begun by the move: the tree takes it and the main line stays.
+    if (tree_take_move(move)) return;
     before_game_change(GameChange::MOVE);
     const int mover = side_colour(app.game);
     const bool played = game_play_move(app.game, move);

@@ -14,6 +14,7 @@
 #include "app/position_editor.h"
 #include "app/promotion_chooser.h"
 #include "app/record_window.h"
+#include "app/tree_commands.h"
 #include "app/app_state.h"
 #include "board/board.h"
 #include "game/game.h"
@@ -102,6 +103,13 @@ const KeyRow KEY_ROWS[] = {
      "another piece of the side to move selects it instead; dots show where the selected piece can go (a ring on a "
      "capture); castle by moving the king two squares",
      {}},
+    {KeyMode::RECORD, "arrows in the record", "back / on along the shown line",
+     "with the game record in focus: a move back (LEFT, UP) or on (RIGHT, DOWN) along the shown line, main line or "
+     "variation; the wheel over the record does the same",
+     {{ALLEGRO_KEY_LEFT, 0, 0, [] { return tree_step(-1); }},
+      {ALLEGRO_KEY_UP, 0, 0, [] { return tree_step(-1); }},
+      {ALLEGRO_KEY_RIGHT, 0, 0, [] { return tree_step(+1); }},
+      {ALLEGRO_KEY_DOWN, 0, 0, [] { return tree_step(+1); }}}},
     {KeyMode::BOARD, "arrows ENTER", "the cursor; the squares of a move",
      "move the cursor, choose the two squares of a move",
      {{ALLEGRO_KEY_LEFT, 0, 0, [] { return move_cursor(-1, 0); }},
@@ -138,6 +146,12 @@ const KeyRow KEY_ROWS[] = {
       {ALLEGRO_KEY_PAD_MINUS, '-', 0, [] { return engine_key_threads(-1); }}}},
     {KeyMode::BOARD, "BACKSPACE TAB", "take back a move / play it again", "take back a move / play it again",
      {{ALLEGRO_KEY_BACKSPACE, 0, 0, take_back}, {ALLEGRO_KEY_TAB, 0, 0, replay}}},
+    // SHIFT+DELETE before DELETE, which would take it too.
+    {KeyMode::BOARD, "U / SHIFT+DELETE", "promote / delete the shown variation",
+     "the variation that holds the shown move becomes the line it branches from (one of the main line: not while "
+     "the engine plays a side or a clock runs; the main line's old moves become the variation) / that variation "
+     "is deleted",
+     {{ALLEGRO_KEY_U, 0, 0, tree_promote_shown}, {ALLEGRO_KEY_DELETE, 0, SHIFT, tree_delete_shown}}},
     {KeyMode::BOARD, "HOME / DELETE", "the start of the line / a new game", "back to the start of the line / a new game",
      {{ALLEGRO_KEY_HOME, 0, 0, back_to_start}, {ALLEGRO_KEY_DELETE, 0, 0, new_game}}},
     {KeyMode::BOARD, "F5 / F6", "open / save a position or game",
@@ -164,6 +178,30 @@ const KeyRow KEY_ROWS[] = {
       {ALLEGRO_KEY_F, 0, 0, turn_board},
       {ALLEGRO_KEY_ENTER, 0, 0, position_editor_accept},
       {ALLEGRO_KEY_ESCAPE, 0, 0, position_editor_leave}}},
+    {KeyMode::BOARD, "1-6 / 0", "the shown move's glyph / none",
+     "the shown move's glyph: 1 !, 2 ?, 3 !!, 4 ??, 5 !?, 6 ?! (the glyph it has taken off again) / 0 none",
+     {{ALLEGRO_KEY_1, 0, 0, [] { return tree_glyph_shown(1); }},
+      {ALLEGRO_KEY_2, 0, 0, [] { return tree_glyph_shown(2); }},
+      {ALLEGRO_KEY_3, 0, 0, [] { return tree_glyph_shown(3); }},
+      {ALLEGRO_KEY_4, 0, 0, [] { return tree_glyph_shown(4); }},
+      {ALLEGRO_KEY_5, 0, 0, [] { return tree_glyph_shown(5); }},
+      {ALLEGRO_KEY_6, 0, 0, [] { return tree_glyph_shown(6); }},
+      {ALLEGRO_KEY_0, 0, 0, [] { return tree_glyph_shown(0); }}}},
+    {KeyMode::BOARD, "K", "the comment after the shown move",
+     "add or edit the comment after the shown move (at the start: before the first move), typed over the board: "
+     "ENTER keeps it (empty: none), ESC cancels; its board drawings stay",
+     {{ALLEGRO_KEY_K, 0, 0, comment_entry_open}}},
+    {KeyMode::COMMENT, "ENTER ESC BACKSPACE DELETE", nullptr, nullptr,
+     {{ALLEGRO_KEY_ENTER, 0, 0, comment_entry_accept},
+      {ALLEGRO_KEY_PAD_ENTER, 0, 0, comment_entry_accept},
+      {ALLEGRO_KEY_ESCAPE, 0, 0, comment_entry_cancel},
+      {ALLEGRO_KEY_BACKSPACE, 0, 0, [] { return comment_entry_erase(-1); }},
+      {ALLEGRO_KEY_DELETE, 0, 0, [] { return comment_entry_erase(+1); }}}},
+    {KeyMode::COMMENT, "LEFT RIGHT HOME END", nullptr, nullptr,
+     {{ALLEGRO_KEY_LEFT, 0, 0, [] { return comment_entry_caret(-1); }},
+      {ALLEGRO_KEY_RIGHT, 0, 0, [] { return comment_entry_caret(+1); }},
+      {ALLEGRO_KEY_HOME, 0, 0, [] { return comment_entry_caret(-2); }},
+      {ALLEGRO_KEY_END, 0, 0, [] { return comment_entry_caret(+2); }}}},
     {KeyMode::BOARD, "F", "turn the board round", "turn the board (it turns by itself when the engine plays White)",
      {{ALLEGRO_KEY_F, 0, 0, turn_board}}},
     // CTRL+SHIFT+C before CTRL+C, which would take it too.
@@ -199,18 +237,20 @@ bool handle_key(int keycode, unsigned modifiers, int unichar) {
         app.view.help_shown = false;
         return true;
     }
-    const KeyMode mode = app.view.chooser.open  ? KeyMode::CHOOSER
-                         : app.view.editor.open ? KeyMode::EDITOR
-                                                : KeyMode::BOARD;
+    const KeyMode mode = app.tree.comment.open  ? KeyMode::COMMENT
+                         : app.view.chooser.open ? KeyMode::CHOOSER
+                         : app.view.editor.open  ? KeyMode::EDITOR
+                                                 : KeyMode::BOARD;
+    const bool record_focus = mode == KeyMode::BOARD && app.focus_display == app.record_display;
     for (const KeyRow& row : KEY_ROWS) {
-        if (row.mode != mode) continue;
+        if (row.mode != mode && !(row.mode == KeyMode::RECORD && record_focus)) continue;
         for (const KeyBinding& b : row.bindings) {
             if (!b.handler) break;
             const bool key = (b.keycode && b.keycode == keycode) || (b.unichar && b.unichar == unichar);
             if (key && (modifiers & b.modifiers) == b.modifiers) return b.handler();
         }
     }
-    return false;
+    return mode == KeyMode::COMMENT && comment_entry_type(unichar);
 }
 
 std::string key_table_markdown() {

@@ -24,6 +24,7 @@
 #include "app/output_sink.h"
 #include "app/redraw.h"
 #include "app/record_window.h"
+#include "app/tree_commands.h"
 #include "app/app_state.h"
 #include "app/window_layout.h"
 #include "board/notation.h"
@@ -199,7 +200,9 @@ bool handle_event(const ALLEGRO_EVENT& event) {
             inspector_tick(app.game);
             return engine_play_tick();
         case ALLEGRO_EVENT_MOUSE_AXES:
-            if (event.mouse.display == app.record_display && event.mouse.dz != 0) return scroll_record(event.mouse.dz);
+            // The wheel over the record steps along the shown line: up towards its start.
+            if (event.mouse.display == app.record_display && event.mouse.dz != 0)
+                return !app.tree.comment.open && tree_step(event.mouse.dz > 0 ? -1 : +1);
             if (event.mouse.display == app.board_display && board_mouse_move(event.mouse.x, event.mouse.y))
                 request_board_redraw();
             return app.focus_display == app.iterations_display && event.mouse.dz != 0 && scroll_iterations(event.mouse.dz);
@@ -254,6 +257,7 @@ int main(int argc, char** argv) {
         al_wait_for_event(app.event_queue, &event);
         if (handle_event(event)) redraw = true;
         if (engine_play_react()) redraw = true;
+        tree_view_check();
         if (redraw && al_is_event_queue_empty(app.event_queue)) {
             redraw_all();
             redraw = false;

@@ -1,0 +1,17 @@
+#ifndef VELA_APP_RECORD_TREE_VIEW_H
+#define VELA_APP_RECORD_TREE_VIEW_H
+
+// The list of the game record window: the main line two half-moves to a row, glyphs beside the moves,
+// comments under the move they follow in a lighter colour, variations in parentheses under the move they
+// replace in grey, the moves on the way to the shown position in black and the shown move on light blue.
+
+struct Game;
+
+// Draws the list in the `height` pixels at the top of the record window, scrolled so that the shown move is in
+// view; returns the y of the row under its last (for the result).
+int draw_record_tree(Game* game, int height);
+// A click in the record: the position after the move under the point, main line or variation. True when the
+// windows must be redrawn.
+bool click_record_tree(int x, int y);
+
+#endif
