@@ -222,7 +222,7 @@ const KeyRow KEY_ROWS[] = {
     {KeyMode::BOARD, ", / .", "the piece set", "switch the piece set",
      {{ALLEGRO_KEY_COMMA, 0, 0, [] { return piece_set(-1); }}, {ALLEGRO_KEY_FULLSTOP, 0, 0, [] { return piece_set(+1); }}}},
     {KeyMode::BOARD, "click a move", "in the record: go to that position",
-     "in the game record: go to the position after it; the mouse wheel scrolls the list", {}},
+     "in the game record, of the main line or a variation: show the position after it", {}},
     {KeyMode::BOARD, "drag an edge", nullptr, "of the board window: resize the board; it stays square with the evaluation bar beside it",
      {}},
     {KeyMode::BOARD, "mouse wheel", nullptr, "over the Iterations window: scroll the engine's report", {}},
