@@ -22,11 +22,13 @@ build() { cmake -S "$here" -B "$here/build" "${configure[@]}" && cmake --build "
 run_step "$here/build/build.log" "Building Vela in build/" build >&2
 
 if [ -x "$here/build/app/vela" ]; then
-    # The program reads gfx/ and bigbook.bin from the folder it runs in.
+    # The run folder holds the program with its files beside it, where it looks for them first: the pieces,
+    # the fonts and the book (a book the user put there is kept).
     folder="$here/build/run"
     mkdir -p "$folder"
     rm -rf "$folder/gfx"
     cp -r "$here/build/app/gfx" "$folder/gfx"
+    cp "$here/build/app/vela" "$folder/vela.tmp" && mv "$folder/vela.tmp" "$folder/vela"
     "$here/scripts/place-book.sh" "$folder" "$here/build"
     # The UCI engine stands beside the windows, for other chess programs.
     cp "$here/build/vela-uci" "$folder/vela-uci"
@@ -36,6 +38,6 @@ if [ -x "$here/build/app/vela" ]; then
         case "$1" in /*) args=("$1") ;; *) args=("$PWD/$1") ;; esac
     fi
     cd "$folder"
-    exec "$here/build/app/vela" "${args[@]}"
+    exec "$folder/vela" "${args[@]}"
 fi
 exec "$here/build/vela-cli" "$@"

@@ -23,6 +23,7 @@
 #include "app/game_clock.h"
 #include "app/game_end.h"
 #include "app/output_lines.h"
+#include "app/settings.h"
 #include "app/tree_state.h"
 #include "app/window_layout.h"
 #include "board/movegen.h"
@@ -56,10 +57,16 @@ struct EngineView {
     Move mark = NULL_MOVE;  // the analysis' best move or the hint
     bool mark_is_hint = false;
     bool clocks = false;       // a game with clocks is played
-    char clock_text[2][16] = {};
+    char clock_text[2][24] = {};  // "White 2:58"
     int clock_running = -1;    // the colour whose clock runs, or -1
-    int time_loser = -1;       // the colour that lost on time when the shown position is where its flag fell
     int title_score = 0;       // the shown position's evaluation for the title, in centipawns
+    GameOutcome outcome;       // how the line ended (at its end), NONE while it goes on
+    bool at_line_end = true;   // the shown position is the line's last
+    // The status line under the record: the level, the time, who the engine plays, analysis, the end.
+    std::string status;
+    // The engine's latest lines for the shown position, readable: "d14 +0.61 1. e4 e5 2. Nf3 ...", best first.
+    std::vector<std::string> engine_lines;
+    bool has_bar_score = false;  // the bar shows the engine's latest score for the shown position
 };
 
 struct ViewState {
@@ -99,8 +106,16 @@ struct PlayState {
     Move mark = NULL_MOVE;
     bool mark_is_hint = false;
 
-    int time_loser = -1;
-    int time_loss_ply = 0;
+    // A declared end (a flag's fall, a resignation) and the line it ended (game_line_key); it holds while the
+    // line is that one.
+    GameOutcome declared;
+    uint64_t declared_line = 0;
+    // The end of the line as last worked out, and the line it is for.
+    GameOutcome outcome;
+    uint64_t outcome_line = 0;
+    bool engine_waits = false;  // a take-back against the engine: it answers only after the player's move
+    bool own_tags = false;      // the names, date and time were given here, at the game's first move
+    int analysis_lines = 1;     // the lines analysis shows, 1 to 3
 
     ALLEGRO_EVENT_SOURCE engine_source;  // the engine thread wakes the event loop through it
 };
@@ -120,6 +135,7 @@ struct ArchiveState {
 struct BlinkCache {
     ALLEGRO_BITMAP* bitmap = nullptr;
     bool valid = false;
+    int whole_frames = 0;  // blinking frames still to copy the whole bitmap rather than the selected square
 };
 
 // The labels' and the bar's fonts at the board's size; at the default size the labels use the text font.
@@ -177,6 +193,7 @@ struct RecordScroll {
 struct RecordCache {
     RecordTexts texts;
     RecordScroll scroll;
+    int panel_rows = 0;  // the status rows under the list, as last drawn
 };
 
 struct App {
@@ -219,6 +236,19 @@ struct App {
     IterationsState iterations;
     RecordCache record;
     TreeViewState tree;
+
+    // The settings: those the rest of the state does not hold (the last folder, the book, the player's name)
+    // are kept here, the rest is copied in from the state after every event; main.cpp writes the file whole
+    // (settings_file, "" when no place for it is known) whenever they differ from what it last wrote.
+    Settings settings;
+    Settings settings_written;
+    std::string settings_file;
+    std::string settings_problem;  // why the file could not be read, said once in the Iterations window
+    bool settings_unwritable = false;
+    int menu_height = 0;  // what the menu bar takes above the board window's drawing surface
+    // The board window is a GTK window (for its menus), whose place is its frame's; the other windows' places are
+    // their insides'. The frame's corner lies this far above and left of the inside (0, 0 without a window manager).
+    Point frame_offset = {0, 0};
 };
 
 extern App app;

@@ -303,3 +303,60 @@ void recover_current(const std::string& folder, RecoveredGames* found) {
         close(fd);
     }
 }
+
+std::vector<size_t> pgn_game_offsets(const std::string& text) {
+    std::vector<size_t> starts;
+    bool in_comment = false;   // inside { }, which may hold a line that starts with "["
+    bool after_tags = false;   // the last line that was not blank held a tag
+    bool in_game = false;      // move text of the last game was seen
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        size_t first = at;
+        while (first < end && (text[first] == ' ' || text[first] == '\t' || text[first] == '\r')) ++first;
+        const bool blank = first == end;
+        if (!in_comment && !blank && text[first] == '[') {
+            if (!after_tags) starts.push_back(at);
+            after_tags = true;
+            in_game = false;
+        } else if (!blank && !(text[first] == '%' && first == at)) {
+            if (!after_tags && !in_game && !in_comment) starts.push_back(at);
+            after_tags = false;
+            in_game = true;
+            for (size_t i = first; i < end; ++i) {
+                if (in_comment) {
+                    if (text[i] == '}') in_comment = false;
+                } else if (text[i] == '{') {
+                    in_comment = true;
+                } else if (text[i] == ';') {
+                    break;  // the rest of the line is a comment
+                }
+            }
+        }
+        at = end + 1;
+    }
+    return starts;
+}
+
+std::string pgn_appended(const std::string& text, const std::string& game) {
+    std::string out = text;
+    if (!out.empty()) {
+        if (out.back() != '\n') out += '\n';
+        if (out.size() < 2 || out[out.size() - 2] != '\n') out += '\n';
+    }
+    return out + game;
+}
+
+std::string pgn_replaced(const std::string& text, const std::vector<size_t>& offsets, size_t index,
+                         const std::string& game) {
+    if (index >= offsets.size()) return pgn_appended(text, game);
+    std::string out = text.substr(0, offsets[index]);
+    out += game;
+    if (index + 1 < offsets.size()) {
+        if (out.back() != '\n') out += '\n';
+        out += '\n';
+        out += text.substr(offsets[index + 1]);
+    }
+    return out;
+}

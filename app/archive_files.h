@@ -32,6 +32,16 @@ bool append_game(const std::string& archive_path, const std::string& pgn);
 // True when the archive's last game is this one: the same text, whitespace aside.
 bool archive_ends_with(const std::string& archive_path, const std::string& pgn);
 
+// ---- A PGN file the player saves onto ----
+// Where each game of a PGN text begins: at a tag line ("[" first on its line, outside a brace comment) after a
+// line that is not one, or at the first move text of a game without tags. Empty for a text of no game.
+std::vector<size_t> pgn_game_offsets(const std::string& text);
+// The text with the game after its last, a blank line apart: every byte of it kept.
+std::string pgn_appended(const std::string& text, const std::string& game);
+// The text with game `index` (from 0, of `offsets`) replaced by `game`; the bytes of every other game kept.
+std::string pgn_replaced(const std::string& text, const std::vector<size_t>& offsets, size_t index,
+                         const std::string& game);
+
 // A current file of this program, locked while it is open. Closing it (or the program's end) gives up the
 // lock and leaves the file where it is.
 class CurrentFile {

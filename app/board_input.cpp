@@ -3,9 +3,11 @@
 #include "app/app_state.h"
 #include "app/engine_play.h"
 #include "app/game_commands.h"
+#include "app/output_sink.h"
 #include "app/position_editor.h"
 #include "app/promotion_chooser.h"
 #include "app/record_tree_view.h"
+#include "app/tree_commands.h"
 #include "board/notation.h"
 #include "game/game.h"
 
@@ -49,9 +51,21 @@ void play_user_move() {
 
 int board_square_at(int x, int y) { return view_square_at(current_board_view(), x, y); }
 
+// The engine's pieces are the engine's: while it plays the side to move or thinks about its move, a click or a
+// drag on the board is answered with a line saying so.
+bool engine_has_the_move() {
+    if (!engine_owns_side_to_move()) return false;
+    say(side_colour(app.game) ? "It is Vela's move: it plays Black" : "It is Vela's move: it plays White");
+    return true;
+}
+
 }  // namespace
 
 void choose_square() {
+    if (engine_has_the_move()) {
+        app.view.selected_square = -1;
+        return;
+    }
     if (app.view.selected_square == -1) {
         app.view.selected_square = app.view.cursor_square;
         app.view.blink_ticks = 0;
@@ -64,7 +78,7 @@ bool board_mouse_down(int x, int y, int button) {
     const ViewState& view = app.view;
     if (button != 1 || view.help_shown || view.chooser.open || view.editor.open || app.tree.comment.open) return false;
     const int square = board_square_at(x, y);
-    if (!holds_mover(square)) return false;
+    if (!holds_mover(square) || engine_owns_side_to_move()) return false;
     app.view.drag = BoardDrag{square, x, y, false};
     return false;
 }
@@ -107,6 +121,9 @@ bool board_mouse_up(int x, int y, int button) {
 
 bool click_record(int x, int y) {
     if (app.tree.comment.open) return false;
+    int ply = -1;
+    TreePath path;
+    if (!record_tree_move_at(x, y, &ply, &path)) return false;
     close_promotion_chooser();
-    return click_record_tree(x, y);
+    return path.empty() ? tree_show_ply(ply) : tree_show_node(path);
 }

@@ -4,8 +4,9 @@
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
+#include <allegro5/allegro_x.h>
+#include <X11/Xlib.h>
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -15,9 +16,12 @@
 #include "app/help_overlay.h"
 #include "app/tree_commands.h"
 #include "board/board.h"
+#include "core/data_files.h"
 #include "game/game.h"
 
 namespace {
+
+constexpr int BLINK_STEP_TICKS = 16;
 
 ALLEGRO_COLOR rgb(float r, float g, float b) { return al_map_rgba_f(r, g, b, 1); }
 ALLEGRO_COLOR background() { return rgb(0.325f, 0.175f, 0.1125f); }
@@ -45,9 +49,9 @@ void load_fonts(int size) {
     if (own.fonts.bar) al_destroy_font(own.fonts.bar);
     own.fonts.size = size;
     own.fonts.labels = size == DEFAULT_BOARD_SIZE ? app.text_font
-                                              : al_load_font("gfx/DejaVuSansMono.ttf", board_scaled(12, size), 0);
+                                              : al_load_font(find_data_file("gfx/DejaVuSansMono.ttf").c_str(), board_scaled(12, size), 0);
     if (!own.fonts.labels) own.fonts.labels = app.text_font;
-    own.fonts.bar = al_load_font("gfx/DejaVuSansMono.ttf", -board_scaled(11, size), 0);
+    own.fonts.bar = al_load_font(find_data_file("gfx/DejaVuSansMono.ttf").c_str(), -board_scaled(11, size), 0);
     if (!own.fonts.bar) own.fonts.bar = own.fonts.labels;
 }
 
@@ -73,11 +77,11 @@ void draw_clocks(const BoardView& v) {
                  left ? white_text : black_text);
 }
 
-// The selected piece fades out and back in every 32 ticks. Allegro blends premultiplied colours, so the tint
-// scales all four channels; a tint of (1, 1, 1, a) would brighten the square instead of showing it through.
+// The selected piece is shown for BLINK_STEP_TICKS, then gone for as long. Allegro blends premultiplied colours,
+// so the tint scales all four channels; a tint of (1, 1, 1, a) would brighten the square instead of showing it
+// through.
 ALLEGRO_COLOR selection_tint(int ticks) {
-    const double v = std::cos(M_PI * (ticks % 32) / 32.0);
-    const float a = float(v * v);
+    const float a = (ticks / BLINK_STEP_TICKS) % 2 == 0 ? 1.0f : 0.0f;
     return al_map_rgba_f(a, a, a, a);
 }
 
@@ -137,6 +141,7 @@ void keep_for_blinking() {
     al_draw_bitmap(back, 0, 0, 0);
     al_set_target_backbuffer(app.board_display);
     own.blink_cache.valid = true;
+    own.blink_cache.whole_frames = 3;
 }
 
 void draw_squares(const Game* g, const BoardView& v) {
@@ -195,6 +200,7 @@ void draw_labels(const BoardView& v) {
 // dash and Black's right, the other way round on a turned board.
 void draw_names(const Game* g, const BoardView& v) {
     if (!g->white_name && !g->black_name) return;
+    if (app.view.engine.clocks) return;  // the clocks take the margin; the status line under the record names them
     ALLEGRO_FONT* font = board_label_font();
     const char* white_name = g->white_name ? g->white_name : "?";
     const char* black_name = g->black_name ? g->black_name : "?";
@@ -296,7 +302,60 @@ void draw_position_editor(const BoardView& v) {
                       al_map_rgb(60, 40, 30), 1);
 }
 
+Area monitor_of(Point p) {
+    ALLEGRO_MONITOR_INFO info;
+    const int adapters = al_get_num_video_adapters();
+    for (int i = 0; i < adapters; ++i)
+        if (al_get_monitor_info(i, &info) && p.x >= info.x1 && p.x < info.x2 && p.y >= info.y1 && p.y < info.y2)
+            return Area{info.x1, info.y1, info.x2, info.y2};
+    if (adapters > 0 && al_get_monitor_info(0, &info)) return Area{info.x1, info.y1, info.x2, info.y2};
+    return Area{0, 0, 1 << 20, 1 << 20};
+}
+
+// The board window is a GTK window (for its menus), whose place Allegro gives and takes as its frame's, while the
+// other windows' places are their insides': the frame's offset is read from the drawing surface's place on the
+// screen (nothing without a window manager).
+void measure_frame_offset(Point frame) {
+    static Display* x = XOpenDisplay(nullptr);
+    const Window surface = al_get_x_window_id(app.board_display);
+    if (!x || !surface) return;
+    int ax = 0, ay = 0;
+    Window child;
+    if (!XTranslateCoordinates(x, surface, DefaultRootWindow(x), 0, 0, &ax, &ay, &child)) return;
+    const int dx = ax - frame.x, dy = ay - app.menu_height - frame.y;
+    if (dx >= 0 && dy >= 0 && dx < 100 && dy < 100) app.frame_offset = Point{dx, dy};
+}
+
 }  // namespace
+
+void place_windows_around_board() {
+    Point board;
+    al_get_window_position(app.board_display, &board.x, &board.y);
+    measure_frame_offset(board);
+    board.x += app.frame_offset.x, board.y += app.frame_offset.y;
+    const int w = al_get_display_width(app.board_display), h = al_get_display_height(app.board_display) + app.menu_height;
+    const Placement p = place_around_board(board, w, h, monitor_of(board));
+    if (p.board.x != board.x || p.board.y != board.y)
+        al_set_window_position(app.board_display, p.board.x - app.frame_offset.x, p.board.y - app.frame_offset.y);
+    al_set_window_position(app.record_display, p.record.x, p.record.y);
+    if (app.iterations_display) al_set_window_position(app.iterations_display, p.iterations.x, p.iterations.y);
+}
+
+
+void measure_board_frame() {
+    Point frame;
+    al_get_window_position(app.board_display, &frame.x, &frame.y);
+    measure_frame_offset(frame);
+}
+
+void set_board_size(int size) {
+    size = board_size_for(board_window_width(size), size, -1);
+    al_resize_display(app.board_display, board_window_width(size), size);
+    al_set_target_backbuffer(app.board_display);
+    al_acknowledge_resize(app.board_display);
+    resize_board_window(board_window_width(size), size);
+    place_windows_around_board();
+}
 
 ALLEGRO_FONT* board_label_font() {
     load_fonts(app.view.board_size);
@@ -325,16 +384,30 @@ bool draw_board_blink(Game* g) {
     if (!own.blink_cache.valid || !blinking_alone() || own.redraws_after_resize > 0) return draw_board_window(g);
     own.board_redraw_due = false;
     al_set_target_backbuffer(app.board_display);
-    al_draw_bitmap(own.blink_cache.bitmap, 0, 0, 0);
-    draw_selected_piece(g, current_board_view());
+    const BoardView v = current_board_view();
+    // A flip may leave the back buffer as a frame before the last: the first frames after a whole drawing copy
+    // all of it, so that every buffer holds it, and the rest draw the selected square alone.
+    if (own.blink_cache.whole_frames > 0) {
+        --own.blink_cache.whole_frames;
+        al_draw_bitmap(own.blink_cache.bitmap, 0, 0, 0);
+    } else {
+        const int s = app.view.selected_square;
+        const int x = square_left(v, s), y = square_top(v, s);
+        al_set_clipping_rectangle(x, y, v.unit, v.unit);
+        al_draw_bitmap_region(own.blink_cache.bitmap, float(x), float(y), float(v.unit), float(v.unit), float(x),
+                              float(y), 0);
+    }
+    draw_selected_piece(g, v);
+    al_reset_clipping_rectangle();
     al_flip_display();
     return false;
 }
 
 void board_window_tick() {
     BoardWindowCache& own = app.board_window;
-    // The blinking is drawn at every second tick: 16 steps of its 0.8 s are smooth, at half the frames.
-    if (app.view.selected_square != -1 && app.view.blink_ticks % 2 == 0) own.board_redraw_due = true;
+    // The blinking is drawn at every sixteenth tick: the piece shown, then gone, for 0.4 s each, as a text
+    // cursor blinks; each frame costs a flip of the whole window, which an idle program pays 2.5 times a second.
+    if (app.view.selected_square != -1 && app.view.blink_ticks % BLINK_STEP_TICKS == 0) own.board_redraw_due = true;
     if (own.redraws_after_resize > 0) {
         --own.redraws_after_resize;
         own.board_redraw_due = true;

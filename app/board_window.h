@@ -18,6 +18,13 @@ ALLEGRO_FONT* board_label_font();
 
 // A resize of the board window to w x h: keeps the board square with the bar beside it.
 void resize_board_window(int w, int h);
+// The board window made that size (CTRL+ and CTRL-, the settings), the other windows moved aside.
+void set_board_size(int size);
+// The record and Iterations windows moved beside the board window as it is now, so that it covers neither (the
+// board window itself moves when they would leave the monitor).
+void place_windows_around_board();
+// Reads how far the window manager's frame lies from the board window's inside (app_state.h).
+void measure_board_frame();
 
 // The blinking selection and a dragged piece redraw the board window alone.
 void request_board_redraw();

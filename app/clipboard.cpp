@@ -21,7 +21,7 @@ bool put_text(const std::string& text) {
     return false;
 }
 
-std::string moves_of(const Game* g) { return std::to_string(g->length) + " moves"; }
+std::string moves_of(const Game* g) { return plies_text(g->length); }
 
 std::string fen_of(const Game* g) {
     std::string fen = position_text(g);

@@ -40,6 +40,7 @@ struct EngineControl {
     std::vector<std::string> texts;
     bool wake_pending = false;
     Move best = NULL_MOVE;
+    std::vector<EngineLine> shown_lines;  // the last completed iteration's lines, for the event loop
     // The last completed iteration's score, kept across searches, and the position it belongs to.
     bool scored = false;
     EngineScore score{};
@@ -68,7 +69,12 @@ public:
 
     void iteration(const IterationReport& report) override {
         if (report.pv_length < 1) return;
+        const std::vector<SearchLine> lines = iteration_lines(report);
         std::lock_guard<std::mutex> lock(control.mutex);
+        control.shown_lines.clear();
+        for (const SearchLine& line : lines)
+            control.shown_lines.push_back(
+                EngineLine{line.depth, line.score, control.searched_key, control.searched_side, line.pv});
         control.best = report.pv[0];
         control.scored = true;
         control.score.score = report.score;
@@ -151,6 +157,11 @@ void take_search(Game* shown) {
     shown->white_name = keep.white_name;
     shown->black_name = keep.black_name;
     shown->notes = keep.notes;
+    // Tags may have been given while the search ran.
+    shown->tags = keep.tags;
+    shown->tag_count = keep.tag_count;
+    shown->tagged_length = keep.tagged_length;
+    shown->tagged_line_hash = keep.tagged_line_hash;
     shown->output = keep.output;
     shown->board_stack[root] = c->board_stack[root];
     shown->board_stack[root + 1] = c->board_stack[root + 1];
@@ -179,6 +190,7 @@ bool engine_start(Game* shown, const EngineJob& job) {
     control.limits.nodes = job.nodes;
     control.limits.strength_elo = job.elo;
     control.limits.threads = job.threads;
+    control.limits.lines = job.lines > 0 ? job.lines : 1;
     control.stop = false;
     control.drop_output = false;
     control.finished = false;
@@ -186,6 +198,7 @@ bool engine_start(Game* shown, const EngineJob& job) {
     {
         std::lock_guard<std::mutex> lock(control.mutex);
         control.best = NULL_MOVE;
+        control.shown_lines.clear();
     }
     control.running = true;
     control.thread = std::thread(search_on_engine_thread);
@@ -224,6 +237,11 @@ void engine_take_texts(std::vector<std::string>* texts) {
     control.wake_pending = false;
 }
 
+void engine_lines(std::vector<EngineLine>* out) {
+    std::lock_guard<std::mutex> lock(control.mutex);
+    *out = control.shown_lines;
+}
+
 Move engine_best_so_far() {
     std::lock_guard<std::mutex> lock(control.mutex);
     return control.best;
@@ -235,6 +253,12 @@ bool engine_last_score(EngineScore* out) {
     std::lock_guard<std::mutex> lock(control.mutex);
     if (control.scored) *out = control.score;
     return control.scored;
+}
+
+void engine_forget_score() {
+    std::lock_guard<std::mutex> lock(control.mutex);
+    control.scored = false;
+    control.shown_lines.clear();
 }
 
 void engine_release() {

@@ -32,6 +32,7 @@ struct EngineJob {
     // among the best lines. 0: full strength.
     int elo = 0;
     int threads = 1;  // search threads, the main one included
+    int lines = 0;    // best lines to find (analysis shows up to three); 0: one
 };
 
 struct EngineOutcome {
@@ -55,6 +56,17 @@ void engine_request_stop(bool drop_output);
 // search's tables. Nothing when no search is running.
 EngineOutcome engine_collect(Game* shown, bool play);
 
+// One of the best lines of the last completed iteration of any search, and the position it was searched in.
+struct EngineLine {
+    int depth;
+    int score;  // centipawns for the side to move there
+    uint64_t key;
+    int side;
+    std::vector<Move> pv;
+};
+// The last completed iteration's lines, best first; none before the first of a search.
+void engine_lines(std::vector<EngineLine>* out);
+
 // Moves the texts printed so far into `texts`, oldest first.
 void engine_take_texts(std::vector<std::string>* texts);
 // The first move of the last completed iteration's line, NULL_MOVE before the first.
@@ -67,6 +79,8 @@ struct EngineScore {
     int side;
 };
 bool engine_last_score(EngineScore* out);
+// Forgets the last score (a new game: its positions were not searched yet). Not during a search.
+void engine_forget_score();
 // The shown position's evaluation for its side to move, as computed when the search started.
 int engine_shown_score();
 

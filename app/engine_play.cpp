@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "app/engine_control.h"
+#include "app/eval_score.h"
 #include "app/game_clock.h"
 #include "app/game_end.h"
+#include "app/game_tags.h"
 #include "app/output_sink.h"
 #include "app/app_state.h"
+#include "app/status_line.h"
 #include "game/game.h"
 #include "search/clock.h"
 #include "search/threads.h"
@@ -27,11 +30,14 @@ struct TimeSetting {
     int base_ms;
     int increment_ms;
     const char* text;
+    const char* tag;  // the PGN TimeControl of a clock, else ""
 };
 constexpr TimeSetting TIME_SETTINGS[] = {
-    {5000, 0, 0, "5 s a move"},       {1000, 0, 0, "1 s a move"},          {15000, 0, 0, "15 s a move"},
-    {60000, 0, 0, "60 s a move"},     {0, 180000, 2000, "3 min + 2 s"},    {0, 300000, 3000, "5 min + 3 s"},
-    {0, 900000, 10000, "15 min + 10 s"}};
+    {5000, 0, 0, "5 s a move", ""},           {1000, 0, 0, "1 s a move", ""},
+    {15000, 0, 0, "15 s a move", ""},         {60000, 0, 0, "60 s a move", ""},
+    {0, 180000, 2000, "3 min + 2 s", "180+2"}, {0, 300000, 3000, "5 min + 3 s", "300+3"},
+    {0, 900000, 10000, "15 min + 10 s", "900+10"}};
+constexpr int MAX_ANALYSIS_LINES = 3;
 constexpr int TIME_SETTING_COUNT = int(sizeof TIME_SETTINGS / sizeof TIME_SETTINGS[0]);
 static_assert(TIME_SETTINGS[0].move_ms == ENGINE_TIME_MS, "the first setting is the search SPACE always made");
 
@@ -59,13 +65,77 @@ void stop_engine_side() {
     output_sink("Engine stops playing\n");
 }
 
-// The colour that lost on time when the shown position is the one in which its flag fell, else -1.
-int time_loser() {
-    const PlayState& play = app.play;
-    return play.time_loser >= 0 && app.game->ply == play.time_loss_ply ? play.time_loser : -1;
+bool game_over() { return app.play.outcome.end != GameEnd::NONE; }
+
+// A line read from a file with a result of its own is over as far as the clocks go.
+bool read_as_finished(const Game* g) {
+    const char* result = game_tag(g, "Result");
+    return result && std::strcmp(result, "*") != 0 && game_line_is_tagged(g) && !app.play.own_tags;
 }
 
-bool game_over() { return time_loser() >= 0 || game_end(app.game) != GameEnd::NONE; }
+// The line's end: declared, else by the rules at the line's last position (walked to when another is shown,
+// which waits while a search holds the shown Game). A new end is written into the game and stops the clocks.
+// True when the line is another one than last time.
+bool refresh_outcome() {
+    Game* g = app.game;
+    const uint64_t line = game_line_key(g);
+    if (line == app.play.outcome_line) return false;
+    GameOutcome o;
+    if (app.play.declared.end != GameEnd::NONE && app.play.declared_line == line) {
+        o = app.play.declared;
+    } else if (g->ply == g->length) {
+        o = game_rule_outcome(g);
+    } else if (!engine_running()) {
+        const int ply = g->ply;
+        while (g->ply < g->length) game_replay_move(g);
+        o = game_rule_outcome(g);
+        while (g->ply > ply) game_take_back(g);
+    } else {
+        return false;
+    }
+    app.play.outcome_line = line;
+    app.play.outcome = o;
+    if (o.end == GameEnd::NONE) return true;
+    clock_stop(&app.play.clock, now_us());
+    record_outcome(g, o);
+    return true;
+}
+
+// What the engine's lines were when the windows last showed them.
+struct LinesShown {
+    size_t count = 0;
+    int depth = 0, score = 0;
+    Move first = NULL_MOVE;
+    uint64_t key = 0;
+};
+LinesShown lines_shown;
+
+bool new_engine_lines() {
+    std::vector<EngineLine> lines;
+    engine_lines(&lines);
+    LinesShown now;
+    now.count = lines.size();
+    if (!lines.empty()) {
+        now.depth = lines[0].depth;
+        now.score = lines[0].score;
+        now.first = lines[0].pv.empty() ? NULL_MOVE : lines[0].pv[0];
+        now.key = lines[0].key;
+    }
+    const bool changed = now.count != lines_shown.count || now.depth != lines_shown.depth ||
+                         now.score != lines_shown.score || now.first != lines_shown.first || now.key != lines_shown.key;
+    lines_shown = now;
+    return changed;
+}
+
+// A clock runs only at the end of a game going on: never while an earlier position is shown.
+void sync_clocks() {
+    GameClock& clock = app.play.clock;
+    if (!clock.on) return;
+    const Game* g = app.game;
+    const bool run = g->ply == g->length && !game_over() && !read_as_finished(g);
+    if (run && !clock.running) clock_resume(&clock, side_colour(g), now_us());
+    else if (!run && clock.running) clock_stop(&clock, now_us());
+}
 
 int move_time_ms() {
     const TimeSetting& t = TIME_SETTINGS[app.play.time_setting];
@@ -82,6 +152,8 @@ void start(EngineTask task) {
         job.elo = LEVELS[app.play.level];
     } else if (task == EngineTask::HINT) {
         job.time_ms = HINT_TIME_MS;
+    } else if (task == EngineTask::ANALYSIS) {
+        job.lines = app.play.analysis_lines;
     }
     job.threads = usable_search_threads(task == EngineTask::ANALYSIS ? processor_count() - 1 : app.play.threads);
     if (!engine_start(app.game, job)) {
@@ -133,12 +205,12 @@ bool move_now() {
 
 void start_clocks() {
     const TimeSetting& t = TIME_SETTINGS[app.play.time_setting];
-    app.play.time_loser = -1;
     if (t.move_ms > 0) {
         app.play.clock = GameClock{};
         return;
     }
     clock_start(&app.play.clock, t.base_ms, t.increment_ms, side_colour(app.game), now_us());
+    sync_clocks();
 }
 
 bool key_engine_side() {
@@ -154,7 +226,9 @@ bool key_engine_side() {
         output_sink("Analysis off\n");
     }
     app.play.engine_colour = side_colour(app.game);
+    app.play.engine_waits = false;
     output_sink("Engine plays %s\n", colour_name(app.play.engine_colour));
+    if (app.play.own_tags && !engine_running()) name_players(app.game, engine_player_name());
     // The player's side at the bottom: an engine playing White turns the board.
     app.view.flipped = app.play.engine_colour == WHITE;
     return true;
@@ -174,11 +248,21 @@ bool key_analysis() {
     return true;
 }
 
+bool key_lines() {
+    app.play.analysis_lines = app.play.analysis_lines % MAX_ANALYSIS_LINES + 1;
+    output_sink("Analysis lines: %d\n", app.play.analysis_lines);
+    if (app.play.task == EngineTask::ANALYSIS) {
+        cancel();
+        app.play.analysed_serial = -1;
+    }
+    return true;
+}
+
 bool key_level() {
     app.play.level = (app.play.level + 1) % LEVEL_COUNT;
     if (LEVELS[app.play.level]) output_sink("Level: %d\n", LEVELS[app.play.level]);
     else output_sink("Level: full strength\n");
-    return false;
+    return true;  // the status line shows it
 }
 
 // Takes effect at the next search; a search running now keeps its threads.
@@ -192,6 +276,10 @@ bool key_time() {
     app.play.time_setting = (app.play.time_setting + 1) % TIME_SETTING_COUNT;
     output_sink("Time: %s\n", TIME_SETTINGS[app.play.time_setting].text);
     start_clocks();
+    if (app.play.own_tags && !engine_running()) {
+        const std::string control = engine_time_control_tag();
+        game_set_tag(app.game, "TimeControl", control.empty() ? "-" : control.c_str());
+    }
     return true;
 }
 
@@ -203,6 +291,7 @@ bool key_hint() {
 
 bool key_space() {
     if (move_now()) return true;
+    app.play.engine_waits = false;
     start(EngineTask::MOVE);
     // Nothing on the windows changes until the move is played.
     return false;
@@ -224,6 +313,7 @@ bool engine_key_time() { return key_time(); }
 bool engine_key_analysis() { return key_analysis(); }
 bool engine_key_hint() { return key_hint(); }
 bool engine_key_threads(int change) { return key_threads(change); }
+bool engine_key_lines() { return key_lines(); }
 
 bool engine_play_event(const ALLEGRO_EVENT& event) {
     if (event.any.source != &app.play.engine_source) return false;
@@ -233,6 +323,7 @@ bool engine_play_event(const ALLEGRO_EVENT& event) {
         finish(app.play.task == EngineTask::MOVE);
         return true;
     }
+    if (new_engine_lines()) return true;
     if (app.play.task == EngineTask::ANALYSIS) {
         const Move best = engine_best_so_far();
         if (best && best != app.play.mark) {
@@ -247,14 +338,10 @@ bool engine_play_event(const ALLEGRO_EVENT& event) {
 bool engine_play_tick() {
     if (!app.play.clock.on) return false;
     const int64_t now = now_us();
-    if (app.play.clock.running && app.play.time_loser < 0) {
+    if (app.play.clock.running) {
         const int fallen = clock_fallen(&app.play.clock, now);
-        if (fallen >= 0) {
-            cancel();
-            clock_stop(&app.play.clock, now);
-            app.play.time_loser = fallen;
-            app.play.time_loss_ply = app.game->ply;
-            stop_engine_side();
+        if (fallen >= 0 && app.play.outcome.end == GameEnd::NONE) {
+            engine_play_declare_end(declared_outcome(GameEnd::TIME_FORFEIT, fallen));
             return true;
         }
     }
@@ -268,22 +355,28 @@ bool engine_play_tick() {
 }
 
 bool engine_play_react() {
+    const bool another_line = refresh_outcome();
     if (app.play.clock_restart) {
         app.play.clock_restart = false;
         start_clocks();
     }
-    if (engine_running()) return false;
+    sync_clocks();
+    if (engine_running()) return another_line;
+    // Nothing starts behind the editor or a dialog.
+    if (app.view.editor.open || app.active_dialog) return another_line;
     if (app.play.analysis_on) {
         if (app.play.analysed_serial != app.play.serial) start(EngineTask::ANALYSIS);
-        return false;
+        return another_line;
     }
-    if (app.play.engine_colour != side_colour(app.game)) return false;
+    if (app.play.engine_colour != side_colour(app.game)) return another_line;
+    // An earlier position shown is looked at, not played from; after a take-back the player moves first.
+    if (app.game->ply < app.game->length || app.play.engine_waits) return another_line;
     if (game_over()) {
         stop_engine_side();
-        return false;
+        return true;
     }
     start(EngineTask::MOVE);
-    return false;
+    return true;  // the status line says the engine thinks
 }
 
 void before_game_change(GameChange change) {
@@ -299,18 +392,45 @@ void before_game_change(GameChange change) {
         clock_stop(&app.play.clock, now_us());
         app.play.clock_restart = true;
     }
-    if (change == GameChange::NEW_GAME) app.play.time_loser = -1;
+    if (change == GameChange::NEW_GAME) {
+        app.play.declared = GameOutcome{};
+        app.play.declared_line = 0;
+    }
 }
 
 void after_game_move(int mover) {
+    // A game begun here, by either side: its names, date and time from its first move.
+    if (app.game->length == 1 && app.game->tag_count == 0) stamp_game_start(app.game, engine_player_name(), engine_time_control_tag());
     app.play.serial += 1;
     app.play.mark = NULL_MOVE;
-    if (app.play.time_loser < 0) clock_moved(&app.play.clock, mover, now_us());
-    if (game_end(app.game) != GameEnd::NONE) {
-        clock_stop(&app.play.clock, now_us());
-        stop_engine_side();
-    }
+    clock_moved(&app.play.clock, mover, now_us());
+    refresh_outcome();
+    if (game_over()) stop_engine_side();
 }
+
+void engine_play_declare_end(const GameOutcome& outcome) {
+    cancel();
+    app.play.declared = outcome;
+    app.play.declared_line = game_line_key(app.game);
+    app.play.outcome_line = 0;
+    clock_stop(&app.play.clock, now_us());
+    refresh_outcome();
+    stop_engine_side();
+    output_sink("%s\n", outcome_text(outcome).c_str());
+}
+
+void engine_play_stop_search() { cancel(); }
+
+bool engine_owns_side_to_move() {
+    return app.play.engine_colour == side_colour(app.game) || app.play.task == EngineTask::MOVE;
+}
+
+std::string engine_player_name() {
+    if (!LEVELS[app.play.level]) return "Vela";
+    return "Vela (level " + std::to_string(LEVELS[app.play.level]) + ")";
+}
+
+std::string engine_time_control_tag() { return TIME_SETTINGS[app.play.time_setting].tag; }
 
 void engine_play_quit() {
     if (!engine_running()) return;
@@ -326,10 +446,42 @@ void engine_play_update_view(EngineView* view) {
     if (app.play.clock.on) {
         const int64_t now = now_us();
         for (int c = 0; c < 2; ++c) {
-            clock_text(clock_left_us(&app.play.clock, c, now), view->clock_text[c]);
-            std::memcpy(app.play.shown_clock[c], view->clock_text[c], 16);
+            char left[16];
+            clock_text(clock_left_us(&app.play.clock, c, now), left);
+            std::memcpy(app.play.shown_clock[c], left, 16);
+            std::snprintf(view->clock_text[c], sizeof view->clock_text[c], "%s %s", colour_name(c), left);
         }
         view->clock_running = app.play.clock.running ? app.play.clock.side : -1;
     }
-    view->time_loser = time_loser();
+    const Game* g = app.game;
+    view->outcome = app.play.outcome;
+    view->at_line_end = g->ply == g->length;
+    StatusFacts facts;
+    if (g->white_name) facts.white = g->white_name;
+    if (g->black_name) facts.black = g->black_name;
+    facts.level = LEVELS[app.play.level];
+    facts.time = TIME_SETTINGS[app.play.time_setting].text;
+    facts.engine_colour = app.play.engine_colour;
+    facts.analysis = app.play.analysis_on;
+    facts.analysis_lines = app.play.analysis_lines;
+    facts.thinking = app.play.task == EngineTask::MOVE;
+    facts.outcome = app.play.outcome;
+    facts.ply = g->ply;
+    facts.length = g->length;
+    facts.first_move_number = game_move_number(*g, 0);
+    facts.first_black = g->length > 0 ? move_colour(g->move_history[0]) == BLACK
+                                      : (g->ply == 0 && g->side == SIDE_BLACK);
+    view->status = status_text(facts);
+    // What the bar shows, in words, so that it is not taken for the title's evaluation.
+    int bar_score = 0;
+    view->has_bar_score = eval_scores_lookup(g, &bar_score);
+    view->status += view->has_bar_score ? "\nBar: engine " + eval_text(bar_score) + " (White)"
+                                        : std::string("\nBar: empty until a search");
+    std::vector<EngineLine> lines;
+    engine_lines(&lines);
+    view->engine_lines.clear();
+    for (const EngineLine& line : lines)
+        if (line.key == g->board->key && line.side == g->side)
+            view->engine_lines.push_back(engine_line_text(g->board, Side(line.side), game_move_number(*g, g->ply),
+                                                          line.depth, line.score, line.pv));
 }

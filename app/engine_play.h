@@ -7,7 +7,10 @@
 
 #include <allegro5/allegro.h>
 
+#include <string>
+
 #include "app/app_state.h"
+#include "app/game_end.h"
 #include "board/board.h"
 
 constexpr int ENGINE_TIME_MS = 5000;
@@ -27,6 +30,7 @@ bool engine_key_time();          // T
 bool engine_key_analysis();      // A
 bool engine_key_hint();          // ?
 bool engine_key_threads(int change);  // + and -
+bool engine_key_lines();         // V: the lines analysis shows, 1 to 3
 // ENGINE_EVENT: the search printed something, found a better move or ended. True when the windows must be
 // redrawn.
 bool engine_play_event(const ALLEGRO_EVENT& event);
@@ -42,6 +46,18 @@ enum class GameChange { MOVE, TAKE_BACK, REPLAY, NEW_GAME };
 void before_game_change(GameChange change);
 // After any move played on the shown Game: the clocks and the end of the game. `mover` is a colour.
 void after_game_move(int mover);
+// A flag's fall or a resignation ends the game: the search ends without its move, the clocks stop, the engine
+// stops playing, and the end is written into the game.
+void engine_play_declare_end(const GameOutcome& outcome);
+// Before the editor or a dialog opens: a running search ends without its move (nothing starts while they are
+// open).
+void engine_play_stop_search();
+// The side to move is the engine's: it plays that side, or thinks about the move it will play for it.
+bool engine_owns_side_to_move();
+// "Vela (level 1600)", or "Vela" at full strength.
+std::string engine_player_name();
+// "180+2" for a clock setting, "" for a time per move.
+std::string engine_time_control_tag();
 // Before the program ends: the search is ended and joined.
 void engine_play_quit();
 

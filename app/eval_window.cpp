@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/window_layout.h"
+#include "core/data_files.h"
 #include "board/board.h"
 #include "eval/eval.h"
 #include "eval/tables.h"
@@ -33,7 +34,7 @@ ALLEGRO_FONT* number_font(int cell) {
     own.numbers.cell = cell;
     own.numbers.font = cell == DEFAULT_INSPECTOR_CELL
                        ? app.text_font
-                       : al_load_font("gfx/DejaVuSansMono.ttf", inspector_scaled(12, cell), ALLEGRO_TTF_NO_KERNING);
+                       : al_load_font(find_data_file("gfx/DejaVuSansMono.ttf").c_str(), inspector_scaled(12, cell), ALLEGRO_TTF_NO_KERNING);
     if (!own.numbers.font) own.numbers.font = app.text_font;
     return own.numbers.font;
 }

@@ -15,6 +15,7 @@ constexpr int DIALOG_SAVE_PGN = 4;
 constexpr int DIALOG_LOAD_PGN = 8;
 constexpr int DIALOG_LOAD = DIALOG_LOAD_EPD | DIALOG_LOAD_PGN;
 constexpr int DIALOG_SAVE = DIALOG_SAVE_EPD | DIALOG_SAVE_PGN;
+constexpr int DIALOG_BOOK = 16;  // CTRL+B: the opening book
 static_assert(DIALOG_LOAD == 10 && DIALOG_SAVE == 5);
 
 constexpr unsigned DIALOG_DONE_EVENT = ALLEGRO_GET_EVENT_TYPE('e', 'N', 'F', '1');
@@ -26,7 +27,7 @@ struct FileDialogRequest {
     int mode;
 };
 
-// `initial_path` may be none. The request's event source is registered with the event queue before the thread
+// `initial_path` may be none: the dialog opens in the folder last used, else in the home folder. The request's event source is registered with the event queue before the thread
 // starts.
 FileDialogRequest* open_file_dialog(const char* initial_path, int mode);
 // The event loop's handling of DIALOG_DONE_EVENT; true when the windows must be redrawn.

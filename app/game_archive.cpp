@@ -16,10 +16,17 @@
 namespace {
 
 
-// A game's line: its first position and every move to the end of the line.
+uint64_t mix_text(uint64_t h, const char* text) {
+    for (const char* c = text ? text : ""; *c; ++c) h = (h ^ uint8_t(*c)) * 0x100000001B3ULL;
+    return (h ^ 0xFF) * 0x100000001B3ULL;
+}
+
+// A game: its tags, its first position and every move to the end of the line. A game of the same moves played
+// again is another game (its Date and Time differ), and a result given to a game changes it.
 uint64_t line_signature(const Game* g) {
     uint64_t h = g->board_stack[0].key ^ (uint64_t(g->length) << 1) ^ 0x51ED270B27A3C4D5ULL;
     for (int i = 0; i < g->length; ++i) h = (h ^ g->move_history[i]) * 0x100000001B3ULL;
+    for (int i = 0; i < g->tag_count; ++i) h = mix_text(mix_text(h, g->tags[i].name), g->tags[i].value);
     // A comment, a mark or a variation made changes the game too.
     h = mix_notes_key(h, g->notes);
     return h | 1;

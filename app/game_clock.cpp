@@ -36,6 +36,14 @@ void clock_stop(GameClock* clock, int64_t now) {
     clock->running = false;
 }
 
+void clock_resume(GameClock* clock, int side, int64_t now) {
+    if (!clock->on) return;
+    bring_up_to_date(clock, now);
+    clock->side = side;
+    clock->running = true;
+    clock->since_us = now;
+}
+
 int64_t clock_left_us(const GameClock* clock, int colour, int64_t now) {
     int64_t left = clock->left_us[colour];
     if (clock->running && colour == clock->side) left -= now - clock->since_us;

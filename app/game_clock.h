@@ -21,6 +21,8 @@ void clock_start(GameClock* clock, int base_ms, int increment_ms, int side, int6
 void clock_moved(GameClock* clock, int mover, int64_t now);
 // Stops the running clock where it stands; `clock_moved` starts them again.
 void clock_stop(GameClock* clock, int64_t now);
+// The clock of `side` runs again from `now` (after an earlier position was shown), without an increment.
+void clock_resume(GameClock* clock, int side, int64_t now);
 // What is left on a colour's clock at `now`, never below zero.
 int64_t clock_left_us(const GameClock* clock, int colour, int64_t now);
 // The colour whose clock has fallen, or -1.

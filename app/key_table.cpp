@@ -1,10 +1,12 @@
 #include "app/key_table.h"
 
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_native_dialog.h>
 
 #include <cstdio>
 
 #include "app/board_input.h"
+#include "app/board_window.h"
 #include "app/clipboard.h"
 #include "app/engine_play.h"
 #include "app/eval_window.h"
@@ -30,40 +32,15 @@ bool show_inspector(int mode) {
 }
 
 bool open_dialog(int mode) {
+    if (!app.active_dialog) engine_play_stop_search();
     if (!app.active_dialog) app.active_dialog = open_file_dialog(app.has_last_dialog_path ? app.last_dialog_path.c_str() : nullptr, mode);
     return false;
 }
 
-bool take_back() {
-    if (app.game->ply > 0) before_game_change(GameChange::TAKE_BACK);
-    if (app.game->ply > 0) game_take_back(app.game);
-    regenerate_legal_moves();
-    return true;
-}
-
-bool back_to_start() {
-    if (app.game->ply > 0) before_game_change(GameChange::TAKE_BACK);
-    while (app.game->ply > 0) game_take_back(app.game);
-    regenerate_legal_moves();
-    return true;
-}
-
-bool new_game() {
-    before_game_change(GameChange::NEW_GAME);
-    archive_game(app.game);
-    // Refused only for want of memory; the game on the board then stays as it is.
-    if (!game_new_game(app.game)) std::fputs("Can't allocate a new game\n", stderr);
-    regenerate_legal_moves();
-    reset_record_title();
-    return true;
-}
-
-bool replay() {
-    if (app.game->ply < app.game->length) before_game_change(GameChange::REPLAY);
-    if (app.game->ply < app.game->length) game_replay_move(app.game);
-    regenerate_legal_moves();
-    return true;
-}
+bool take_back() { return command_take_back(); }
+bool back_to_start() { return command_to_start(); }
+bool new_game() { return command_new_game(); }
+bool replay() { return command_replay(); }
 
 bool piece_set(int change) {
     const int next = app.figurine_set + change;
@@ -85,6 +62,23 @@ bool turn_board() {
 
 bool quit() { leave_program(); }
 
+// F12: the program's name and version in a box.
+bool show_about() {
+    al_show_native_message_box(app.board_display, "About Vela", "Vela " VELA_VERSION,
+                               "A chess program with an engine of its own.\nThe menus and the H table list every key.",
+                               nullptr, 0);
+    return true;
+}
+
+// CTRL+ and CTRL-: the board window a step larger or smaller, as dragging its edge makes it; the other windows
+// make room (main.cpp).
+bool board_step(int change) {
+    const int size = app.view.board_size + change * 48;
+    if (size < MIN_BOARD_SIZE || size > MAX_BOARD_SIZE) return false;
+    set_board_size(size);
+    return true;
+}
+
 // The shown game first, so that the archive ends with it.
 bool open_archive_games() {
     std::string path;
@@ -103,6 +97,23 @@ const KeyRow KEY_ROWS[] = {
      "another piece of the side to move selects it instead; dots show where the selected piece can go (a ring on a "
      "capture); castle by moving the king two squares",
      {}},
+    // The usual shortcuts of desktop programs, as aliases of the keys below; first, as the plain N, S, Q and
+    // the rest would take them too.
+    {KeyMode::BOARD, "CTRL+N CTRL+O CTRL+S", "new game, open, save (as DELETE, F5, F6)",
+     "aliases: a new game (DELETE), open (F5), save (F6)",
+     {{ALLEGRO_KEY_N, 0, CTRL, new_game},
+      {ALLEGRO_KEY_O, 0, CTRL, [] { return open_dialog(DIALOG_LOAD); }},
+      {ALLEGRO_KEY_S, 0, CTRL, [] { return open_dialog(DIALOG_SAVE); }}}},
+    {KeyMode::BOARD, "CTRL+Z CTRL+Q", "take back (BACKSPACE), quit (ESC)", "aliases: take back a move (BACKSPACE), quit (ESC)",
+     {{ALLEGRO_KEY_Z, 0, CTRL, take_back}, {ALLEGRO_KEY_Q, 0, CTRL, quit}}},
+    {KeyMode::BOARD, "CTRL++ / CTRL+-", "a larger / smaller board",
+     "a larger / smaller board window, as dragging its edge makes it; the other windows move aside",
+     {{ALLEGRO_KEY_EQUALS, 0, CTRL, [] { return board_step(+1); }},
+      {ALLEGRO_KEY_PAD_PLUS, 0, CTRL, [] { return board_step(+1); }},
+      {ALLEGRO_KEY_MINUS, 0, CTRL, [] { return board_step(-1); }},
+      {ALLEGRO_KEY_PAD_MINUS, 0, CTRL, [] { return board_step(-1); }}}},
+    {KeyMode::BOARD, "CTRL+B", "choose the opening book", "choose the opening book the windows use (kept in the settings)",
+     {{ALLEGRO_KEY_B, 0, CTRL, [] { return open_dialog(DIALOG_BOOK); }}}},
     {KeyMode::RECORD, "arrows in the record", "back / on along the shown line",
      "with the game record in focus: a move back (LEFT, UP) or on (RIGHT, DOWN) along the shown line, main line or "
      "variation; the wheel over the record does the same",
@@ -144,8 +155,14 @@ const KeyRow KEY_ROWS[] = {
      "more or fewer search threads for the engine's moves (\"Threads: 4\"); analysis uses every processor but one",
      {{ALLEGRO_KEY_PAD_PLUS, '+', 0, [] { return engine_key_threads(+1); }},
       {ALLEGRO_KEY_PAD_MINUS, '-', 0, [] { return engine_key_threads(-1); }}}},
-    {KeyMode::BOARD, "BACKSPACE TAB", "take back a move / play it again", "take back a move / play it again",
+    {KeyMode::BOARD, "BACKSPACE TAB", "take back a move / play it again",
+     "take back a move / play it again; against the engine BACKSPACE takes back its reply with your move, and it "
+     "answers your next move only",
      {{ALLEGRO_KEY_BACKSPACE, 0, 0, take_back}, {ALLEGRO_KEY_TAB, 0, 0, replay}}},
+    {KeyMode::BOARD, "END", "the end of the line: play goes on",
+     "back to the line's last position; while the engine plays a side or a clock runs, an earlier position is only "
+     "shown (the engine waits, the clocks stop) until END, TAB or a click on the last move",
+     {{ALLEGRO_KEY_END, 0, 0, command_to_end}}},
     // SHIFT+DELETE before DELETE, which would take it too.
     {KeyMode::BOARD, "U / SHIFT+DELETE", "promote / delete the shown variation",
      "the variation that holds the shown move becomes the line it branches from (one of the main line: not while "
@@ -164,12 +181,15 @@ const KeyRow KEY_ROWS[] = {
      "of 31\")",
      {{ALLEGRO_KEY_N, 0, 0, [] { return step_position_file(+1); }},
       {ALLEGRO_KEY_P, 0, 0, [] { return step_position_file(-1); }}}},
+    // CTRL+R before R, which would take it too.
+    {KeyMode::BOARD, "CTRL+R", "resign the game", "resign: your side loses (against the engine, the side it does not play)",
+     {{ALLEGRO_KEY_R, 0, CTRL, command_resign}}},
     {KeyMode::BOARD, "R", "the archive of games, at its last", "the archive of games at its last game; N / P step through it",
      {{ALLEGRO_KEY_R, 0, 0, open_archive_games}}},
     {KeyMode::BOARD, "X", "the position editor",
      "the position editor: click a piece beside the board, then squares (right click or the eraser clears); W/B side "
      "to move, C clear, I initial position, ENTER accept, ESC cancel",
-     {{ALLEGRO_KEY_X, 0, 0, [] { open_position_editor(); return true; }}}},
+     {{ALLEGRO_KEY_X, 0, 0, [] { engine_play_stop_search(); open_position_editor(); return true; }}}},
     {KeyMode::EDITOR, "W B C I F ENTER ESC", nullptr, nullptr,
      {{ALLEGRO_KEY_W, 0, 0, [] { return position_editor_side_to_move(0); }},
       {ALLEGRO_KEY_B, 0, 0, [] { return position_editor_side_to_move(128); }},
@@ -204,13 +224,17 @@ const KeyRow KEY_ROWS[] = {
       {ALLEGRO_KEY_END, 0, 0, [] { return comment_entry_caret(+2); }}}},
     {KeyMode::BOARD, "F", "turn the board round", "turn the board (it turns by itself when the engine plays White)",
      {{ALLEGRO_KEY_F, 0, 0, turn_board}}},
-    // CTRL+SHIFT+C before CTRL+C, which would take it too.
-    {KeyMode::BOARD, "CTRL+SHIFT+C", "copy the game (PGN)", "copy the game as PGN, as F6 saves it",
-     {{ALLEGRO_KEY_C, 0, CTRL | SHIFT, copy_game}}},
-    {KeyMode::BOARD, "CTRL+C", "copy the position (FEN)", "copy the shown position as FEN",
-     {{ALLEGRO_KEY_C, 0, CTRL, copy_position}}},
+    // CTRL+SHIFT+C before CTRL+C, which would take it too. The game as PGN on CTRL+C and the position on
+    // CTRL+SHIFT+C, as other chess programs on this system have them.
+    {KeyMode::BOARD, "CTRL+SHIFT+C", "copy the position (FEN)", "copy the shown position as FEN",
+     {{ALLEGRO_KEY_C, 0, CTRL | SHIFT, copy_position}}},
+    {KeyMode::BOARD, "CTRL+C", "copy the game (PGN)", "copy the game as PGN, as F6 saves it",
+     {{ALLEGRO_KEY_C, 0, CTRL, copy_game}}},
     {KeyMode::BOARD, "CTRL+V", "paste a position or a game", "paste: a FEN line loads that position, PGN text its first game",
      {{ALLEGRO_KEY_V, 0, CTRL, paste_clipboard}}},
+    {KeyMode::BOARD, "V", "1, 2 or 3 analysis lines",
+     "the lines analysis shows under the record, with their moves in full: 1, 2 or 3",
+     {{ALLEGRO_KEY_V, 0, 0, engine_key_lines}}},
     {KeyMode::BOARD, "F1-F4 F7", "the evaluation inspector",
      "the evaluation inspector: the piece-square table the engine built for knights, bishops, rooks, queens or the "
      "king, with its pawn-structure marks",
@@ -228,6 +252,7 @@ const KeyRow KEY_ROWS[] = {
     {KeyMode::BOARD, "mouse wheel", nullptr, "over the Iterations window: scroll the engine's report", {}},
     {KeyMode::BOARD, "H", "this table", "the table of keys over the board, until the next key or click",
      {{ALLEGRO_KEY_H, 0, 0, [] { return app.view.help_shown = true; }}}},
+    {KeyMode::BOARD, "F12", "about Vela", "about Vela: its version", {{ALLEGRO_KEY_F12, 0, 0, show_about}}},
     {KeyMode::BOARD, "ESC", "quit", "quit (also during a search)", {{ALLEGRO_KEY_ESCAPE, 0, 0, quit}}},
 };
 const int KEY_ROW_COUNT = int(sizeof KEY_ROWS / sizeof KEY_ROWS[0]);
@@ -251,6 +276,19 @@ bool handle_key(int keycode, unsigned modifiers, int unichar) {
         }
     }
     return mode == KeyMode::COMMENT && comment_entry_type(unichar);
+}
+
+bool run_board_key(int keycode, int unichar, unsigned modifiers) {
+    if (app.view.chooser.open || app.view.editor.open) return false;
+    app.view.help_shown = false;
+    for (const KeyRow& row : KEY_ROWS) {
+        if (row.mode != KeyMode::BOARD) continue;
+        for (const KeyBinding& b : row.bindings) {
+            if (!b.handler) break;
+            if (b.keycode == keycode && b.unichar == unichar && b.modifiers == modifiers) return b.handler();
+        }
+    }
+    return false;
 }
 
 std::string key_table_markdown() {

@@ -16,6 +16,9 @@
 // A KEY_CHAR event: the first row of the open mode with a matching binding. True when the windows must be
 // redrawn.
 bool handle_key(int keycode, unsigned modifiers, int unichar);
+// A menu item's click: runs the board's binding of exactly those keys, as the key would (nothing while the
+// promotion chooser or the position editor is open); true when the windows must be redrawn.
+bool run_board_key(int keycode, int unichar, unsigned modifiers);
 // The README's table of keys, in Markdown, as the README holds it.
 std::string key_table_markdown();
 

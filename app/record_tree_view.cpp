@@ -7,7 +7,6 @@
 #include "app/app_state.h"
 #include "app/record_rows.h"
 #include "app/record_tree.h"
-#include "app/tree_commands.h"
 #include "game/game.h"
 
 namespace {
@@ -83,7 +82,7 @@ int draw_record_tree(Game* g, int height) {
     return result_row * RECORD_ROW_HEIGHT;
 }
 
-bool click_record_tree(int x, int y) {
+bool record_tree_move_at(int x, int y, int* ply, TreePath* path) {
     const RecordTreeCache& own = app.tree.record;
     if (y < own.list_top) return false;
     const int row = own.top + (y - own.list_top) / RECORD_ROW_HEIGHT;
@@ -93,7 +92,9 @@ bool click_record_tree(int x, int y) {
         // A main-line move takes its whole column, as it always did; its number is no target.
         if (item.depth == 0 && (p.kind != RecordPieceKind::MOVE || x < p.x - 2 || x >= p.x + 78)) continue;
         if (item.depth > 0 && (x < p.x - 3 || x >= p.x + p.width + 3)) continue;
-        return item.path.empty() ? tree_show_ply(item.ply) : tree_show_node(item.path);
+        *ply = item.ply;
+        *path = item.path;
+        return true;
     }
     return false;
 }

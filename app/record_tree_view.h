@@ -5,13 +5,15 @@
 // comments under the move they follow in a lighter colour, variations in parentheses under the move they
 // replace in grey, the moves on the way to the shown position in black and the shown move on light blue.
 
+#include "game/move_tree.h"
+
 struct Game;
 
 // Draws the list in the `height` pixels at the top of the record window, scrolled so that the shown move is in
 // view; returns the y of the row under its last (for the result).
 int draw_record_tree(Game* game, int height);
-// A click in the record: the position after the move under the point, main line or variation. True when the
-// windows must be redrawn.
-bool click_record_tree(int x, int y);
+// The move under a point of the record as last drawn: false where there is none; else *ply is the main line's
+// ply after it (path empty) or *path its variation node.
+bool record_tree_move_at(int x, int y, int* ply, TreePath* path);
 
 #endif

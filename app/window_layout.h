@@ -21,13 +21,23 @@ constexpr int BOARD_LEFT = BOARD_W + 4;  // from the board window's left edge to
 constexpr int INSPECTOR_W = 480, INSPECTOR_H = 480;
 
 constexpr Point board_position(Point record) { return {record.x - BOARD_LEFT, record.y}; }
-constexpr Point iterations_position(Point record) { return {record.x - BOARD_LEFT, record.y + 456}; }
+// menu_h: what a menu bar adds above the board window's drawing surface.
+constexpr Point iterations_position(Point record, int menu_h = 0) { return {record.x - BOARD_LEFT, record.y + 456 + menu_h}; }
 constexpr Point inspector_position(Point record) { return {record.x + 204, record.y}; }
 constexpr Point inspector_left_position(Point record) { return {board_position(record).x - 4 - INSPECTOR_W, record.y}; }
 
 // The record window's position at which the three windows fit on the monitor. When the monitor is too small
 // for all of them, the left and top edges are kept on it.
-Point fit_record_position(Point record, Area monitor);
+Point fit_record_position(Point record, Area monitor, int menu_h = 0);
+
+// Where the three windows go around a board window of that outer size (its drawing surface and menu bar) whose
+// top-left corner is at `board`: the record window right of it, the Iterations window under it, so that a board
+// grown by the player covers neither. When they would leave the monitor the board window moves left or up to
+// make room, as far as the monitor allows; on a monitor too small for all three they are kept on it, overlapping.
+struct Placement {
+    Point board, record, iterations;
+};
+Placement place_around_board(Point board, int board_w, int board_h, Area monitor);
 
 // Where the inspector opens: right of the record window when it fits whole there, else left of the board
 // window, else moved from the first place onto the monitor (over the other windows). When the monitor is

@@ -324,6 +324,8 @@ std::string pgn_text(Game* game) {
                                           "Black",  "Result", "SetUp", "FEN", PGN_STOP_TAG};
     for (int i = 0; i < game->tag_count; ++i) {
         const GameTag& tag = game->tags[i];
+        // How the game ended speaks, as its result does, only for the line it was given with.
+        if (!tag_holds && std::strcmp(tag.name, "Termination") == 0) continue;
         if (std::none_of(std::begin(WRITTEN), std::end(WRITTEN), [&tag](const char* n) { return std::strcmp(tag.name, n) == 0; }))
             add_tag(out, tag.name, tag.value);
     }

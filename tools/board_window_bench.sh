@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The board window's costs under a virtual display: CPU while idle and while a piece is selected (the blinking
-# redraws the board window alone, 40 times a second), the CPU time of one full redraw of all windows at the
+# redraws the selected square alone, five times a second) at the default size and at 900 pixels, the CPU time of one full redraw of all windows at the
 # default size and with a 900-pixel board, and the resident memory after start-up.
 #   tools/board_window_bench.sh [APP]     default: build/app/vela
 set -uo pipefail
@@ -29,11 +29,14 @@ redraw_ms() {
 
 echo "resident memory after start-up: $(awk '/^VmRSS/ { print $2 " kB" }' "/proc/$vela_pid/status")"
 echo "CPU while idle (10 s): $(cpu_share 10)"
-xdotool mousemove --window "$board" 241 341 click 1  # e2 selected: it blinks
+xdotool mousemove --window "$surface" 241 341 click 1  # e2 selected: it blinks
 echo "CPU while a piece is selected (10 s): $(cpu_share 10)"
-xdotool mousemove --window "$board" 241 341 click 1
+xdotool mousemove --window "$surface" 241 341 click 1
 sleep 0.5
 echo "one full redraw at 432 pixels: $(redraw_ms 200)"
-xdotool windowsize "$board" 900 900
+xdotool windowsize "$board" 900 $((900 + menu_h))
 sleep 1.5
 echo "one full redraw at 900 pixels: $(redraw_ms 200)"
+# e2 of the 900-pixel board: margins of 33 pixels, squares of 104
+xdotool mousemove --window "$surface" 501 709 click 1
+echo "CPU while a piece is selected at 900 pixels (10 s): $(cpu_share 10)"

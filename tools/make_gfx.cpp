@@ -452,10 +452,11 @@ int main(int argc, char** argv) {
     const std::string out = argv[1];
     const int sets = argc - 3;
 
-    // Set 0: plain black and white; later sets: warmer tones.
+    // Set 0: plain black and white, thin lines; later sets (from a bold font): ivory and mahogany with heavy
+    // outlines, plainly another set at a glance.
     const PieceStyle styles[2] = {
         {{1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0.94f, 0.94f, 0.92f, 1}, 6, 7, 9},
-        {{1.0f, 0.97f, 0.88f, 1}, {0.16f, 0.09f, 0.05f, 1}, {0.16f, 0.09f, 0.05f, 1}, {0.98f, 0.90f, 0.72f, 1}, 6, 7, 9},
+        {{1.0f, 0.93f, 0.74f, 1}, {0.22f, 0.10f, 0.04f, 1}, {0.50f, 0.13f, 0.07f, 1}, {1.0f, 0.93f, 0.74f, 1}, 12, 10, 18},
     };
     Image sheet = make_image(6 * CELL, 2 * sets * CELL);
     for (int s = 0; s < sets; ++s) {

@@ -166,3 +166,38 @@ TEST(WindowLayout, TheInspectorOpensWhereItFitsWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowLayout, AGrownBoardPushesTheOtherWindowsAside) {
+    struct Case {
+        const char* what;
+        Point board;
+        int w, h;
+        Point want_board, want_record, want_iterations;
+    };
+    const Area screen{0, 0, 1280, 1024};
+    const Case cases[] = {
+        {"the first layout", {100, 50}, 472, 457, {100, 50}, {576, 50}, {100, 531}},
+        {"grown where there is room", {0, 0}, 740, 725, {0, 0}, {744, 0}, {0, 749}},
+        {"grown past the right edge: the board moves left", {400, 0}, 740, 725, {336, 0}, {1080, 0}, {336, 749}},
+        {"grown past the bottom: the board moves up", {0, 300}, 740, 725, {0, 135}, {744, 135}, {0, 884}},
+        {"a screen too small: all kept on it", {0, 0}, 1100, 1000, {0, 0}, {1080, 0}, {0, 884}},
+    };
+    for (const Case& c : cases) {
+        const Placement p = place_around_board(c.board, c.w, c.h, screen);
+        EXPECT_EQ(p.board.x, c.want_board.x) << c.what;
+        EXPECT_EQ(p.board.y, c.want_board.y) << c.what;
+        EXPECT_EQ(p.record.x, c.want_record.x) << c.what;
+        EXPECT_EQ(p.record.y, c.want_record.y) << c.what;
+        EXPECT_EQ(p.iterations.x, c.want_iterations.x) << c.what;
+        EXPECT_EQ(p.iterations.y, c.want_iterations.y) << c.what;
+        // Where the screen has room, nothing overlaps the board window.
+        if (c.w + 4 + RECORD_W <= 1280 && c.h + 24 + ITERATIONS_H <= 1024) {
+            EXPECT_GE(p.record.x, p.board.x + c.w) << c.what;
+            EXPECT_GE(p.iterations.y, p.board.y + c.h) << c.what;
+        }
+    }
+}
+
+}  // namespace

@@ -35,7 +35,14 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL [$SCENARIO]: $*" >&2
+    # With VELA_GUI_SHOTS, the windows as the failure left them.
+    [ -n "${B:-}" ] && shot "$B" failed-board 2> /dev/null
+    [ -n "${R:-}" ] && shot "$R" failed-record 2> /dev/null
     if [ -s "$work/err.txt" ]; then echo "--- vela's standard error:" >&2; head -20 "$work/err.txt" >&2; fi
+    local current
+    for current in "${XDG_DATA_HOME:-/nonexistent}"/vela/current-*.pgn; do
+        [ -s "$current" ] && { echo "--- $current:" >&2; cat "$current" >&2; }
+    done
     exit 1
 }
 
@@ -58,6 +65,8 @@ start_display() {  # start_display WIDTHxHEIGHT
     export DISPLAY=":$(head -1 "$dfile")" GSETTINGS_BACKEND=memory LP_NUM_THREADS=2 NO_AT_BRIDGE=1
     # The archive of games goes to the test's own folder, never to the real home.
     export XDG_DATA_HOME="$work/data"
+    # The settings too.
+    export XDG_CONFIG_HOME="$work/config"
 }
 
 # A window manager for the scenarios that need one: frames, focus given to new windows, real close requests.
@@ -73,6 +82,9 @@ wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window 
 window() {  # the id of the visible window whose whole title matches the regular expression, or nothing
     xdotool search --onlyvisible --name "$1" 2> /dev/null | grep -vxF -f <(printf '%s\n' $OTHER_WINDOWS) | head -1
 }
+# The board window's drawing surface: the board window is a GTK window with a menu bar over the surface that
+# Allegro draws in; pixels and mouse positions are the surface's.
+surface() { xwininfo -tree -id "$1" | awk '/\("vela" "vela"\)/ { print $1; exit }'; }
 has_window() { [ -n "$(window "$1")" ]; }
 no_window() { [ -z "$(window "$1")" ]; }
 title() { xdotool getwindowname "$1" 2> /dev/null; }
@@ -118,7 +130,7 @@ rank_index() { echo $((${1:1:1} - 1)); }
 click() {  # click SQUARE...: a release on each square of the board window
     local s
     focus "$B"
-    for s in "$@"; do xdotool mousemove --window "$B" "$(square_x "$s")" "$(square_y "$s")" click 1; done
+    for s in "$@"; do xdotool mousemove --window "$BS" "$(square_x "$s")" "$(square_y "$s")" click 1; done
 }
 # move FROM TO SIDE-AFTER: two clicks, then waits until the board window says who is to move.
 move() {
@@ -126,11 +138,11 @@ move() {
     wait_until "$1-$2 to be played" title_matches "$B" "^Vela \\[ $3 to play "
 }
 
-board_shows() { [ "$("$PROBE" board "$B")" = "$1" ]; }
+board_shows() { [ "$("$PROBE" board "$BS")" = "$1" ]; }
 expect_board() {  # expect_board PLACEMENT (of a FEN) DESCRIPTION
     local want
     want=$(placement_shape "$1")
-    wait_until "the board to show $2 ($want, seen $("$PROBE" board "$B"))" board_shows "$want"
+    wait_until "the board to show $2 ($want, seen $("$PROBE" board "$BS"))" board_shows "$want"
 }
 # The colours of a FEN placement as the probe reports them: "W", "B" or "-" per square, rank 8 first.
 placement_shape() {
@@ -159,12 +171,19 @@ row_is_black() { [ "$("$PROBE" darkest "$R" 40 $((16 * $1)) 200 $((16 * $1 + 16)
 
 # Whole windows drawn as the program draws them, with nothing left of a window that covered them: the board's
 # margin and pieces, the record's ROWS rows of moves with white below them, and white below the Iterations
-# window's lines (one per line printed after start-up, ten at most).
-board_drawn() { [ "$("$PROBE" pixel "$B" 4 4)" = 532D1D ] && board_shows "$1"; }
+# window's lines (one per line printed after start-up, ten at most). The record's status rows stand at its foot,
+# below STATUS_TOP.
+STATUS_TOP=300
+board_drawn() { [ "$("$PROBE" pixel "$BS" 4 4)" = 532D1D ] && board_shows "$1"; }
 record_drawn() {  # record_drawn ROWS: the rows of moves, the result under them, white below
     local row
     for ((row = 0; row <= $1; row++)); do row_has_ink $row || return 1; done
-    [ "$("$PROBE" ink "$R" 0 $((16 * $1 + 16)) 10000 10000)" -eq 0 ]
+    local bottom height
+    height=$(geometry "$R" | cut -d' ' -f4)
+    # The status rows take at most half of the window, and none when it is lower than eight rows and them.
+    bottom=$((height / 2 < STATUS_TOP ? height / 2 : STATUS_TOP))
+    [ $((height - 128)) -gt 0 ] || bottom=10000
+    [ $bottom -le $((16 * $1 + 16)) ] || [ "$("$PROBE" ink "$R" 0 $((16 * $1 + 16)) 10000 $bottom)" -eq 0 ]
 }
 iterations_drawn() {
     local lines
@@ -211,6 +230,9 @@ start_vela() {  # start_vela [ARGUMENT]: runs vela in the test folder, then wait
     pids+=($vela_pid)
     wait_until "the board window" has_window '^Vela \[ (White|Black) to play -?[0-9]+\.[0-9]{2}\]$'
     B=$(window '^Vela \[')
+    BS=$(surface "$B")
+    [ -n "$BS" ] || fail "the board window has no drawing surface"
+    MENU_H=$(( $(geometry "$BS" | cut -d' ' -f2) - $(geometry "$B" | cut -d' ' -f2) ))
     R=$(window '^Vela( - (checkmate|stalemate))?$')
     I=$(window '^Vela - Iterations$')
     [ -n "$R" ] && [ -n "$I" ] || fail "the game-record and Iterations windows are not there"
@@ -230,7 +252,6 @@ has_report_line() { [ "$(report_lines)" -gt 0 ]; }
 more_report_lines_than() { [ "$(report_lines)" -gt "$1" ]; }
 announced_moves() { grep -c '^ --> ' "$work/out.txt"; }
 no_move_announced() { [ "$(announced_moves)" -eq "${1:-0}" ]; }
-moved_again_after_take_back() { [ "$(announced_moves)" -ge 3 ] && title_matches "$B" '^Vela \[ Black to play '; }
 answered_after() { [ "$(announced_moves)" -gt "$1" ] && title_matches "$B" '^Vela \[ White to play '; }
 output_lines() { wc -l < "$work/out.txt"; }
 printed_after() {  # printed_after COUNT LINE: LINE was printed, whole, after the first COUNT lines
@@ -252,12 +273,12 @@ region_changed() {  # region_changed HASH WIN X0 Y0 X1 Y1
     [ "$(region_hash "$@")" != "$before" ]
 }
 ANALYSIS_MARK=1EA03C HINT_MARK=285AF0
-framed() { "$PROBE" framed "$B" "$1"; }
+framed() { "$PROBE" framed "$BS" "$1"; }
 framed_twice() { [ "$(framed "$1" | wc -w)" -eq 2 ]; }
 no_frames() { [ -z "$(framed "$1")" ]; }
 piece_on() {  # piece_on SQUARE: W, B or - as the board window shows it
     local shape f r
-    shape=$("$PROBE" board "$B")
+    shape=$("$PROBE" board "$BS")
     f=$(file_index "$1"); r=$(rank_index "$1")
     echo "${shape:$((9 * (7 - r) + f)):1}"
 }
@@ -274,8 +295,8 @@ clock_runs() {  # clock_runs LEFT|RIGHT
     local area=LEFT_CLOCK other=RIGHT_CLOCK
     [ "$1" = RIGHT ] && area=RIGHT_CLOCK other=LEFT_CLOCK
     # shellcheck disable=SC2086
-    [ "$("$PROBE" count "$B" ${!area} FFFFFF)" -gt 0 ] && [ "$("$PROBE" count "$B" ${!other} FFFFFF)" -eq 0 ] &&
-        [ "$("$PROBE" count "$B" ${!other} 999999)" -gt 0 ]
+    [ "$("$PROBE" count "$BS" ${!area} FFFFFF)" -gt 0 ] && [ "$("$PROBE" count "$BS" ${!other} FFFFFF)" -eq 0 ] &&
+        [ "$("$PROBE" count "$BS" ${!other} 999999)" -gt 0 ]
 }
 
 # ---- Dialogs ----
@@ -336,19 +357,21 @@ t_startup() {
 
     # Sizes, and the layout relative to the game record, moved so that all three are on the screen.
     read -r rx ry rw rh <<< "$(geometry "$R")"
-    read -r bx by bw bh <<< "$(geometry "$B")"
+    read -r bx by _ <<< "$(geometry "$B")"
+    read -r _ _ bw bh <<< "$(geometry "$BS")"
     read -r ix iy iw ih <<< "$(geometry "$I")"
-    # The board window holds the 432-pixel board and the 40-pixel evaluation bar.
+    # The board window holds the 432-pixel board and the 40-pixel evaluation bar, under its menu bar.
     [ "$rw $rh $bw $bh $iw $ih" = "200 432 472 432 636 140" ] || fail "window sizes $rw x $rh, $bw x $bh, $iw x $ih"
+    [ $MENU_H -gt 10 ] || fail "no menu bar over the board ($MENU_H pixels)"
     [ $bx -eq $((rx - 476)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
-    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
+    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456 + MENU_H)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
     [ $bx -ge 0 ] && [ $by -ge 0 ] && [ $((rx + 200)) -le 1280 ] && [ $((iy + 140)) -le 1024 ] ||
         fail "a window is off the screen: record at $rx,$ry"
 
     # Board colours: the margin, a dark and a light empty square.
-    [ "$("$PROBE" pixel "$B" 4 4)" = 532D1D ] || fail "margin colour $("$PROBE" pixel "$B" 4 4)"
-    [ "$("$PROBE" pixel "$B" "$(square_x a3)" "$(square_y a3)")" = BF8C39 ] || fail "a3 is not dark"
-    [ "$("$PROBE" pixel "$B" "$(square_x b3)" "$(square_y b3)")" = ECECDF ] || fail "b3 is not light"
+    [ "$("$PROBE" pixel "$BS" 4 4)" = 532D1D ] || fail "margin colour $("$PROBE" pixel "$BS" 4 4)"
+    [ "$("$PROBE" pixel "$BS" "$(square_x a3)" "$(square_y a3)")" = BF8C39 ] || fail "a3 is not dark"
+    [ "$("$PROBE" pixel "$BS" "$(square_x b3)" "$(square_y b3)")" = ECECDF ] || fail "b3 is not light"
     keys Escape
     expect_exit_zero
 }
@@ -359,7 +382,7 @@ t_moves() {
     click e2
     local spot
     for spot in "5 200" "200 5" "425 200" "200 424" "5 5"; do
-        xdotool mousemove --window "$B" ${spot% *} ${spot#* } click 1
+        xdotool mousemove --window "$BS" ${spot% *} ${spot#* } click 1
     done
     click e4
     wait_until "e2-e4 after the margins" title_matches "$B" '^Vela \[ Black to play '
@@ -396,8 +419,10 @@ t_moves() {
     # Fool's mate: the record window marks it and says so in its title.
     move f2 f3 Black; move e7 e5 White; move g2 g4 Black; move d8 h4 White
     wait_until "the checkmate title" title_is "$R" "Vela - checkmate"
-    wait_until "the result below the last row" row_has_ink 2
-    [ "$(mark_ink 2)" -eq 0 ] || fail "a second mate sign before the result"
+    # The end's comment after the mating move stands on the row under it, the result under that.
+    wait_until "the result below the end's comment" row_has_ink 3
+    row_has_ink 2 || fail "no comment of the end under the mating move"
+    [ "$(mark_ink 3)" -eq 0 ] || fail "a second mate sign before the result"
     shot "$B" board-mate; shot "$R" record-mate
     keys BackSpace
     wait_until "BACKSPACE after mate" title_matches "$B" '^Vela \[ Black to play '
@@ -417,7 +442,7 @@ t_engine() {
     wait_until "a report line" has_report_line  # counted afresh at every try
     shot "$I" iterations-searching
     WAIT_SECONDS=8 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
-    [ "$("$PROBE" board "$B")" != "$(placement_shape rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR)" ] ||
+    [ "$("$PROBE" board "$BS")" != "$(placement_shape rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR)" ] ||
         fail "the board does not show the engine's move"
     [ "$(wc -l < "$work/out.txt")" -gt "$lines_before" ] || fail "nothing printed during the search"
     output_has '^ --> ' || fail "no line announcing the move"
@@ -520,7 +545,7 @@ t_files() {
 EOF
     start_vela "$work/run.pgn"
     expect_board rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR "the imported game"
-    [ "$("$PROBE" ink "$B" 0 0 432 14 | tr -d '\n')" != 0 ] || fail "no names drawn"
+    [ "$("$PROBE" ink "$BS" 0 0 432 14 | tr -d '\n')" != 0 ] || fail "no names drawn"
     # The record window is first drawn at the first redraw.
     keys BackSpace
     wait_until "a move of the imported game taken back" title_matches "$B" '^Vela \[ Black to play '
@@ -633,11 +658,11 @@ t_games() {
     local game1=rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR
     local game2=r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R
     start_vela "$work/many.pgn"
-    wait_until "game 1 of 31" output_has '^game 1 of 31: White 1 - Black 1 \(2 moves\)$'
+    wait_until "game 1 of 31" output_has '^game 1 of 31: White 1 - Black 1 \(2 plies\)$'
     expect_board $game1 "game 1"
     keys n
     wait_until "the box of a game read in part" has_window '^Warning$'
-    output_has '^game 2 of 31: White 2 - Black 2 \(4 moves\)$' || fail "no line for game 2"
+    output_has '^game 2 of 31: White 2 - Black 2 \(4 plies\)$' || fail "no line for game 2"
     output_has '^The game stops early: line 13: 3\. Nxe9 is not a legal move$' || fail "no reason for game 2"
     shot_screen game-2-in-part; shot "$I" iterations-game-2
     focus "$(window '^Warning$')"
@@ -645,7 +670,7 @@ t_games() {
     wait_until "the box to close" no_window '^Warning$'
     expect_board $game2 "game 2 as far as it was read"
     keys p
-    wait_until "game 1 again" output_has '^game 1 of 31: White 1 - Black 1 \(2 moves\)$'
+    wait_until "game 1 again" output_has '^game 1 of 31: White 1 - Black 1 \(2 plies\)$'
     expect_board $game1 "game 1 after P"
     keys p
     wait_until "P at the first game" output_has '^game 1 of 31 is the first$'
@@ -664,7 +689,7 @@ t_games() {
     shot_screen save-dialog
     choose_in_dialog "Save position or game" "$work/game2.pgn"
     wait_until "the PGN file" test -s "$work/game2.pgn"
-    wait_until "the saved line" output_has "^Saved the game \(4 moves\) to $work/game2.pgn\$"
+    wait_until "the saved line" output_has "^Saved the game \(4 plies\) to $work/game2.pgn\$"
     grep -q '^\[Event "Game 2"\]$' "$work/game2.pgn" && grep -q '^\[White "White 2"\]$' "$work/game2.pgn" &&
         grep -q '^1\. e4 e5 2\. Nf3 Nc6 {The rest of the game was not read: line 13: 3\. Nxe9 is not$' "$work/game2.pgn" &&
         grep -q '^a legal move} \*$' "$work/game2.pgn" || fail "saved PGN: $(tr '\n' '|' < "$work/game2.pgn")"
@@ -684,12 +709,13 @@ t_clipboard() {
     start_vela
     move e2 e4 Black; move e7 e5 White; move g1 f3 Black
     local after_nf3=rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R
-    keys ctrl+c
+    # CTRL+SHIFT+C the position as FEN, CTRL+C the game as PGN.
+    keys ctrl+shift+c
     wait_until "the FEN copied" output_has '^Copied the position to the clipboard: '
     [ "$(clip_get)" = "$after_nf3 b KQkq - 1 2" ] || fail "copied FEN \"$(clip_get)\""
     keys BackSpace
-    keys ctrl+shift+c
-    wait_until "the game copied" output_has '^Copied the game \(3 moves\) to the clipboard as PGN$'
+    keys ctrl+c
+    wait_until "the game copied" output_has '^Copied the game \(3 plies\) to the clipboard as PGN$'
     clip_get > "$work/copied.pgn"
     grep -q '^1\. e4 e5 2\. Nf3 \*$' "$work/copied.pgn" || fail "copied PGN: $(tr '\n' '|' < "$work/copied.pgn")"
 
@@ -697,7 +723,7 @@ t_clipboard() {
     keys Delete
     expect_board "$INITIAL" "a new game"
     keys ctrl+v
-    wait_until "the game pasted" output_has '^Pasted the game \(3 moves\) from the clipboard$'
+    wait_until "the game pasted" output_has '^Pasted the game \(3 plies\) from the clipboard$'
     expect_board $after_nf3 "the pasted game"
     keys Home
     expect_board "$INITIAL" "the start of the pasted game"
@@ -778,7 +804,7 @@ t_window_manager() {
     read -r ix iy _ <<< "$(geometry "$I")"
     read -r nx ny _ <<< "$(geometry "$n")"
     [ $bx -eq $((rx - 476)) ] && [ $by -eq $ry ] || fail "board window at $bx,$by with the record at $rx,$ry"
-    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
+    [ $ix -eq $((rx - 476)) ] && [ $iy -eq $((ry + 456 + MENU_H)) ] || fail "Iterations at $ix,$iy with the record at $rx,$ry"
     [ $nx -eq $((rx + 204)) ] && [ $ny -eq $ry ] || fail "inspector at $nx,$ny with the record at $rx,$ry"
     keys Escape
     expect_exit_zero
@@ -811,7 +837,7 @@ t_thinking() {
     wait_until "the move played at once" title_matches "$B" '^Vela \[ White to play '
     [ $(($(now_ms) - t0)) -lt 4500 ] || fail "M did not end the search early"
     no_move_announced 1 || fail "$(announced_moves) moves announced"
-    [ "$("$PROBE" board "$B")" != "$(placement_shape $AFTER_E4)" ] || fail "the board does not show the move"
+    [ "$("$PROBE" board "$BS")" != "$(placement_shape $AFTER_E4)" ] || fail "the board does not show the move"
     keys Escape
     expect_exit_zero
 }
@@ -878,18 +904,23 @@ t_engine_plays() {
     wait_until "the engine's first move, by itself" title_matches "$B" '^Vela \[ Black to play '
     shot "$B" board-engine-white
     FLIPPED=1  # the engine plays White: Black, the player's side, is at the bottom
+    local first_move
+    first_move=$("$PROBE" board "$BS")
     move e7 e6 White
     wait_until "the engine's answer, by itself" title_matches "$B" '^Vela \[ Black to play '
+    wait_until "the engine's answer announced" no_move_announced 2
+    # One BACKSPACE takes back the engine's answer with the player's move, and the engine waits for the player.
     keys BackSpace
-    # The title says "Black to play" before the take-back too: wait for the third announced move as well.
-    wait_until "the engine's move again after the take-back" moved_again_after_take_back
-    no_move_announced 3 || fail "$(announced_moves) moves announced"
+    wait_until "the take-back of two moves" board_shows "$first_move"
+    sleep 1.5
+    title_matches "$B" '^Vela \[ Black to play ' || fail "the engine moved after the take-back"
+    no_move_announced 2 || fail "$(announced_moves) moves announced"
     keys e
     wait_until "the engine to stop" printed_after "$from" "Engine stops playing"
     move a7 a6 White
     sleep 1.5
     title_matches "$B" '^Vela \[ White to play ' || fail "the engine moved after it stopped playing"
-    no_move_announced 3 || fail "$(announced_moves) moves announced"
+    no_move_announced 2 || fail "$(announced_moves) moves announced"
     keys Escape
     expect_exit_zero
 }
@@ -903,9 +934,9 @@ t_clocks() {
     wait_until "White's clock running" clock_runs LEFT
     local left
     # shellcheck disable=SC2086
-    left=$(region_hash "$B" $LEFT_CLOCK)
+    left=$(region_hash "$BS" $LEFT_CLOCK)
     # shellcheck disable=SC2086
-    wait_until "White's clock counting down" region_changed "$left" "$B" $LEFT_CLOCK
+    wait_until "White's clock counting down" region_changed "$left" "$BS" $LEFT_CLOCK
     shot "$B" board-clocks-start
     move e2 e4 Black
     wait_until "Black's clock running" clock_runs RIGHT
@@ -920,10 +951,10 @@ t_clocks() {
     click b1 c3
     wait_until "the engine's third answer" answered_after $((answers + 1))
     # shellcheck disable=SC2086
-    left=$(region_hash "$B" $LEFT_CLOCK)
+    left=$(region_hash "$BS" $LEFT_CLOCK)
     # shellcheck disable=SC2086
-    wait_until "White's clock counting down after three moves" region_changed "$left" "$B" $LEFT_CLOCK
-    [ "$("$PROBE" pixel "$B" "$(square_x a8)" 17)" = ECECDF ] || fail "a clock covers the board's edge"
+    wait_until "White's clock counting down after three moves" region_changed "$left" "$BS" $LEFT_CLOCK
+    [ "$("$PROBE" pixel "$BS" "$(square_x a8)" 17)" = ECECDF ] || fail "a clock covers the board's edge"
     shot "$B" board-clocks-running; shot "$R" record-clocks
     keys Escape
     expect_exit_zero
@@ -996,8 +1027,8 @@ t_hint() {
     expect_exit_zero
 }
 
-# Each kind of draw: the mark below the last row, the result, and the record window's title (framed by a window
-# manager, so that a photograph of the screen shows it).
+# Each kind of draw: the mark below the last row and the end's comment under it, the result, and the record
+# window's title (framed by a window manager, so that a photograph of the screen shows it).
 t_draws() {
     start_window_manager
     start_vela
@@ -1006,8 +1037,9 @@ t_draws() {
         move g1 f3 Black; move g8 f6 White; move f3 g1 Black; move f6 g8 White
     done
     wait_until "the repetition title" title_is "$R" "Vela - draw by repetition"
-    wait_until "the mark below the fourth row" row_has_ink 4
-    [ "$(mark_ink 4)" -gt 0 ] || fail "no draw mark before the result"
+    wait_until "the mark below the fourth row and the comment" row_has_ink 5
+    row_has_ink 4 || fail "no comment of the end"
+    [ "$(mark_ink 5)" -gt 0 ] || fail "no draw mark before the result"
     shot "$R" record-repetition; shot_screen screen-repetition
     keys Escape
     expect_exit_zero
@@ -1016,7 +1048,7 @@ t_draws() {
     start_vela "$work/fifty.fen"
     move a1 a2 Black
     wait_until "the fifty-move title" title_is "$R" "Vela - draw by the fifty-move rule"
-    wait_until "the mark below the row" row_has_ink 1
+    wait_until "the mark below the row and the comment" row_has_ink 2
     shot "$R" record-fifty
     keys Escape
     expect_exit_zero
@@ -1025,7 +1057,7 @@ t_draws() {
     start_vela "$work/material.fen"
     move a1 b2 Black
     wait_until "the material title" title_is "$R" "Vela - draw by insufficient material"
-    wait_until "the mark below the row" row_has_ink 1
+    wait_until "the mark below the row and the comment" row_has_ink 2
     shot "$R" record-material
     keys Escape
     expect_exit_zero
@@ -1035,8 +1067,8 @@ t_draws() {
     start_vela "$work/stalemate.fen"
     move b5 b6 Black
     wait_until "the stalemate title" title_is "$R" "Vela - stalemate"
-    wait_until "the result below the row" row_has_ink 1
-    [ "$(mark_ink 1)" -gt 0 ] || fail "no stalemate mark before the result"
+    wait_until "the result below the row and the comment" row_has_ink 2
+    [ "$(mark_ink 2)" -gt 0 ] || fail "no stalemate mark before the result"
     shot "$R" record-stalemate
     keys Escape
     expect_exit_zero
@@ -1047,15 +1079,15 @@ t_draws() {
 # The colours the board window draws: squares plain, of the last move, of a king in check, and the chooser.
 LIGHT=ECECDF DARK=BF8C39 LIGHT_LAST=F5EA96 DARK_LAST=DAB848 LIGHT_CHECK=EC6058 DARK_CHECK=D63E2C CHOOSER=F5F5F0
 MARGIN_COLOUR=532D1D
-corner() { "$PROBE" pixel "$B" $(($(square_x "$1") - 22)) $(($(square_y "$1") - 22)); }  # inside the square's edge
-centre() { "$PROBE" pixel "$B" "$(square_x "$1")" "$(square_y "$1")"; }
+corner() { "$PROBE" pixel "$BS" $(($(square_x "$1") - 22)) $(($(square_y "$1") - 22)); }  # inside the square's edge
+centre() { "$PROBE" pixel "$BS" "$(square_x "$1")" "$(square_y "$1")"; }
 corner_is() { [ "$(corner "$1")" = "$2" ]; }
 centre_is() { [ "$(centre "$1")" = "$2" ]; }
 centre_is_not() { [ "$(centre "$1")" != "$2" ]; }
-fen_is() {  # fen_is PLACEMENT: CTRL+C copies the shown position, whose placement is then checked
+fen_is() {  # fen_is PLACEMENT: CTRL+SHIFT+C copies the shown position, whose placement is then checked
     local before
     before=$(grep -c '^Copied the position' "$work/out.txt")
-    keys ctrl+c
+    keys ctrl+shift+c
     wait_until "the position copied" copies_beyond "$before"
     grep '^Copied the position' "$work/out.txt" | tail -1 | grep -q "clipboard: $1 " ||
         fail "the position is $(grep '^Copied the position' "$work/out.txt" | tail -1), not $1"
@@ -1131,11 +1163,11 @@ t_marks() {
     wait_until "the tint of g1-f3" corner_is g1 $DARK_LAST
     # A drag from d7 to d5; the piece follows the pointer on the way.
     focus "$B"
-    xdotool mousemove --window "$B" "$(square_x d7)" "$(square_y d7)" mousedown 1
-    xdotool mousemove --window "$B" 200 150
+    xdotool mousemove --window "$BS" "$(square_x d7)" "$(square_y d7)" mousedown 1
+    xdotool mousemove --window "$BS" 200 150
     sleep 0.2
     shot "$B" dragging
-    xdotool mousemove --window "$B" "$(square_x d5)" "$(square_y d5)" mouseup 1
+    xdotool mousemove --window "$BS" "$(square_x d5)" "$(square_y d5)" mouseup 1
     wait_until "the dragged d7-d5" title_matches "$B" '^Vela \[ White to play '
     expect_board rnbqkbnr/ppp1pppp/8/3p4/8/5N2/PPPPPPPP/RNBQKB1R "1. Nf3 d5 by a drag"
     wait_until "the tint of d7-d5" corner_is d7 $LIGHT_LAST
@@ -1144,7 +1176,7 @@ t_marks() {
     move e2 e4 Black
     click d5
     wait_until "the dots of d5" centre_is_not d4 $DARK
-    [ "$("$PROBE" pixel "$B" $(($(square_x e4) + 21)) "$(square_y e4)")" != $LIGHT_LAST ] || fail "no ring on e4"
+    [ "$("$PROBE" pixel "$BS" $(($(square_x e4) + 21)) "$(square_y e4)")" != $LIGHT_LAST ] || fail "no ring on e4"
     shot "$B" ring
     click d5
     # Check: the king's square is red, and the mark goes with the move taken back and comes back with TAB.
@@ -1169,8 +1201,8 @@ t_flip() {
     move e2 e4 Black
     local e4_before label_h label_a
     e4_before=$(corner e4)
-    label_h=$(region_hash "$B" 366 416 416 432)  # the file label under the eighth column: "H"
-    label_a=$(region_hash "$B" 16 416 66 432)
+    label_h=$(region_hash "$BS" 366 416 416 432)  # the file label under the eighth column: "H"
+    label_a=$(region_hash "$BS" 16 416 66 432)
     # The inspector turns with the board: the cell of e4 (fifth column, fifth row) goes to the fourth of both.
     keys F1
     wait_until "the inspector" has_window '^Vela Piece square table - knight$'
@@ -1182,10 +1214,10 @@ t_flip() {
     wait_until "the inspector turned" inspector_cell_is "$n" 180 180 "$e4_cell"
     shot "$n" inspector-flipped
     expect_board RNBKQBNR/PPP1PPPP/8/3P4/8/8/pppppppp/rnbkqbnr "the turned board"
-    [ "$(region_hash "$B" 16 416 66 432)" = "$label_h" ] || fail "the first column is not labelled H"
-    [ "$(region_hash "$B" 366 416 416 432)" = "$label_a" ] || fail "the eighth column is not labelled A"
+    [ "$(region_hash "$BS" 16 416 66 432)" = "$label_h" ] || fail "the first column is not labelled H"
+    [ "$(region_hash "$BS" 366 416 416 432)" = "$label_a" ] || fail "the eighth column is not labelled A"
     # e4 stands where d5 stood: its tint follows it.
-    [ "$("$PROBE" pixel "$B" $(($(square_x d5) - 22)) $(($(square_y d5) - 22)))" = "$e4_before" ] ||
+    [ "$("$PROBE" pixel "$BS" $(($(square_x d5) - 22)) $(($(square_y d5) - 22)))" = "$e4_before" ] ||
         fail "e4 is not at the fourth column of the fifth row"
     shot "$B" flipped
     keys f
@@ -1209,27 +1241,27 @@ t_scale() {
     move e2 e4 Black
     local size width margin unit
     for size in 300 900 432; do
-        xdotool windowsize "$B" "$size" "$size"
+        xdotool windowsize "$B" "$size" "$((size + MENU_H))"
         margin=$(((16 * size + 216) / 432)); unit=$(((size - 2 * margin) / 8))
         width=$((size + (40 * size + 216) / 432))
-        wait_until "the board window of $size" has_size "$B" "$width" "$size"
+        wait_until "the board window of $size" has_size "$BS" "$width" "$size"
         # At 300 pixels the filtered pieces are no longer pure white and black, which the probe reads.
         [ $size -lt 400 ] || expect_board rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR "at $size pixels"
         # a3 dark, b3 light, e2 tinted as the last move's, at the squares' centres.
         wait_until "a3, b3 and e2 at $size" squares_drawn $margin $unit
-        [ "$("$PROBE" pixel "$B" 2 2)" = $MARGIN_COLOUR ] || fail "the margin at $size"
+        [ "$("$PROBE" pixel "$BS" 2 2)" = $MARGIN_COLOUR ] || fail "the margin at $size"
         # The labels lie whole in the margins: ink in the bottom margin and the left one, none cut at the edges.
-        [ "$("$PROBE" count "$B" 0 $((margin + 8 * unit)) "$size" "$size" FFFFFF)" -gt 0 ] || fail "no file labels at $size"
-        [ "$("$PROBE" count "$B" 0 "$margin" "$margin" $((margin + 8 * unit)) FFFFFF)" -gt 0 ] || fail "no rank labels at $size"
+        [ "$("$PROBE" count "$BS" 0 $((margin + 8 * unit)) "$size" "$size" FFFFFF)" -gt 0 ] || fail "no file labels at $size"
+        [ "$("$PROBE" count "$BS" 0 "$margin" "$margin" $((margin + 8 * unit)) FFFFFF)" -gt 0 ] || fail "no rank labels at $size"
         shot "$B" "board-$size"
     done
     keys Escape
     expect_exit_zero
 }
-label_is() { [ "$(region_hash "$B" "$1" 416 $(($1 + 50)) 432)" = "$2" ]; }
+label_is() { [ "$(region_hash "$BS" "$1" 416 $(($1 + 50)) 432)" = "$2" ]; }
 inspector_cell_is() { [ "$(region_hash "$1" "$2" "$3" $(($2 + 60)) $(($3 + 60)))" = "$4" ]; }
 has_size() { [ "$(geometry "$1" | cut -d' ' -f3,4)" = "$2 $3" ]; }
-pixel_is() { [ "$("$PROBE" pixel "$B" "$1" "$2")" = "$3" ]; }
+pixel_is() { [ "$("$PROBE" pixel "$BS" "$1" "$2")" = "$3" ]; }
 squares_drawn() {  # squares_drawn MARGIN UNIT
     local m=$1 u=$2
     pixel_is $((m + u / 2)) $((m + 5 * u + u / 2)) $DARK && pixel_is $((m + u + u / 2)) $((m + 5 * u + u / 2)) $LIGHT &&
@@ -1241,19 +1273,19 @@ BAR_X=444
 t_eval_bar() {
     start_vela
     move e2 e4 Black
-    [ "$("$PROBE" pixel "$B" $BAR_X 200)" = $MARGIN_COLOUR ] || fail "the bar is filled before a search"
+    [ "$("$PROBE" pixel "$BS" $BAR_X 200)" = $MARGIN_COLOUR ] || fail "the bar is filled before a search"
     keys space
     WAIT_SECONDS=10 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
     wait_until "the bar's white part" bar_is 400 F0F0EC
-    bar_is 30 242428 || fail "the bar's top is $("$PROBE" pixel "$B" $BAR_X 30), not Black's"
+    bar_is 30 242428 || fail "the bar's top is $("$PROBE" pixel "$BS" $BAR_X 30), not Black's"
     # The score at one end: fewer pixels there of the bar's colour than the end's area.
-    [ "$("$PROBE" count "$B" 424 380 464 416 F0F0EC)" -lt 1440 ] || [ "$("$PROBE" count "$B" 424 16 464 52 242428)" -lt 1440 ] ||
+    [ "$("$PROBE" count "$BS" 424 380 464 416 F0F0EC)" -lt 1440 ] || [ "$("$PROBE" count "$BS" 424 16 464 52 242428)" -lt 1440 ] ||
         fail "no score at the bar's end"
     shot "$B" eval-bar
     keys Escape
     expect_exit_zero
 }
-bar_is() { [ "$("$PROBE" pixel "$B" $BAR_X "$1")" = "$2" ]; }
+bar_is() { [ "$("$PROBE" pixel "$BS" $BAR_X "$1")" = "$2" ]; }
 
 # H: the table of keys over the board until the next key or click.
 t_help() {
@@ -1299,7 +1331,7 @@ t_record() {
 
 # X: the position editor. A position built with the column of pieces and accepted; one without kings refused.
 palette() { echo "444 $((16 + (400 * (2 * $1 + 1)) / 26))"; }  # the centre of entry N of the column
-pick() { local p; p=$(palette "$1"); focus "$B"; xdotool mousemove --window "$B" ${p% *} ${p#* } click 1; }
+pick() { local p; p=$(palette "$1"); focus "$B"; xdotool mousemove --window "$BS" ${p% *} ${p#* } click 1; }
 t_editor() {
     start_vela
     keys x
@@ -1320,7 +1352,7 @@ t_editor() {
     # A right click clears a square; a position without a black king is refused and the editor stays.
     keys x
     wait_until "the editor again" title_is "$B" "Vela [ Editing: Black to play ]"
-    xdotool mousemove --window "$B" "$(square_x e8)" "$(square_y e8)" click 3
+    xdotool mousemove --window "$BS" "$(square_x e8)" "$(square_y e8)" click 3
     keys Return
     wait_until "the refusal" output_has '^The position cannot be played: '
     title_is "$B" "Vela [ Editing: Black to play ]" || fail "the editor closed on a refused position"
@@ -1452,12 +1484,12 @@ t_archive_two() {
     mkdir -p "$data"
     for i in $(seq 10000); do printf '[Event "old %d"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 *\n\n' $i; done > "$data/games.pgn"
     start_vela
-    first=$vela_pid first_board=$B first_out=$work/out.txt
+    first=$vela_pid first_board=$BS first_out=$work/out.txt
     OTHER_WINDOWS="$B $R $I"
     move e2 e4 Black
     wait_until "the first's current file" grep -q '^1\. e4 \*$' "$data/current-$first.pgn"
     VELA_OUT=out2 start_vela
-    [ "$B" != "$first_board" ] || fail "the second program's board not found"
+    [ "$BS" != "$first_board" ] || fail "the second program's board not found"
     [ "$(archive_games)" -eq 10000 ] || fail "the second start archived the first's live game"
     grep -q '^1\. e4 \*$' "$data/current-$first.pgn" || fail "the first's current file is gone: $(current_files)"
     grep -q 'did not end normally' "$work/out2.txt" && fail "the second start took the first's game for a lost one"
@@ -1467,7 +1499,7 @@ t_archive_two() {
     # Both end at once.
     xdotool key --window "$first_board" Escape &
     local key=$!
-    xdotool key --window "$B" Escape
+    xdotool key --window "$BS" Escape
     wait "$key"
     wait_until "the second to end" vela_ended
     vela_pid=$first
@@ -1501,6 +1533,312 @@ t_archive_kill() {
         kill -CONT "$program"
         [ "$line" = "${sans[i]} *" ] || fail "shown ${sans[i]}, but the current file holds \"$line\""
     done
+    keys Escape
+    expect_exit_zero
+}
+
+# The CTRL aliases, a menu item doing what its key does, and the settings kept over a restart (an unreadable
+# file named once and replaced).
+t_menus() {
+    mkdir -p "$XDG_CONFIG_HOME/vela"
+    echo "not a settings line" > "$XDG_CONFIG_HOME/vela/settings.ini"
+    start_vela
+    [ "$(grep -c '^The settings file .* cannot be read' "$work/out.txt")" -eq 1 ] || fail "the unreadable settings not named once"
+    move e2 e4 Black
+    keys ctrl+z
+    expect_board "$INITIAL" "CTRL+Z's take-back"
+    move e2 e4 Black
+    keys ctrl+n
+    expect_board "$INITIAL" "CTRL+N's new game"
+    # Moves > Take back, opened with a click on its title and chosen with the keyboard.
+    move d2 d4 Black
+    # (the menu bar is the board window's, above its surface)
+    xdotool mousemove --window "$B" 110 $((MENU_H / 2)) click 1
+    wait_until "the Moves menu" has_window '^vela$'
+    xdotool key Down Return
+    expect_board "$INITIAL" "the menu's take-back"
+    keys l f ctrl+equal
+    wait_until "the larger board" has_size "$BS" $((480 + 44)) 480
+    wait_until "the settings written" grep -q '^board_size=480$' "$XDG_CONFIG_HOME/vela/settings.ini"
+    grep -q '^level=1$' "$XDG_CONFIG_HOME/vela/settings.ini" && grep -q '^turned=1$' "$XDG_CONFIG_HOME/vela/settings.ini" ||
+        fail "settings: $(tr '\n' ' ' < "$XDG_CONFIG_HOME/vela/settings.ini")"
+    keys ctrl+q
+    expect_exit_zero
+    VELA_OUT=out2 start_vela
+    wait_until "the board of the saved size" has_size "$BS" $((480 + 44)) 480
+    grep -q 'cannot be read' "$work/out2.txt" && fail "the settings written are not read back"
+    keys l
+    wait_until "the level after the saved one" grep -q '^Level: 1800$' "$work/out2.txt"
+    keys Escape
+    expect_exit_zero
+}
+
+# Started from a folder without its files, with a game whose extension is in capitals.
+t_elsewhere() {
+    mkdir -p "$work/elsewhere"
+    printf '[Event "caps"]\n\n1. e4 e5 2. Nf3 *\n' > "$work/elsewhere/GAME.PGN"
+    (cd "$work/elsewhere" && exec "$VELA" GAME.PGN > "$work/out.txt" 2> "$work/err.txt") &
+    vela_pid=$!
+    pids+=($vela_pid)
+    wait_until "the board window" has_window '^Vela \[ (White|Black) to play -?[0-9]+\.[0-9]{2}\]$'
+    B=$(window '^Vela \[')
+    BS=$(surface "$B")
+    expect_board rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R "the game of GAME.PGN"
+    output_has '^game 1 of 1: ' || fail "no line for the game"
+    keys Escape
+    expect_exit_zero
+}
+
+# ---- A game the windows never lose or record wrong ----
+
+# The program's current file (under faketime, vela's process is a child of the one started).
+current_file() { ls "$XDG_DATA_HOME"/vela/current-*.pgn 2> /dev/null | head -1; }
+current_has() { grep -qE -- "$1" "$(current_file)" 2> /dev/null; }
+archive_holds() { grep -qE -- "$1" "$XDG_DATA_HOME/vela/games.pgn" 2> /dev/null; }
+moves_announced_stay() {  # moves_announced_stay COUNT: no further move is announced for 1.5 s
+    sleep 1.5
+    no_move_announced "$1"
+}
+# The new-line question: answered with its first button (Yes) or the second (No).
+answer_box() {  # answer_box TITLE KEY
+    wait_until "the box \"$1\"" has_window "^$1\$"
+    local box
+    box=$(window "^$1\$")
+    shot_screen "box"
+    focus "$box"
+    xdotool key "$2"
+    wait_until "the box to close" no_window "^$1\$"
+}
+
+# Stepping back while the engine plays a side only shows an earlier position: the engine does not move and the
+# game stays whole; END goes back and play goes on. A move from an earlier position asks for a new game, which
+# archives the old line first.
+t_browse_engine() {
+    start_vela
+    keys t
+    wait_until "1 s a move" output_has '^Time: 1 s a move$'
+    keys e
+    wait_until "the engine's first move" title_matches "$B" '^Vela \[ Black to play '
+    FLIPPED=1
+    local n=1 from to
+    for from_to in "a7 a6" "h7 h6" "a8 a7" "h8 h7"; do
+        set -- $from_to
+        move "$1" "$2" White
+        n=$((n + 1))
+        wait_until "the engine's answer $n" title_matches "$B" '^Vela \[ Black to play '
+        wait_until "answer $n announced" no_move_announced $n
+    done
+    wait_until "eight moves in the current file" current_has '^1\. .* 4\. .* [^ ]+h7 [^ ]+ \*$|4\. [^ ]+ [^ ]*h7'
+    local whole last
+    whole=$(grep -E '^1\.' "$(current_file)")
+    last=$("$PROBE" board "$BS")
+    keys Home
+    wait_until "the start after HOME (on the turned board)" board_shows \
+        "WWWWWWWW/WWWWWWWW/--------/--------/--------/--------/BBBBBBBB/BBBBBBBB"
+    moves_announced_stay 5 || fail "the engine moved at the start: $(announced_moves) moves announced"
+    [ "$(grep -E '^1\.' "$(current_file)")" = "$whole" ] || fail "the game changed: $(grep -E '^1\.' "$(current_file)")"
+    shot "$B" board-browsing; shot "$R" record-browsing; shot_screen screen-browsing
+    # The record: a click on White's first move shows the position after it; the engine still waits.
+    focus "$R"
+    xdotool mousemove --window "$R" 60 8 click 1
+    wait_until "Black to play after the click" title_matches "$B" '^Vela \[ Black to play '
+    moves_announced_stay 5 || fail "the engine moved after the click in the record"
+    # A move other than the line's: a new game only when the player says so. No keeps the game.
+    click b7 b6
+    answer_box "Start a new game\\?" Escape
+    moves_announced_stay 5 || fail "the engine moved after the refused new game"
+    [ "$(grep -E '^1\.' "$(current_file)")" = "$whole" ] || fail "the game changed after No"
+    keys End
+    wait_until "the end again" board_shows "$last"
+    moves_announced_stay 5 || fail "the engine moved at the end, for the player's side"
+    move b7 b6 White
+    wait_until "the engine playing on" no_move_announced 6
+    whole=$(grep -E '^1\.' "$(current_file)")
+    # Yes: the old line goes to the archive first, and the new game goes on from the shown position.
+    focus "$R"
+    xdotool mousemove --window "$R" 60 8 click 1
+    wait_until "Black to play after the click" title_matches "$B" '^Vela \[ Black to play '
+    click g8 f6
+    answer_box "Start a new game\?" alt+y
+    wait_until "the old line archived" archive_holds "$(echo "$whole" | cut -c1-30 | sed 's/[.]/\\./g')"
+    wait_until "the new line in the current file" current_has '^1\. [^ ]+ Nf6'
+    keys Escape
+    expect_exit_zero
+}
+
+# After a flag's fall the game is over: no move is accepted, and the files hold the result and how it came.
+t_flag_result() {
+    command -v faketime > /dev/null || fail "faketime is not installed (scripts/packages-app.txt lists it)"
+    VELA_RUNNER=(faketime -f "+0 x30")
+    start_vela
+    keys t t t t
+    wait_until "the clock setting" output_has '^Time: 3 min \+ 2 s$'
+    move e2 e4 Black
+    WAIT_SECONDS=30 wait_until "Black's flag" title_is "$R" "Vela - Black lost on time"
+    local shape
+    shape=$("$PROBE" board "$BS")
+    click e7 e5
+    wait_until "the refusal" output_has '^The game is over \(Black lost on time\)'
+    board_shows "$shape" || fail "a move was played after the flag fell"
+    wait_until "the result in the current file" current_has '^\[Result "1-0"\]$'
+    current_has '^\[Termination "time forfeit"\]$' || fail "no Termination: $(cat "$(current_file)")"
+    current_has '^\[TimeControl "180\+2"\]$' || fail "no TimeControl: $(cat "$(current_file)")"
+    current_has '^\[White "[^?"]+"\]$' && current_has '^\[Black "[^?"]+"\]$' || fail "no names: $(cat "$(current_file)")"
+    shot "$B" board-flag-over; shot "$R" record-flag-over
+    keys Delete
+    wait_until "the game archived" archive_holds '^\[Result "1-0"\]$'
+    archive_holds '^1\. e4 \{Black lost on time\} 1-0$' || fail "games.pgn: $(cat "$XDG_DATA_HOME/vela/games.pgn")"
+    keys Escape
+    expect_exit_zero
+}
+
+# A draw by repetition is the end: the files say 1/2-1/2, and a further move is refused until a take-back.
+t_draw_result() {
+    start_vela
+    local i
+    for i in 1 2; do
+        move g1 f3 Black; move g8 f6 White; move f3 g1 Black; move f6 g8 White
+    done
+    wait_until "the repetition title" title_is "$R" "Vela - draw by repetition"
+    wait_until "the result in the current file" current_has '^\[Result "1/2-1/2"\]$'
+    current_has '^\[Termination "normal"\]$' || fail "no Termination: $(cat "$(current_file)")"
+    current_has 'Ng8 \{Draw by repetition\} 1/2-1/2$' || fail "no comment: $(cat "$(current_file)")"
+    click e2 e4
+    wait_until "the refusal" output_has '^The game is over \(Draw by repetition\)'
+    title_matches "$B" '^Vela \[ White to play ' || fail "a move was played after the draw"
+    shot "$R" record-draw-over
+    # A take-back clears the result: a move from there is a new line and the game goes on.
+    keys BackSpace
+    wait_until "the take-back" title_matches "$B" '^Vela \[ Black to play '
+    move b8 c6 White
+    wait_until "the result gone" current_has '^\[Result "\*"\]$'
+    current_has ' Nc6 .*\*$' || fail "no new move: $(cat "$(current_file)")"
+    current_has '^\[Termination ' && fail "a Termination is left: $(cat "$(current_file)")"
+    title_is "$R" "Vela" || fail "record title \"$(title "$R")\""
+    keys Escape
+    expect_exit_zero
+}
+
+# CTRL+R: the player resigns; the game is over and says so.
+t_resign() {
+    start_vela
+    move e2 e4 Black
+    keys ctrl+r
+    wait_until "the resignation" title_is "$R" "Vela - Black resigns"
+    wait_until "the result in the current file" current_has '^\[Result "1-0"\]$'
+    shot "$R" record-resigned
+    keys Escape
+    expect_exit_zero
+}
+
+# The engine's pieces are the engine's while it thinks; the editor opened during a search ends it without
+# its move.
+t_engine_pieces() {
+    start_vela
+    keys space
+    wait_until "a report line" has_report_line
+    click e2 e4
+    wait_until "the line saying whose move it is" output_has "^It is Vela's move: it plays White$"
+    WAIT_SECONDS=10 wait_until "the engine's own move" title_matches "$B" '^Vela \[ Black to play '
+    no_move_announced 1 || fail "$(announced_moves) moves announced"
+    local shape
+    shape=$("$PROBE" board "$BS")
+    keys space
+    wait_until "another search" more_report_lines_than 0
+    keys x
+    wait_until "the editor" title_matches "$B" '^Vela \[ Editing: '
+    sleep 6
+    keys Escape
+    wait_until "the editor closed" title_matches "$B" '^Vela \[ Black to play '
+    board_shows "$shape" || fail "the engine's move was played behind the editor"
+    no_move_announced 1 || fail "$(announced_moves) moves announced"
+    keys Escape
+    expect_exit_zero
+}
+
+# A game from the command line: the record shows it at once, numbered from the game's first move number.
+t_record_start() {
+    printf '[Event "Test"]\n\n1. e4 e5 *\n' > "$work/first.pgn"
+    printf '[Event "Test"]\n[SetUp "1"]\n[FEN "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 10"]\n\n10. Bb5 a6 11. Ba4 *\n' \
+        > "$work/tenth.pgn"
+    start_vela "$work/first.pgn"
+    wait_until "the record drawn" row_has_ink 0
+    local one
+    one=$("$PROBE" ink "$R" 0 0 40 16)
+    keys Escape
+    expect_exit_zero
+    start_vela "$work/tenth.pgn"
+    wait_until "the record drawn" row_has_ink 0
+    shot "$R" record-move-10
+    # "10." leaves more ink in the number column than "1." does.
+    [ "$("$PROBE" ink "$R" 0 0 40 16)" -gt $((one + 10)) ] || fail "the record does not number from move 10"
+    keys Escape
+    expect_exit_zero
+}
+
+# Analysis shows its lines under the record in short algebraic notation, as many as V chooses (1 to 3).
+status_ink_rows() {  # rows of 14 pixels with text in the lower half of the record window
+    local rows=0 y
+    for ((y = 216; y + 14 <= 432; y += 14)); do
+        [ "$("$PROBE" ink "$R" 0 $y 200 $((y + 14)) )" -gt 0 ] && rows=$((rows + 1))
+    done
+    echo $rows
+}
+status_rows_at_least() { [ "$(status_ink_rows)" -ge "$1" ]; }
+t_analysis_line() {
+    start_vela
+    move e2 e4 Black
+    local plain
+    plain=$(status_ink_rows)
+    keys a
+    wait_until "analysis on" output_has '^Analysis on$'
+    wait_until "the analysis line under the record" status_rows_at_least $((plain + 1))
+    keys v v
+    wait_until "three lines" output_has '^Analysis lines: 3$'
+    WAIT_SECONDS=20 wait_until "the three lines under the record" status_rows_at_least $((plain + 3))
+    sleep 3
+    shot "$R" record-analysis-lines; shot "$I" iterations-analysis-lines
+    keys a
+    wait_until "analysis off" output_has '^Analysis off$'
+    keys Escape
+    expect_exit_zero
+}
+
+# F6 onto the PGN file a game came from: the default keeps every game and appends the new one.
+t_save_collection() {
+    local n
+    for ((n = 1; n <= 64; n++)); do
+        printf '[Event "Club %d"]\n[Site "?"]\n[White "A %d"]\n[Black "B %d"]\n[Result "1-0"]\n\n' $n $n $n
+        printf '1. e4 {a comment of game %d} e5 2. Nf3 $1 Nc6 (2... d6 3. d4) 3. Bb5 1-0\n\n' $n
+    done > "$work/club.pgn"
+    cp "$work/club.pgn" "$work/club-before.pgn"
+    start_vela "$work/club.pgn"
+    wait_until "game 1 of 64" output_has '^game 1 of 64: '
+    keys n n
+    wait_until "game 3 of 64" output_has '^game 3 of 64: '
+    keys F6
+    wait_until "the save dialog" has_window '^Save position or game$'
+    local d
+    d=$(window '^Save position or game$')
+    focus "$d"
+    xdotool type --delay 10 "$work/club.pgn"
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$work/club.pgn"
+    sleep 0.3
+    xdotool key Return
+    # The chooser asks first whether to replace the file; the program then asks what becomes of its games.
+    sleep 1
+    shot_screen chooser-confirm
+    if has_window '^Save position or game$'; then
+        focus "$d"
+        xdotool key alt+r
+    fi
+    wait_until "the dialog to close" no_window '^Save position or game$'
+    answer_box "Save the game" Return
+    wait_until "the line saying so" output_has '^Appended the game'
+    [ "$(grep -c '^\[Event ' "$work/club.pgn")" -eq 65 ] || fail "$(grep -c '^\[Event ' "$work/club.pgn") games"
+    cmp -n "$(stat -c %s "$work/club-before.pgn")" "$work/club-before.pgn" "$work/club.pgn" ||
+        fail "the 64 games were not kept byte for byte"
     keys Escape
     expect_exit_zero
 }

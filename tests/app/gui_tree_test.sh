@@ -7,7 +7,7 @@ CLI=$3 STUDY=$4
 
 # The board's pixel at the centre of a square, and whether it is mostly green or red there (an arrow or a
 # marked square drawn over it).
-square_pixel() { "$PROBE" pixel "$B" "$(($(square_x "$1") + ${2:-0}))" "$(square_y "$1")"; }
+square_pixel() { "$PROBE" pixel "$BS" "$(($(square_x "$1") + ${2:-0}))" "$(square_y "$1")"; }
 tinted() {  # tinted SQUARE green|red [DX]: the pixel DX right of the centre leans to that colour
     local p r g b
     p=$(square_pixel "$1" "${3:-0}")
@@ -23,7 +23,7 @@ record_keys() { focus "$R"; xdotool key --delay 20 "$@"; }
 copied_tree() {
     local before
     before=$(grep -c '^Copied the game' "$work/out.txt")
-    keys ctrl+shift+c
+    keys ctrl+c
     wait_until "the game copied" eval '[ "$(grep -c "^Copied the game" "$work/out.txt")" -gt '"$before"' ]'
     clip_get > "$work/copied.pgn"
     "$CLI" pgn --tree "$work/copied.pgn"
@@ -50,7 +50,7 @@ t_tree() {
     expect_board "$start_fen" "the start of the study"
     wait_until "the red ring round e4" tinted e4 red 22
     wait_until "the green arrow over e3" tinted e3 green
-    shot "$B" board-start
+    shot "$BS" board-start
     # A move on along the line by the record's arrow key: 1. e4's comment has an arrow d7-d5, and the start's
     # drawings are gone.
     record_keys Right
@@ -65,7 +65,7 @@ t_tree() {
     wait_until "the shown move marked in the variation's row" shown_move_in_row 3
     untinted d6 green || fail "1. e4's arrow still drawn in the variation"
     shot "$R" record-variation
-    shot "$B" board-variation
+    shot "$BS" board-variation
     # The variation's next move played on the board follows it; a new move there starts a variation in it.
     move g1 f3 Black
     expect_board rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R "the variation followed by 2. Nf3"
@@ -124,7 +124,7 @@ t_tree() {
     expect_board "$start_fen" "a new game"
     clip_set "$(cat "$work/before.pgn")"
     keys ctrl+v
-    wait_until "the tree pasted" output_has '^Pasted the game \(4 moves\) from the clipboard$'
+    wait_until "the tree pasted" output_has '^Pasted the game \(4 plies\) from the clipboard$'
     copied_tree > "$work/tree-after.txt"
     cmp -s "$work/tree-before.txt" "$work/tree-after.txt" ||
         fail "the pasted tree differs: $(diff "$work/tree-before.txt" "$work/tree-after.txt" | tr '\t\n' ' |')"
