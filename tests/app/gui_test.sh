@@ -139,6 +139,7 @@ move() {
 }
 
 board_shows() { [ "$("$PROBE" board "$BS")" = "$1" ]; }
+board_is_not() { [ "$("$PROBE" board "$BS")" != "$1" ]; }
 expect_board() {  # expect_board PLACEMENT (of a FEN) DESCRIPTION
     local want
     want=$(placement_shape "$1")
@@ -442,8 +443,8 @@ t_engine() {
     wait_until "a report line" has_report_line  # counted afresh at every try
     shot "$I" iterations-searching
     WAIT_SECONDS=8 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
-    [ "$("$PROBE" board "$BS")" != "$(placement_shape rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR)" ] ||
-        fail "the board does not show the engine's move"
+    # The title is set just before the board is drawn: the board may follow a moment later.
+    wait_until "the board to show the engine's move" board_is_not "$(placement_shape rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR)"
     [ "$(wc -l < "$work/out.txt")" -gt "$lines_before" ] || fail "nothing printed during the search"
     output_has '^ --> ' || fail "no line announcing the move"
     local filled=0 row
