@@ -139,14 +139,15 @@ const KeyRow KEY_ROWS[] = {
     {KeyMode::BOARD, "SPACE / M", "the engine moves / moves now",
      "the engine plays a move (five seconds a move unless T chose otherwise; during a search: move now) / move now: "
      "the search ends and its best move so far is played",
-     {{ALLEGRO_KEY_SPACE, 0, 0, engine_key_space}, {ALLEGRO_KEY_M, 0, 0, engine_key_move_now}}},
+     {{ALLEGRO_KEY_SPACE, 0, 0, [] { return !tree_keeps_engine_off() && engine_key_space(); }}, {ALLEGRO_KEY_M, 0, 0, engine_key_move_now}}},
     {KeyMode::BOARD, "E", "the engine plays the side to move",
      "the engine plays the side to move now, and answers by itself whenever that side is to move; E again stops it",
-     {{ALLEGRO_KEY_E, 0, 0, engine_key_side}}},
+     {{ALLEGRO_KEY_E, 0, 0, [] { return !tree_keeps_engine_off() && engine_key_side(); }}}},
     {KeyMode::BOARD, "A / ?", "analysis on and off / a hint",
      "analysis: the engine searches the shown position without end and frames its best move; A again stops it / a "
      "hint: a one-second search whose move is framed on the board, not played",
-     {{0, '?', 0, engine_key_hint}, {ALLEGRO_KEY_A, 0, 0, engine_key_analysis}}},
+     {{0, '?', 0, [] { return !tree_keeps_engine_off() && engine_key_hint(); }},
+      {ALLEGRO_KEY_A, 0, 0, [] { return (app.play.analysis_on || !tree_keeps_engine_off()) && engine_key_analysis(); }}}},
     {KeyMode::BOARD, "L / T", "the engine's strength / time and clocks",
      "the engine's strength: full, about 2000, 1800, 1600, 1400, 1200, 1000 / its time: 5, 1, 15 or 60 s a move, or "
      "clocks of 3 min + 2 s, 5 min + 3 s, 15 min + 10 s (shown above the board)",

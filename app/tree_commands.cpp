@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/app_state.h"
+#include "app/engine_control.h"
 #include "app/engine_play.h"
 #include "app/output_sink.h"
 #include "formats/pgn_write.h"
@@ -262,6 +263,12 @@ bool tree_take_move(Move move) {
         if (!variations[v].moves.empty() && variations[v].moves[0].move == move)
             return tree_show_node(TreePath{g->ply, int(v), 0});
     return false;
+}
+
+bool tree_keeps_engine_off() {
+    if (shown().path.empty() || engine_running()) return false;
+    say("The engine works on the main line: show a position of it first");
+    return true;
 }
 
 bool tree_promote_shown() {

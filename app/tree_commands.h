@@ -31,6 +31,10 @@ bool tree_step(int delta);
 // line's own next move (shown further) or the first move of one of its variations (which is then shown).
 bool tree_take_move(Move move);
 
+// SPACE, E, ? and A (to start): while a variation is shown and no search runs, the engine, which works on the
+// main line, is not started from the position the variation branches from; the player is told so (true).
+bool tree_keeps_engine_off();
+
 // ---- Editing ----
 // The variation that holds the shown move becomes the line it is a variation of; refused for a variation of the
 // main line while the engine plays a side or a clock runs.

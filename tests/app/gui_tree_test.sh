@@ -81,6 +81,10 @@ t_tree() {
     expect_tree_line "comment${T}2.1.3.1.1${T}after${T}A fresh idea"
     expect_tree_line "move${T}2.1.3${T}2...${T}d6"
     shot "$R" record-made
+    # The engine works on the main line: it does not move from the variation's branch point.
+    keys space
+    wait_until "the engine kept off" output_has '^The engine works on the main line: show a position of it first$'
+    expect_board r1bqkbnr/pp1ppppp/2n5/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R "the variation still shown after SPACE"
     # Back along the variation by the arrow keys, to the main line's position after 1. e4.
     record_keys Left
     expect_board rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R "a move back in the variation"
