@@ -291,11 +291,13 @@ RecordLayout layout_record(const std::vector<RecordItem>& items, int width, cons
     return out;
 }
 
-int record_top_row(int top, int shown, int total, int rows) {
+int record_top_row(int top, int shown, int last, int total, int rows) {
     if (total <= rows || rows <= 0) return 0;
     if (shown < 0) shown = 0;
+    if (last < shown) last = shown;
+    if (last > shown + rows - 2) last = shown + rows - 2;
     if (shown < top) top = shown;
-    if (shown + 1 > top + rows - 1) top = shown + 2 - rows;
+    if (last + 1 > top + rows - 1) top = last + 2 - rows;
     if (top > total - rows) top = total - rows;
     return top < 0 ? 0 : top;
 }

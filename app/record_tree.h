@@ -54,9 +54,10 @@ struct RecordLayout {
 using MeasureText = std::function<int(const std::string& text, bool move_font)>;
 RecordLayout layout_record(const std::vector<RecordItem>& items, int width, const MeasureText& measure);
 
-// The first row to show of `total` in a window of `rows` rows, so that row `shown` and the one below it are in
-// view, moving as little as possible from the `top` shown before.
-int record_top_row(int top, int shown, int total, int rows);
+// The first row to show of `total` in a window of `rows` rows, so that rows `shown` to `last` (the shown move
+// and its comments; as many as fit with it) and the one below them are in view, moving as little as possible
+// from the `top` shown before.
+int record_top_row(int top, int shown, int last, int total, int rows);
 
 // Whether a move stands on the way from the first Board to the shown position: main-line moves by ply, a
 // variation's moves by path. `shown` is empty when the main line is shown at ply `shown_ply` (which is not read

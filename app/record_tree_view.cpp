@@ -31,12 +31,20 @@ bool is_shown(const RecordItem& item, const Game* g) {
     return path.empty() ? item.path.empty() && item.ply == g->ply : item.path == path;
 }
 
-// The row of the shown move; 0 at the line's first position.
-int shown_row(const Game* g) {
+// The rows of the shown move and of the comments after it; 0 at the line's first position.
+void shown_rows(const Game* g, int* first, int* last) {
     const RecordTreeCache& own = app.tree.record;
-    for (const RecordPiece& p : own.layout.pieces)
-        if (p.kind == RecordPieceKind::MOVE && is_shown(own.items[size_t(p.item)], g)) return p.row;
-    return 0;
+    *first = *last = 0;
+    const std::vector<RecordPiece>& pieces = own.layout.pieces;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].kind != RecordPieceKind::MOVE || !is_shown(own.items[size_t(pieces[i].item)], g)) continue;
+        *first = *last = pieces[i].row;
+        for (size_t k = i + 1; k < pieces.size(); ++k) {
+            if (pieces[k].kind != RecordPieceKind::COMMENT && pieces[k].kind != RecordPieceKind::NAG) break;
+            *last = pieces[k].row;
+        }
+        return;
+    }
 }
 
 }  // namespace
@@ -46,7 +54,9 @@ int draw_record_tree(Game* g, int height) {
     bring_up_to_date(g, al_get_display_width(app.record_display));
     const int rows = height / RECORD_ROW_HEIGHT;
     // The result's row counts with the list.
-    own.top = record_top_row(own.top, shown_row(g), own.layout.rows + 1, rows);
+    int first = 0, last = 0;
+    shown_rows(g, &first, &last);
+    own.top = record_top_row(own.top, first, last, own.layout.rows + 1, rows);
     own.list_top = 0;
 
     const ALLEGRO_COLOR black = al_map_rgba_f(0, 0, 0, 1);

@@ -215,6 +215,7 @@ bool tree_show_node(const TreePath& path) {
     s.path = path;
     s.moves = std::move(moves);
     s.start_key = app.game->board_stack[0].key;
+    s.label = move_label(s.line);
     after_view_change();
     return true;
 }

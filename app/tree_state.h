@@ -24,6 +24,7 @@ struct ShownVariation {
     uint64_t start_key = 0;
     // The shown position as a line of its own, from the first Board: what the board draws and takes moves on.
     Game* line = nullptr;
+    std::string label;  // the shown move as the status names it: "2... Nc6"
 };
 
 // The comment after the shown move, as it is typed over the board.

@@ -115,17 +115,19 @@ TEST(RecordTree, VariationsNestAndNumberBlackAfterAComment) {
 
 TEST(RecordTree, TheShownMoveStaysInViewAndTheWayToItIsPlayed) {
     struct Top {
-        int top, shown, total, rows, expected;
+        int top, shown, last, total, rows, expected;
     } tops[] = {
-        {0, 3, 10, 27, 0},     // everything fits
-        {0, 40, 60, 27, 15},   // the shown row and the one under it at the bottom
-        {15, 20, 60, 27, 15},  // in view: the list stays
-        {15, 10, 60, 27, 10},  // above: it comes to the top
-        {40, 59, 60, 27, 33},  // never past the last row
-        {5, -1, 60, 27, 0},    // the start
+        {0, 3, 3, 10, 27, 0},      // everything fits
+        {0, 40, 40, 60, 27, 15},   // the shown row and the one under it at the bottom
+        {15, 20, 20, 60, 27, 15},  // in view: the list stays
+        {15, 10, 10, 60, 27, 10},  // above: it comes to the top
+        {40, 59, 59, 60, 27, 33},  // never past the last row
+        {5, -1, -1, 60, 27, 0},    // the start
+        {0, 20, 30, 60, 27, 5},    // its comment's rows come into view too
+        {0, 20, 80, 100, 27, 20},  // as many as fit under the shown move
     };
     for (const Top& t : tops)
-        EXPECT_EQ(record_top_row(t.top, t.shown, t.total, t.rows), t.expected) << t.top << " " << t.shown;
+        EXPECT_EQ(record_top_row(t.top, t.shown, t.last, t.total, t.rows), t.expected) << t.top << " " << t.shown;
 
     RecordItem main{};
     main.kind = RecordItemKind::MOVE;
