@@ -175,24 +175,8 @@ struct IterationsState {
     bool draw_due = false;
 };
 
-// The moves of the whole line in short algebraic notation with their check signs, and how the line ends,
-// made again whenever the line changes.
-struct RecordTexts {
-    uint64_t line = 0;
-    std::vector<std::string> moves;
-    GameEnd end = GameEnd::NONE;
-    int end_side = 0;  // the side to move at the end of the line
-};
-
-// How far the list is scrolled back from where the shown move puts it, in rows; forgotten at every move.
-struct RecordScroll {
-    int rows = 0;
-    int ply = -1, length = -1;
-};
-// What the game record keeps for its own drawing (record_window.h).
+// What the game record keeps for its own drawing (record_window.h); its list keeps its own (tree_state.h).
 struct RecordCache {
-    RecordTexts texts;
-    RecordScroll scroll;
     int panel_rows = 0;  // the status rows under the list, as last drawn
 };
 

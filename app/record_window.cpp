@@ -12,7 +12,6 @@
 #include "app/app_state.h"
 #include "app/record_tree_view.h"
 #include "app/status_line.h"
-#include "formats/pgn_write.h"
 #include "game/game.h"
 
 namespace {
@@ -59,30 +58,6 @@ void draw_status(int list_bottom) {
 }
 
 
-uint64_t line_of(const Game* g) {
-    uint64_t h = g->board_stack[0].key ^ uint64_t(g->length) * 0x9E3779B97F4A7C15ULL;
-    for (int i = 0; i < g->length; ++i) h = (h ^ g->move_history[i]) * 0x100000001B3ULL;
-    return h | 1;
-}
-
-// Walks the Game to the start of its line and along it, as the PGN export does, and back to where it was.
-void make_texts(Game* g) {
-    RecordCache& own = app.record;
-    const uint64_t line = line_of(g);
-    if (line == own.texts.line) return;
-    own.texts.line = line;
-    own.texts.moves.clear();
-    const int ply = g->ply;
-    while (g->ply > 0) game_take_back(g);
-    for (int i = 0; i < g->length; ++i) {
-        own.texts.moves.push_back(pgn_move_text(g, g->move_history[i]));
-        game_replay_move(g);
-    }
-    own.texts.end = game_end(g);
-    own.texts.end_side = g->side;
-    while (g->ply > ply) game_take_back(g);
-}
-
 void draw_rows_and_mark(Game* g) {
     RecordCache& own = app.record;
     al_set_target_backbuffer(app.record_display);
@@ -95,7 +70,6 @@ void draw_rows_and_mark(Game* g) {
         al_flip_display();
         return;
     }
-    make_texts(g);
 
     const ALLEGRO_COLOR black = al_map_rgba_f(0, 0, 0, 1);
     const ALLEGRO_COLOR ahead = al_map_rgba_f(0.6f, 0.6f, 0.6f, 1);

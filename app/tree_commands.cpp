@@ -355,7 +355,6 @@ bool comment_entry_open() {
     c.open = true;
     c.text = text;
     c.caret = text.size();
-    c.ply = g->ply;
     return true;
 }
 

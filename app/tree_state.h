@@ -32,8 +32,7 @@ struct CommentEntry {
     bool open = false;
     std::string text;  // UTF-8
     size_t caret = 0;  // a byte offset at the start of a character
-    TreePath path;     // the move it is for: a variation's node, or {ply - 1} of the main line
-    int ply = 0;       // the main line's ply it was opened at; 0 (with no path): the comment before the first move
+    TreePath path;     // the move it is for: a variation's node, or {ply - 1} of the main line; none: the start
     std::string title;  // "Comment after 12. Nf3"
 };
 

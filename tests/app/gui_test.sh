@@ -846,7 +846,7 @@ t_thinking() {
     wait_until "the move played at once" title_matches "$B" '^Vela \[ White to play '
     [ $(($(now_ms) - t0)) -lt 4500 ] || fail "M did not end the search early"
     no_move_announced 1 || fail "$(announced_moves) moves announced"
-    [ "$("$PROBE" board "$BS")" != "$(placement_shape $AFTER_E4)" ] || fail "the board does not show the move"
+    wait_until "the board to show the move" board_is_not "$(placement_shape $AFTER_E4)"
     keys Escape
     expect_exit_zero
 }
