@@ -37,10 +37,15 @@ bool open_dialog(int mode) {
     return false;
 }
 
-bool take_back() { return command_take_back(); }
-bool back_to_start() { return command_to_start(); }
+// The main line's own steps leave a variation shown first: they start from the position it branches from.
+bool on_main_line(bool (*command)()) {
+    const bool left = tree_leave_variation();
+    return command() || left;
+}
+bool take_back() { return on_main_line(command_take_back); }
+bool back_to_start() { return on_main_line(command_to_start); }
 bool new_game() { return command_new_game(); }
-bool replay() { return command_replay(); }
+bool replay() { return on_main_line(command_replay); }
 
 bool piece_set(int change) {
     const int next = app.figurine_set + change;
@@ -163,7 +168,7 @@ const KeyRow KEY_ROWS[] = {
     {KeyMode::BOARD, "END", "the end of the line: play goes on",
      "back to the line's last position; while the engine plays a side or a clock runs, an earlier position is only "
      "shown (the engine waits, the clocks stop) until END, TAB or a click on the last move",
-     {{ALLEGRO_KEY_END, 0, 0, command_to_end}}},
+     {{ALLEGRO_KEY_END, 0, 0, [] { return on_main_line(command_to_end); }}}},
     // SHIFT+DELETE before DELETE, which would take it too.
     {KeyMode::BOARD, "U / SHIFT+DELETE", "promote / delete the shown variation",
      "the variation that holds the shown move becomes the line it branches from (one of the main line: not while "

@@ -229,6 +229,13 @@ bool tree_show_ply(int ply) {
     return true;
 }
 
+bool tree_leave_variation() {
+    if (shown().path.empty()) return false;
+    forget_variation();
+    after_view_change();
+    return true;
+}
+
 bool tree_step(int delta) {
     const ShownVariation& s = shown();
     if (s.path.empty()) return tree_show_ply(app.game->ply + delta);

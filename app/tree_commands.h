@@ -21,6 +21,8 @@ void tree_view_check();
 bool tree_show_node(const TreePath& path);
 // The main line at `ply` (0: its first position).
 bool tree_show_ply(int ply);
+// The main line at the Game's ply (where a shown variation branches from); true when a variation was shown.
+bool tree_leave_variation();
 // The arrow keys and the wheel: the position a move before (-1) or after (+1) along the shown line; a step
 // back from a variation's first move goes to the position it branches from.
 bool tree_step(int delta);

@@ -85,6 +85,10 @@ t_tree() {
     keys space
     wait_until "the engine kept off" output_has '^The engine works on the main line: show a position of it first$'
     expect_board r1bqkbnr/pp1ppppp/2n5/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R "the variation still shown after SPACE"
+    # The shown position is the variation's, for its FEN too.
+    keys ctrl+shift+c
+    wait_until "the variation's position copied" output_has \
+        '^Copied the position to the clipboard: r1bqkbnr/pp1ppppp/2n5/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3$'
     # Back along the variation by the arrow keys, to the main line's position after 1. e4.
     record_keys Left
     expect_board rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R "a move back in the variation"
