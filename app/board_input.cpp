@@ -53,8 +53,11 @@ int board_square_at(int x, int y) { return view_square_at(current_board_view(), 
 
 // The engine's pieces are the engine's: while it plays the side to move or thinks about its move, a click or a
 // drag on the board is answered with a line saying so.
+// A variation's moves are the player's own study, whoever plays the game.
+bool engine_has_the_board() { return app.tree.shown.path.empty() && engine_owns_side_to_move(); }
+
 bool engine_has_the_move() {
-    if (!engine_owns_side_to_move()) return false;
+    if (!engine_has_the_board()) return false;
     say(side_colour(app.game) ? "It is Vela's move: it plays Black" : "It is Vela's move: it plays White");
     return true;
 }
@@ -78,7 +81,7 @@ bool board_mouse_down(int x, int y, int button) {
     const ViewState& view = app.view;
     if (button != 1 || view.help_shown || view.chooser.open || view.editor.open || app.tree.comment.open) return false;
     const int square = board_square_at(x, y);
-    if (!holds_mover(square) || engine_owns_side_to_move()) return false;
+    if (!holds_mover(square) || engine_has_the_board()) return false;
     app.view.drag = BoardDrag{square, x, y, false};
     return false;
 }

@@ -136,6 +136,26 @@ t_tree() {
     copied_tree > "$work/tree-after.txt"
     cmp -s "$work/tree-before.txt" "$work/tree-after.txt" ||
         fail "the pasted tree differs: $(diff "$work/tree-before.txt" "$work/tree-after.txt" | tr '\t\n' ' |')"
+
+    # While the engine plays Black, a variation is the player's study, Black's moves in it too: they are taken,
+    # the engine does not answer them, and the game's line stays whole.
+    keys t
+    wait_until "a second a move" output_has '^Time: 1 s a move$'
+    move f1 b5 Black
+    keys e
+    WAIT_SECONDS=20 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
+    # 1... c5 in the record: the game stands at 1. e4, Black (the engine's side) to move.
+    xdotool mousemove --window "$R" 64 56 click 1
+    expect_board "$sicilian" "the variation shown while the engine plays Black"
+    move b1 c3 Black
+    expect_board rnbqkbnr/pp1ppppp/8/2p5/4P3/2N5/PPPP1PPP/R1BQKBNR "2. Nc3 played in the variation"
+    move b8 c6 White
+    sleep 1.5  # time for a move the engine must not make
+    expect_board r1bqkbnr/pp1ppppp/2n5/2p5/4P3/2N5/PPPP1PPP/R1BQKBNR "the variation, unanswered"
+    expect_tree_line "move${T}2.1.2.1.2${T}2...${T}Nc6"
+    grep -q "^move${T}6${T}3\.\.\.${T}" "$work/tree.txt" || fail "the engine's move left the line"
+    keys End
+    wait_until "the line's end again" title_matches "$B" '^Vela \[ White to play '
     keys Escape
     expect_exit_zero
     # The archive keeps the game with its tree.
