@@ -119,7 +119,7 @@ const KeyRow KEY_ROWS[] = {
       {ALLEGRO_KEY_PAD_MINUS, 0, CTRL, [] { return board_step(-1); }}}},
     {KeyMode::BOARD, "CTRL+B", "choose the opening book", "choose the opening book the windows use (kept in the settings)",
      {{ALLEGRO_KEY_B, 0, CTRL, [] { return open_dialog(DIALOG_BOOK); }}}},
-    {KeyMode::RECORD, "arrows in the record", "back / on along the shown line",
+    {KeyMode::RECORD, "arrows (record)", "back / on along the shown line",
      "with the game record in focus: a move back (LEFT, UP) or on (RIGHT, DOWN) along the shown line, main line or "
      "variation; the wheel over the record does the same",
      {{ALLEGRO_KEY_LEFT, 0, 0, [] { return tree_step(-1); }},
@@ -169,8 +169,8 @@ const KeyRow KEY_ROWS[] = {
      "back to the line's last position; while the engine plays a side or a clock runs, an earlier position is only "
      "shown (the engine waits, the clocks stop) until END, TAB or a click on the last move",
      {{ALLEGRO_KEY_END, 0, 0, [] { return on_main_line(command_to_end); }}}},
-    // SHIFT+DELETE before DELETE, which would take it too.
-    {KeyMode::BOARD, "U / SHIFT+DELETE", "promote / delete the shown variation",
+    // SHIFT+DEL before DELETE, which would take it too.
+    {KeyMode::BOARD, "U / SHIFT+DEL", "promote / delete the shown variation",
      "the variation that holds the shown move becomes the line it branches from (one of the main line: not while "
      "the engine plays a side or a clock runs; the main line's old moves become the variation) / that variation "
      "is deleted",
