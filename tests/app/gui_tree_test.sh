@@ -136,6 +136,15 @@ t_tree() {
     copied_tree > "$work/tree-after.txt"
     cmp -s "$work/tree-before.txt" "$work/tree-after.txt" ||
         fail "the pasted tree differs: $(diff "$work/tree-before.txt" "$work/tree-after.txt" | tr '\t\n' ' |')"
+    # ... and so is the copied text opened as a file by F5.
+    local opened
+    opened=$(grep -c '^game 1 of 1: ' "$work/out.txt")
+    keys F5
+    choose_in_dialog "Open EPD/FEN/PGN file" "$work/before.pgn"
+    wait_until "the file opened" eval '[ "$(grep -c "^game 1 of 1: " "$work/out.txt")" -gt '"$opened"' ]'
+    copied_tree > "$work/tree-opened.txt"
+    cmp -s "$work/tree-before.txt" "$work/tree-opened.txt" ||
+        fail "the opened tree differs: $(diff "$work/tree-before.txt" "$work/tree-opened.txt" | tr '\t\n' ' |')"
 
     # While the engine plays Black, a variation is the player's study, Black's moves in it too: they are taken,
     # the engine does not answer them, and the game's line stays whole.
