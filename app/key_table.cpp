@@ -7,6 +7,7 @@
 
 #include "app/board_input.h"
 #include "app/board_window.h"
+#include "app/chess960_game.h"
 #include "app/clipboard.h"
 #include "app/engine_play.h"
 #include "app/eval_window.h"
@@ -100,7 +101,7 @@ const KeyRow KEY_ROWS[] = {
     {KeyMode::BOARD, "click, drag", "a piece to its square plays a move",
      "a click on a piece, then on its square (or the other way round), or a drag there, plays a move; a click on "
      "another piece of the side to move selects it instead; dots show where the selected piece can go (a ring on a "
-     "capture); castle by moving the king two squares",
+     "capture); castle by moving the king two squares, or in Chess960 onto its own rook",
      {}},
     // The usual shortcuts of desktop programs, as aliases of the keys below; first, as the plain N, S, Q and
     // the rest would take them too.
@@ -169,12 +170,32 @@ const KeyRow KEY_ROWS[] = {
      "back to the line's last position; while the engine plays a side or a clock runs, an earlier position is only "
      "shown (the engine waits, the clocks stop) until END, TAB or a click on the last move",
      {{ALLEGRO_KEY_END, 0, 0, [] { return on_main_line(command_to_end); }}}},
+    // CTRL+0..6 before the plain digits, which would take them too.
+    {KeyMode::BOARD, "CTRL+1-6 / CTRL+0", "the shown move's glyph / none",
+     "the shown move's glyph: 1 !, 2 ?, 3 !!, 4 ??, 5 !?, 6 ?! (the glyph it has taken off again) / none",
+     {{ALLEGRO_KEY_1, 0, CTRL, [] { return tree_glyph_shown(1); }},
+      {ALLEGRO_KEY_2, 0, CTRL, [] { return tree_glyph_shown(2); }},
+      {ALLEGRO_KEY_3, 0, CTRL, [] { return tree_glyph_shown(3); }},
+      {ALLEGRO_KEY_4, 0, CTRL, [] { return tree_glyph_shown(4); }},
+      {ALLEGRO_KEY_5, 0, CTRL, [] { return tree_glyph_shown(5); }},
+      {ALLEGRO_KEY_6, 0, CTRL, [] { return tree_glyph_shown(6); }},
+      {ALLEGRO_KEY_0, 0, CTRL, [] { return tree_glyph_shown(0); }}}},
     // SHIFT+DEL before DELETE, which would take it too.
     {KeyMode::BOARD, "U / SHIFT+DEL", "promote / delete the shown variation",
      "the variation that holds the shown move becomes the line it branches from (one of the main line: not while "
      "the engine plays a side or a clock runs; the main line's old moves become the variation) / that variation "
      "is deleted",
      {{ALLEGRO_KEY_U, 0, 0, tree_promote_shown}, {ALLEGRO_KEY_DELETE, 0, SHIFT, tree_delete_shown}}},
+    // Before DELETE, which would take CTRL+DELETE too.
+    {KeyMode::BOARD, "0-9 CTRL+DELETE", "a new Chess960 game (type its number first)",
+     "a new Chess960 game from the start position whose number (0 to 959; 518 is the standard one) was typed "
+     "before, or from a random one",
+     {{ALLEGRO_KEY_DELETE, 0, CTRL, new_chess960_game},
+      {0, '0', 0, [] { return chess960_digit(0); }}, {0, '1', 0, [] { return chess960_digit(1); }},
+      {0, '2', 0, [] { return chess960_digit(2); }}, {0, '3', 0, [] { return chess960_digit(3); }},
+      {0, '4', 0, [] { return chess960_digit(4); }}, {0, '5', 0, [] { return chess960_digit(5); }},
+      {0, '6', 0, [] { return chess960_digit(6); }}, {0, '7', 0, [] { return chess960_digit(7); }},
+      {0, '8', 0, [] { return chess960_digit(8); }}, {0, '9', 0, [] { return chess960_digit(9); }}}},
     {KeyMode::BOARD, "HOME / DELETE", "the start of the line / a new game", "back to the start of the line / a new game",
      {{ALLEGRO_KEY_HOME, 0, 0, back_to_start}, {ALLEGRO_KEY_DELETE, 0, 0, new_game}}},
     {KeyMode::BOARD, "F5 / F6", "open / save a position or game",
@@ -204,15 +225,6 @@ const KeyRow KEY_ROWS[] = {
       {ALLEGRO_KEY_F, 0, 0, turn_board},
       {ALLEGRO_KEY_ENTER, 0, 0, position_editor_accept},
       {ALLEGRO_KEY_ESCAPE, 0, 0, position_editor_leave}}},
-    {KeyMode::BOARD, "1-6 / 0", "the shown move's glyph / none",
-     "the shown move's glyph: 1 !, 2 ?, 3 !!, 4 ??, 5 !?, 6 ?! (the glyph it has taken off again) / 0 none",
-     {{ALLEGRO_KEY_1, 0, 0, [] { return tree_glyph_shown(1); }},
-      {ALLEGRO_KEY_2, 0, 0, [] { return tree_glyph_shown(2); }},
-      {ALLEGRO_KEY_3, 0, 0, [] { return tree_glyph_shown(3); }},
-      {ALLEGRO_KEY_4, 0, 0, [] { return tree_glyph_shown(4); }},
-      {ALLEGRO_KEY_5, 0, 0, [] { return tree_glyph_shown(5); }},
-      {ALLEGRO_KEY_6, 0, 0, [] { return tree_glyph_shown(6); }},
-      {ALLEGRO_KEY_0, 0, 0, [] { return tree_glyph_shown(0); }}}},
     {KeyMode::BOARD, "K", "the comment after the shown move",
      "add or edit the comment after the shown move (at the start: before the first move), typed over the board: "
      "ENTER keeps it (empty: none), ESC cancels; its board drawings stay",

@@ -72,7 +72,7 @@ t_tree() {
     move b8 c6 White
     expect_board r1bqkbnr/pp1ppppp/2n5/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R "2... Nc6 in the variation"
     # A glyph and a comment for it.
-    keys 5
+    keys ctrl+5
     keys k
     xdotool type --delay 20 'A fresh idx'
     xdotool key --delay 20 BackSpace e a Return
