@@ -114,6 +114,8 @@ public:
             if (game_->ply >= GAME_PLY_LIMIT) break;
             tried.push_back(game_try_move(game_, node.move));
         }
+        // A variation read only in part says where and why its text was left.
+        if (!line.stop.empty()) out_->push_back(text_item(RecordItemKind::COMMENT, depth, "(read up to here: " + line.stop + ")"));
         while (!tried.empty()) {
             game_untry_move(game_, tried.back());
             tried.pop_back();

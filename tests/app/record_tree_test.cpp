@@ -105,6 +105,13 @@ TEST(RecordTree, VariationsNestAndNumberBlackAfterAComment) {
         text += it.text + " ";
     }
     EXPECT_EQ(text, "40... Kd7 ( 40... Kf7 Away 41. e4 ( 41. O-O-O Ke6 ) 41... Ke6 ) 41. e4 ");
+    const Read broken{read_game("1. d4 d5 (1... Nf6 2. c4 e6 3. Nxe9) 2. c4 *")};
+    std::vector<std::string> comments;
+    for (const RecordItem& it : record_items(broken.game))
+        if (it.kind == RecordItemKind::COMMENT) comments.push_back(it.text);
+    ASSERT_EQ(comments.size(), 1u);
+    EXPECT_NE(comments[0].find("(read up to here: "), std::string::npos) << comments[0];
+    EXPECT_NE(comments[0].find("Nxe9"), std::string::npos) << comments[0];
     const RecordItem* nested = nullptr;
     for (const RecordItem& it : items)
         if (it.text == "O-O-O") nested = &it;
