@@ -10,8 +10,8 @@
 
 #include "app/app_state.h"
 #include "app/eval_graph.h"
-#include "app/game_commands.h"
 #include "app/game_review.h"
+#include "app/tree_commands.h"
 #include "game/game.h"
 
 namespace {
@@ -128,5 +128,5 @@ void draw_graph_window(const Game* g) {
 bool graph_window_click(int x, int y) {
     if (y < graph_top()) return false;
     const int ply = graph_ply_at(x - GRAPH_MARGIN, app.game->length, graph_width());
-    return command_go_to(ply);
+    return tree_show_ply(ply);
 }

@@ -21,9 +21,6 @@ void archive_at_exit(Game* game);
 void keep_current_game(Game* game);
 // A game just read from a file: kept again only when its line changes.
 void archive_note_loaded(const Game* game);
-// The game's tree was written anew (a game analysis): current.pgn is rewritten, and the game goes to the archive
-// again even when it was read from a file.
-void archive_note_changed();
 // R: true with the archive's path when it holds games; else it says why there are none.
 bool archive_has_games(std::string* path);
 

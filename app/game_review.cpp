@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "app/app_state.h"
-#include "app/game_archive.h"
 #include "app/output_sink.h"
 #include "game/game.h"
 #include "search/threads.h"
@@ -57,7 +56,6 @@ void finish() {
     }
     app.review.written = std::move(*result);
     app.review.has_written = true;
-    archive_note_changed();
     char line[120];
     if (known == total) {
         const GameAnalysis& a = app.review.written;
