@@ -50,10 +50,14 @@ std::string caption(const Game* g) {
     if (!status.empty()) return status;
     const GameAnalysis* a = shown_analysis();
     if (a && graph_analysis_fits(g, *a)) {
-        char text[96];
-        std::snprintf(text, sizeof text, "Accuracy: White %.0f%%, Black %.0f%%", a->accuracy[WHITE] < 0 ? 0 : a->accuracy[WHITE],
-                      a->accuracy[BLACK] < 0 ? 0 : a->accuracy[BLACK]);
-        return text;
+        // A side none of whose moves could be judged (a stopped analysis) has no accuracy.
+        auto accuracy = [&](Colour c) {
+            char text[16];
+            if (a->accuracy[c] < 0) return std::string("-");
+            std::snprintf(text, sizeof text, "%.0f%%", a->accuracy[c]);
+            return std::string(text);
+        };
+        return "Accuracy: White " + accuracy(WHITE) + ", Black " + accuracy(BLACK) + (a->complete ? "" : " (in part)");
     }
     return "Engine scores of the game; G analyses it";
 }
@@ -111,6 +115,15 @@ void draw_graph_window(const Game* g) {
             al_draw_filled_triangle(x0, mid, x0, y0, xc, mid, colour(a_up ? WHITE_AREA : BLACK_AREA));
             al_draw_filled_triangle(xc, mid, x1, y1, x1, mid, colour(b_up ? WHITE_AREA : BLACK_AREA));
         }
+    }
+    // A score without a known neighbour (a stopped analysis) has no strip: a bar from the middle shows it.
+    for (int p = 0; p <= plies; ++p) {
+        const GraphPoint& point = points[size_t(p)];
+        const bool left = p > 0 && points[size_t(p - 1)].known, right = p < plies && points[size_t(p + 1)].known;
+        if (!point.known || left || right) continue;
+        const float x = point_x(p, plies), y = point_y(point.white);
+        al_draw_filled_rectangle(x - 1, y <= mid ? y : mid, x + 2, y <= mid ? mid : y + 1,
+                                 colour(y <= mid ? WHITE_AREA : BLACK_AREA));
     }
     al_draw_line(float(GRAPH_MARGIN), mid + 0.5f, float(GRAPH_W - GRAPH_MARGIN), mid + 0.5f, rgb(0xA0, 0xA0, 0xA0), 1);
     const float shown = point_x(g->ply, plies) + 0.5f;
