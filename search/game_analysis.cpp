@@ -241,8 +241,9 @@ GameAnalysis analyse_line(const Game* source, const AnalysisSettings& settings, 
         std::unique_lock<std::mutex> lock(mutex);
         int told = 0;
         for (;;) {
+            // Each count is told, also when several positions ended before the listener was called again.
             if (listener && done != told) {
-                told = done;
+                ++told;
                 const int64_t left = busy_us / done * (total - done) / workers / 1000;
                 lock.unlock();
                 listener->progress(told, total, left);
