@@ -1843,7 +1843,7 @@ t_save_collection() {
 for tool in Xvfb xdotool; do
     command -v "$tool" > /dev/null || fail "$tool is not installed (scripts/packages-app.txt lists it)"
 done
-[ -d "$GFX_DIR" ] || fail "no gfx folder next to $VELA"
+[ -d "$GFX_DIR" ] || [ -d "$(dirname "$VELA")/../share/vela/gfx" ] || fail "no gfx folder next to $VELA or under its prefix"
 declare -F "t_$SCENARIO" > /dev/null || fail "no scenario $SCENARIO"
 start_display "${SCREEN_SIZE[$SCENARIO]:-1280x1024}"
 "t_$SCENARIO"
