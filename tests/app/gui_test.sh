@@ -205,10 +205,17 @@ shot() {  # shot WINDOW NAME: a photograph of one window, kept when VELA_GUI_SHO
     xwd -silent -id "$1" | convert xwd:- "$VELA_GUI_SHOTS/$SCENARIO-$2.png"
 }
 
+keep() {  # keep FILE NAME: a copy of a file the program wrote, kept beside the photographs
+    [ -n "${VELA_GUI_SHOTS:-}" ] || return 0
+    mkdir -p "$VELA_GUI_SHOTS"
+    cp "$1" "$VELA_GUI_SHOTS/$SCENARIO-$2" 2> /dev/null
+}
+
 shot_screen() {  # shot_screen NAME: the whole screen
     [ -n "${VELA_GUI_SHOTS:-}" ] || return 0
     mkdir -p "$VELA_GUI_SHOTS"
-    xwd -silent -root | convert xwd:- "$VELA_GUI_SHOTS/$SCENARIO-$1.png"
+    # import rather than xwd: xwd leaves the menus (windows of a visual with alpha) black.
+    import -silent -window root "$VELA_GUI_SHOTS/$SCENARIO-$1.png"
 }
 # on_screen WINDOW WIDTH HEIGHT: the whole window lies on a screen of that size
 on_screen() {
@@ -1536,6 +1543,19 @@ t_archive_kill() {
 
 # The CTRL aliases, a menu item doing what its key does, and the settings kept over a restart (an unreadable
 # file named once and replaced).
+# open_menu X NAME: a click on the menu bar's title at X, then waits until its menu is drawn below it, where
+# the board's dark margin was (the menu is a window of its own, found by its light pixels on the screen).
+menu_point() { local x y; read -r x y _ <<< "$(geometry "$B")"; echo $((x + $1)) $((y + MENU_H + 6)); }
+screen_light_at() { local c; c=$("$PROBE" pixel "$(root_window)" $(menu_point "$1")); [ "${c:0:2}" \> C0 ]; }
+screen_dark_at() { local c; c=$("$PROBE" pixel "$(root_window)" $(menu_point "$1")); [ "${c:0:2}" \< 80 ]; }
+root_window() { xwininfo -root | awk '/Window id:/ { print $4; exit }'; }
+open_menu() {
+    screen_dark_at "$1" || fail "the board's margin is not under the $2 menu's title"
+    xdotool mousemove --window "$B" "$1" $((MENU_H / 2)) click 1
+    wait_until "the $2 menu" screen_light_at "$1"
+    sleep 0.2  # the menu's items are drawn after its background
+}
+
 t_menus() {
     mkdir -p "$XDG_CONFIG_HOME/vela"
     echo "not a settings line" > "$XDG_CONFIG_HOME/vela/settings.ini"
@@ -1550,8 +1570,8 @@ t_menus() {
     # Moves > Take back, opened with a click on its title and chosen with the keyboard.
     move d2 d4 Black
     # (the menu bar is the board window's, above its surface)
-    xdotool mousemove --window "$B" 110 $((MENU_H / 2)) click 1
-    wait_until "the Moves menu" has_window '^vela$'
+    open_menu 110 Moves
+    shot_screen moves-menu
     xdotool key Down Return
     expect_board "$INITIAL" "the menu's take-back"
     keys l f ctrl+equal
@@ -1566,6 +1586,11 @@ t_menus() {
     grep -q 'cannot be read' "$work/out2.txt" && fail "the settings written are not read back"
     keys l
     wait_until "the level after the saved one" grep -q '^Level: 1800$' "$work/out2.txt"
+    # The Engine menu with its checked items: the level, the time, the side.
+    open_menu 150 Engine
+    shot_screen engine-menu
+    xdotool key Escape
+    wait_until "the Engine menu to close" screen_dark_at 150
     keys Escape
     expect_exit_zero
 }
@@ -1682,9 +1707,11 @@ t_flag_result() {
     current_has '^\[TimeControl "180\+2"\]$' || fail "no TimeControl: $(cat "$(current_file)")"
     current_has '^\[White "[^?"]+"\]$' && current_has '^\[Black "[^?"]+"\]$' || fail "no names: $(cat "$(current_file)")"
     shot "$B" board-flag-over; shot "$R" record-flag-over
+    keep "$(current_file)" current.pgn
     keys Delete
     wait_until "the game archived" archive_holds '^\[Result "1-0"\]$'
     archive_holds '^1\. e4 \{Black lost on time\} 1-0$' || fail "games.pgn: $(cat "$XDG_DATA_HOME/vela/games.pgn")"
+    keep "$XDG_DATA_HOME/vela/games.pgn" games.pgn
     keys Escape
     expect_exit_zero
 }
@@ -1703,7 +1730,17 @@ t_draw_result() {
     click e2 e4
     wait_until "the refusal" output_has '^The game is over \(Draw by repetition\)'
     title_matches "$B" '^Vela \[ White to play ' || fail "a move was played after the draw"
-    shot "$R" record-draw-over
+    shot "$R" record-draw-over; shot "$B" board-draw-over
+    keep "$(current_file)" current.pgn
+    # A new game archives the drawn one with its result.
+    keys Delete
+    wait_until "the drawn game archived" archive_holds '^\[Result "1/2-1/2"\]$'
+    archive_holds 'Ng8 \{Draw by repetition\} 1/2-1/2$' || fail "games.pgn: $(cat "$XDG_DATA_HOME/vela/games.pgn")"
+    keep "$XDG_DATA_HOME/vela/games.pgn" games.pgn
+    for i in 1 2; do
+        move g1 f3 Black; move g8 f6 White; move f3 g1 Black; move f6 g8 White
+    done
+    wait_until "the repetition title again" title_is "$R" "Vela - draw by repetition"
     # A take-back clears the result: a move from there is a new line and the game goes on.
     keys BackSpace
     wait_until "the take-back" title_matches "$B" '^Vela \[ Black to play '
