@@ -139,6 +139,7 @@ move() {
 }
 
 board_shows() { [ "$("$PROBE" board "$BS")" = "$1" ]; }
+board_differs_from() { [ "$("$PROBE" board "$BS")" != "$(placement_shape "$1")" ]; }  # board_differs_from PLACEMENT
 expect_board() {  # expect_board PLACEMENT (of a FEN) DESCRIPTION
     local want
     want=$(placement_shape "$1")
@@ -447,8 +448,8 @@ t_engine() {
     wait_until "a report line" has_report_line  # counted afresh at every try
     shot "$I" iterations-searching
     WAIT_SECONDS=8 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
-    [ "$("$PROBE" board "$BS")" != "$(placement_shape rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR)" ] ||
-        fail "the board does not show the engine's move"
+    # The title changes before the board is drawn again: the board is waited for.
+    wait_until "the board to show the engine's move" board_differs_from rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR
     [ "$(wc -l < "$work/out.txt")" -gt "$lines_before" ] || fail "nothing printed during the search"
     output_has '^ --> ' || fail "no line announcing the move"
     local filled=0 row
@@ -1834,6 +1835,70 @@ t_analysis_line() {
     shot "$R" record-analysis-lines; shot "$I" iterations-analysis-lines
     keys a
     wait_until "analysis off" output_has '^Analysis off$'
+    keys Escape
+    expect_exit_zero
+}
+
+# No clock runs once a game is over: after a mate played on the board, and for a game loaded that is over.
+no_clock_runs() {  # both clocks are shown in grey, none in white, and both stay as they are for a second
+    local left right area
+    for area in "$LEFT_CLOCK" "$RIGHT_CLOCK"; do
+        # shellcheck disable=SC2086
+        [ "$("$PROBE" count "$BS" $area FFFFFF)" -eq 0 ] && [ "$("$PROBE" count "$BS" $area 999999)" -gt 0 ] || return 1
+    done
+    # shellcheck disable=SC2086
+    left=$(region_hash "$BS" $LEFT_CLOCK); right=$(region_hash "$BS" $RIGHT_CLOCK)
+    sleep 1.1
+    # shellcheck disable=SC2086
+    region_is "$left" "$BS" $LEFT_CLOCK && region_is "$right" "$BS" $RIGHT_CLOCK
+}
+t_finished_clocks() {
+    printf '[Event "over"]\n[Result "0-1"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n' > "$work/over.pgn"
+    start_vela
+    keys t t t t
+    wait_until "the clock setting" output_has '^Time: 3 min \+ 2 s$'
+    wait_until "White's clock running" clock_runs LEFT
+    move f2 f3 Black; move e7 e5 White; move g2 g4 Black; move d8 h4 White
+    wait_until "the checkmate title" title_is "$R" "Vela - checkmate"
+    wait_until "the clocks stopped at the mate" no_clock_runs
+    shot "$B" board-mate-clocks
+    keys F5
+    choose_in_dialog "Open EPD/FEN/PGN file" "$work/over.pgn"
+    wait_until "the game loaded" output_has '^game 1 of 1: '
+    wait_until "the loaded game's mate" title_is "$R" "Vela - checkmate"
+    wait_until "no clock for the game over" no_clock_runs
+    keys Escape
+    expect_exit_zero
+}
+
+# A game of the same moves as the one archived just before is another game: written and archived too.
+t_same_game_again() {
+    start_vela
+    move e2 e4 Black; move e7 e5 White
+    keys Delete
+    wait_until "the first game archived" archive_has 1
+    expect_board "$INITIAL" "the new game"
+    move e2 e4 Black; move e7 e5 White
+    wait_until "the second game in the current file" current_has '^1\. e4 e5 \*$'
+    keys Delete
+    wait_until "the second game archived" archive_has 2
+    [ "$(grep -c '^1\. e4 e5 \*$' "$XDG_DATA_HOME/vela/games.pgn")" -eq 2 ] ||
+        fail "games.pgn: $(cat "$XDG_DATA_HOME/vela/games.pgn")"
+    keys Escape
+    expect_exit_zero
+}
+
+# The bar's score belongs to its game: a new game starts with an empty bar.
+t_bar_per_game() {
+    start_vela
+    move e2 e4 Black
+    keys space
+    WAIT_SECONDS=10 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
+    wait_until "the bar filled" bar_is 400 F0F0EC
+    keys Delete
+    expect_board "$INITIAL" "the new game"
+    wait_until "the bar empty in the new game" bar_is 200 $MARGIN_COLOUR
+    shot "$B" board-new-game-bar
     keys Escape
     expect_exit_zero
 }
