@@ -322,6 +322,14 @@ choose_in_dialog() {
     xdotool type --delay 10 "$2"
     sleep 0.3  # the chooser completes what was typed in the background, and a Return before that is lost
     xdotool key Return
+    # On a loaded machine the completion can take longer and swallow the Return: it is pressed again, on the
+    # dialog, while the dialog is still there.
+    local again=$((SECONDS + 3))
+    until no_window "^$1\$" || [ $SECONDS -ge $again ]; do sleep 0.05; done
+    if ! no_window "^$1\$"; then
+        focus "$d"
+        xdotool key Return
+    fi
     wait_until "the dialog \"$1\" to close" no_window "^$1\$"
 }
 dismiss_error_box() {
