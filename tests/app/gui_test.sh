@@ -1604,6 +1604,21 @@ t_menus() {
     expect_exit_zero
 }
 
+# "." and ",": the second piece set, drawn from another font, and back to the first.
+t_piece_sets() {
+    start_vela
+    local first
+    first=$(region_hash "$BS" 16 16 416 416)
+    keys period
+    wait_until "the second piece set" region_changed "$first" "$BS" 16 16 416 416
+    shot "$B" board-second-set
+    wait_until "the piece set kept" grep -q '^piece_set=1$' "$XDG_CONFIG_HOME/vela/settings.ini"
+    keys comma
+    wait_until "the first piece set again" region_is "$first" "$BS" 16 16 416 416
+    keys Escape
+    expect_exit_zero
+}
+
 # Started from a folder without its files, with a game whose extension is in capitals.
 t_elsewhere() {
     mkdir -p "$work/elsewhere"
