@@ -1604,6 +1604,32 @@ t_menus() {
     expect_exit_zero
 }
 
+# CTRL++ grows the board: the record and Iterations windows move so that nothing is covered, all on the screen.
+apart() {  # apart WIN WIN: the two windows' rectangles do not meet
+    local ax ay aw ah bx by bw bh
+    read -r ax ay aw ah <<< "$(geometry "$1")"; read -r bx by bw bh <<< "$(geometry "$2")"
+    [ $((ax + aw)) -le $bx ] || [ $((bx + bw)) -le $ax ] || [ $((ay + ah)) -le $by ] || [ $((by + bh)) -le $ay ]
+}
+windows_apart() {
+    apart "$B" "$R" && apart "$B" "$I" && apart "$R" "$I" &&
+        on_screen "$B" 1280 1024 && on_screen "$R" 1280 1024 && on_screen "$I" 1280 1024
+}
+t_grown_board() {
+    start_vela
+    move e2 e4 Black
+    local i
+    for i in 1 2 3 4 5 6; do keys ctrl+equal; done
+    wait_until "the board of 720 pixels" has_size "$BS" $((720 + 67)) 720
+    wait_until "the windows apart" windows_apart
+    expect_drawn rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR 1 "after the board grew"
+    shot_screen grown
+    keys ctrl+minus ctrl+minus ctrl+minus ctrl+minus ctrl+minus ctrl+minus
+    wait_until "the board of 432 pixels" has_size "$BS" $((432 + 40)) 432
+    wait_until "the windows apart again" windows_apart
+    keys Escape
+    expect_exit_zero
+}
+
 # "." and ",": the second piece set, drawn from another font, and back to the first.
 t_piece_sets() {
     start_vela
