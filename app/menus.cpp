@@ -63,6 +63,7 @@ std::vector<Item> make_items() {
         {"Moves", "Hint", 0, '?', 0},
         {"Engine", "Engine plays the side to move", ALLEGRO_KEY_E, 0, 0, Check::ENGINE_SIDE},
         {"Engine", "Analysis", ALLEGRO_KEY_A, 0, 0, Check::ANALYSIS},
+        {"Engine", "Analysis lines: 1, 2 or 3", ALLEGRO_KEY_V, 0, 0},
         {"Engine", nullptr, 0, 0, 0},
         {"Engine", "More threads", ALLEGRO_KEY_PAD_PLUS, '+', 0},
         {"Engine", "Fewer threads", ALLEGRO_KEY_PAD_MINUS, '-', 0},

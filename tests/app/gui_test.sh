@@ -1306,6 +1306,8 @@ t_help() {
     keys h
     wait_until "the help" centre_is_not a3 $DARK
     shot "$B" help
+    # The whole table fits: its title, centred above the rows, lies in the window's top row of text.
+    [ "$("$PROBE" count "$BS" 180 0 300 16 FFDC78)" -gt 0 ] || fail "the table's title is not at the top"
     keys x  # any key only closes it: X would open the editor
     wait_until "the help closed" centre_is a3 $DARK
     title_matches "$B" '^Vela \[ White to play ' || fail "the key that closed the help did more"
