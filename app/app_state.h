@@ -70,6 +70,7 @@ struct EngineView {
 
 struct ViewState {
     bool flipped = false;  // Black at the bottom
+    bool bar_hidden = false;  // CTRL+E: the evaluation bar's place beside the board left empty
     int board_size = DEFAULT_BOARD_SIZE;  // the height the board window was last given
     int cursor_square = 28;  // e4
     int selected_square = -1;

@@ -218,11 +218,12 @@ void draw_names(const Game* g, const BoardView& v) {
 }
 
 // The evaluation bar right of the board: White's share from White's side of the board, the score written at
-// the end of the side ahead. Only a frame until a search has scored the position.
+// the end of the side ahead. Only a frame until a search has scored the position; nothing while it is hidden.
 void draw_eval_bar(const Game* g, const BoardView& v) {
     BoardWindowCache& own = app.board_window;
     const float x0 = float(v.size - v.margin / 2), x1 = float(v.size + v.bar - v.margin / 2);
     const float y0 = float(v.margin), y1 = float(v.margin + 8 * v.unit);
+    if (app.view.bar_hidden) return;
     int score = 0;
     if (!eval_scores_lookup(g, &score)) {
         al_draw_rectangle(x0 + 0.5f, y0 + 0.5f, x1 - 0.5f, y1 - 0.5f, al_map_rgb(120, 90, 70), 1);

@@ -475,8 +475,9 @@ void engine_play_update_view(EngineView* view) {
     // What the bar shows, in words, so that it is not taken for the title's evaluation.
     int bar_score = 0;
     view->has_bar_score = eval_scores_lookup(g, &bar_score);
-    view->status += view->has_bar_score ? "\nBar: engine " + eval_text(bar_score) + " (White)"
-                                        : std::string("\nBar: empty until a search");
+    if (app.view.bar_hidden) view->status += "\nBar: hidden (CTRL+E shows it)";
+    else view->status += view->has_bar_score ? "\nBar: engine " + eval_text(bar_score) + " (White)"
+                                             : std::string("\nBar: empty until a search");
     std::vector<EngineLine> lines;
     engine_lines(&lines);
     view->engine_lines.clear();

@@ -59,6 +59,11 @@ bool turn_board() {
     return true;
 }
 
+bool toggle_eval_bar() {
+    app.view.bar_hidden = !app.view.bar_hidden;
+    return true;
+}
+
 bool quit() { leave_program(); }
 
 // F12: the program's name and version in a box.
@@ -113,6 +118,10 @@ const KeyRow KEY_ROWS[] = {
       {ALLEGRO_KEY_PAD_MINUS, 0, CTRL, [] { return board_step(-1); }}}},
     {KeyMode::BOARD, "CTRL+B", "choose the opening book", "choose the opening book the windows use (kept in the settings)",
      {{ALLEGRO_KEY_B, 0, CTRL, [] { return open_dialog(DIALOG_BOOK); }}}},
+    // Before E, which would take CTRL+E too.
+    {KeyMode::BOARD, "CTRL+E", "show / hide the evaluation bar",
+     "show or hide the evaluation bar; its place beside the board stays (kept in the settings)",
+     {{ALLEGRO_KEY_E, 0, CTRL, toggle_eval_bar}}},
     {KeyMode::BOARD, "arrows ENTER", "the cursor; the squares of a move",
      "move the cursor, choose the two squares of a move",
      {{ALLEGRO_KEY_LEFT, 0, 0, [] { return move_cursor(-1, 0); }},

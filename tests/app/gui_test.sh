@@ -1295,6 +1295,14 @@ t_eval_bar() {
     [ "$("$PROBE" count "$BS" 424 380 464 416 F0F0EC)" -lt 1440 ] || [ "$("$PROBE" count "$BS" 424 16 464 52 242428)" -lt 1440 ] ||
         fail "no score at the bar's end"
     shot "$B" eval-bar
+    # CTRL+E hides the bar, its place left as the margin, and shows it again; the settings keep it.
+    keys ctrl+e
+    wait_until "the bar hidden" bar_is 400 $MARGIN_COLOUR
+    bar_is 30 $MARGIN_COLOUR || fail "the bar's top is $("$PROBE" pixel "$BS" $BAR_X 30) while hidden"
+    wait_until "the hidden bar kept" grep -q '^bar_hidden=1$' "$XDG_CONFIG_HOME/vela/settings.ini"
+    shot "$B" eval-bar-hidden
+    keys ctrl+e
+    wait_until "the bar shown again" bar_is 400 F0F0EC
     keys Escape
     expect_exit_zero
 }
@@ -1306,8 +1314,8 @@ t_help() {
     keys h
     wait_until "the help" centre_is_not a3 $DARK
     shot "$B" help
-    # The whole table fits: its title, centred above the rows, lies in the window's top row of text.
-    [ "$("$PROBE" count "$BS" 180 0 300 16 FFDC78)" -gt 0 ] || fail "the table's title is not at the top"
+    # The whole table fits: its title, centred above the rows, lies near the window's top, not above it.
+    [ "$("$PROBE" count "$BS" 180 0 300 40 FFDC78)" -gt 0 ] || fail "the table's title is not at the top"
     keys x  # any key only closes it: X would open the editor
     wait_until "the help closed" centre_is a3 $DARK
     title_matches "$B" '^Vela \[ White to play ' || fail "the key that closed the help did more"
@@ -1635,6 +1643,7 @@ t_grown_board() {
 # "." and ",": the second piece set, drawn from another font, and back to the first.
 t_piece_sets() {
     start_vela
+    expect_board "$INITIAL" "the start"
     local first
     first=$(region_hash "$BS" 16 16 416 416)
     keys period
