@@ -26,8 +26,9 @@ bool is_legal(Move move) {
 
 void play_user_move() {
     ViewState& view = app.view;
-    int i = find_move(&app.legal_moves, view.selected_square, view.cursor_square);
-    if (i < 0) i = find_move(&app.legal_moves, view.cursor_square, view.selected_square);
+    const Board* board = app.game->board;
+    int i = find_player_move(board, &app.legal_moves, view.selected_square, view.cursor_square);
+    if (i < 0) i = find_player_move(board, &app.legal_moves, view.cursor_square, view.selected_square);
     if (i < 0) {
         // Another piece of the side to move takes over the selection.
         if (holds_mover(view.cursor_square) && view.cursor_square != view.selected_square) {

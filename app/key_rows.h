@@ -12,7 +12,7 @@ struct KeyBinding {
     bool (*handler)();    // true when the windows must be redrawn
 };
 
-constexpr int KEY_ROW_BINDINGS = 7;
+constexpr int KEY_ROW_BINDINGS = 11;
 
 struct KeyRow {
     KeyMode mode;

@@ -7,6 +7,7 @@
 
 #include "app/board_input.h"
 #include "app/board_window.h"
+#include "app/chess960_game.h"
 #include "app/clipboard.h"
 #include "app/engine_play.h"
 #include "app/eval_window.h"
@@ -99,7 +100,7 @@ const KeyRow KEY_ROWS[] = {
     {KeyMode::BOARD, "click, drag", "a piece to its square plays a move",
      "a click on a piece, then on its square (or the other way round), or a drag there, plays a move; a click on "
      "another piece of the side to move selects it instead; dots show where the selected piece can go (a ring on a "
-     "capture); castle by moving the king two squares",
+     "capture); castle by moving the king two squares, or in Chess960 onto its own rook",
      {}},
     // The usual shortcuts of desktop programs, as aliases of the keys below; first, as the plain N, S, Q and
     // the rest would take them too.
@@ -164,6 +165,16 @@ const KeyRow KEY_ROWS[] = {
      "back to the line's last position; while the engine plays a side or a clock runs, an earlier position is only "
      "shown (the engine waits, the clocks stop) until END, TAB or a click on the last move",
      {{ALLEGRO_KEY_END, 0, 0, command_to_end}}},
+    // Before DELETE, which would take CTRL+DELETE too.
+    {KeyMode::BOARD, "0-9 CTRL+DELETE", "a new Chess960 game (type its number first)",
+     "a new Chess960 game from the start position whose number (0 to 959; 518 is the standard one) was typed "
+     "before, or from a random one",
+     {{ALLEGRO_KEY_DELETE, 0, CTRL, new_chess960_game},
+      {0, '0', 0, [] { return chess960_digit(0); }}, {0, '1', 0, [] { return chess960_digit(1); }},
+      {0, '2', 0, [] { return chess960_digit(2); }}, {0, '3', 0, [] { return chess960_digit(3); }},
+      {0, '4', 0, [] { return chess960_digit(4); }}, {0, '5', 0, [] { return chess960_digit(5); }},
+      {0, '6', 0, [] { return chess960_digit(6); }}, {0, '7', 0, [] { return chess960_digit(7); }},
+      {0, '8', 0, [] { return chess960_digit(8); }}, {0, '9', 0, [] { return chess960_digit(9); }}}},
     {KeyMode::BOARD, "HOME / DELETE", "the start of the line / a new game", "back to the start of the line / a new game",
      {{ALLEGRO_KEY_HOME, 0, 0, back_to_start}, {ALLEGRO_KEY_DELETE, 0, 0, new_game}}},
     {KeyMode::BOARD, "F5 / F6", "open / save a position or game",

@@ -38,6 +38,7 @@ constexpr int TIMES = int(sizeof TIME_NAMES / sizeof TIME_NAMES[0]);
 std::vector<Item> make_items() {
     std::vector<Item> items = {
         {"Game", "New game", ALLEGRO_KEY_N, 0, CTRL},
+        {"Game", "New Chess960 game", ALLEGRO_KEY_DELETE, 0, CTRL},
         {"Game", "Open position or game...", ALLEGRO_KEY_O, 0, CTRL},
         {"Game", "Save position or game...", ALLEGRO_KEY_S, 0, CTRL},
         {"Game", nullptr, 0, 0, 0},
@@ -121,6 +122,7 @@ std::string key_name(const Item& item) {
         case ALLEGRO_KEY_TAB: return name + "Tab";
         case ALLEGRO_KEY_HOME: return name + "Home";
         case ALLEGRO_KEY_END: return name + "End";
+        case ALLEGRO_KEY_DELETE: return name + "Delete";
         case ALLEGRO_KEY_SPACE: return name + "Space";
         case ALLEGRO_KEY_FULLSTOP: return name + ".";
         case ALLEGRO_KEY_COMMA: return name + ",";

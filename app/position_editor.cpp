@@ -5,6 +5,7 @@
 #include "app/promotion_chooser.h"
 #include "app/app_state.h"
 #include "board/board.h"
+#include "board/castling.h"
 #include "formats/fen.h"
 #include "game/game.h"
 
@@ -20,6 +21,7 @@ void set_initial(EditedPosition* p) {
         p->cells[56 + f] = 6 + back[f];
     }
     p->side = 0;
+    p->castle_homes = 0;
 }
 
 void from_board(EditedPosition* p, const Board* b, int side) {
@@ -29,6 +31,12 @@ void from_board(EditedPosition* p, const Board* b, int side) {
         p->cells[s] = ((b->by_colour[BLACK] & square_bit[s]) ? 6 : 0) + kind_on(b, s);
     }
     p->side = side;
+    p->castle_homes = 0;
+    for (const Colour colour : {WHITE, BLACK})
+        for (const bool queen_side : {false, true}) {
+            const Square rook = castle_rook_of(b, colour, queen_side);
+            if (rook >= 0) p->castle_homes |= bit(rook) | (pieces_of(b, colour, KING) & b->unmoved);
+        }
 }
 
 void accept() {
@@ -61,6 +69,7 @@ bool position_editor_side_to_move(int side) {
 
 bool position_editor_clear() {
     for (int& c : app.view.editor.position.cells) c = -1;
+    app.view.editor.position.castle_homes = 0;
     return true;
 }
 

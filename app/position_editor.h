@@ -6,8 +6,9 @@
 // or a right click, clears the square). W and B set the side to move, C clears the board, I sets the initial
 // position; ENTER starts a new game from the position when it can be played, ESC leaves it.
 //
-// Castling rights are derived (kept where king and rook stand at home), there is no en-passant square and the
-// half-move clock is 0.
+// Castling rights are derived (kept where king and rook stand at home, the homes of a Chess960 game's rights
+// and of a Chess960 start array included: edited_position.h), there is no en-passant square and the half-move
+// clock is 0.
 
 #include <string>
 

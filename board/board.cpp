@@ -25,12 +25,14 @@ void add_piece(Board* board, Square square, int piece) {
     board->key ^= zobrist_piece[square + 64 * kind + 384 * colour];
 }
 
-void castle_rook(Board* board, const CastleRight& right) {
-    const SquareSet m = bit(right.rook_from) | bit(right.rook_to);
+void castle_rook(Board* board, Move move) {
+    const Square from = castle_rook_from(move), to = castle_rook_to(move);
+    const SquareSet m = bit(from) ^ bit(to);  // 0 for a rook that starts on its target
+    const Colour colour = move_colour(move);
     board->by_kind[ROOK] ^= m;
-    board->by_colour[right.colour] ^= m;
-    board->unmoved &= ~m;
-    board->key ^= zobrist_castle[castle_index(right.colour, right.queen_side)];
+    board->by_colour[colour] ^= m;
+    board->unmoved &= ~(bit(from) | bit(to) | bit(move_from(move)));
+    board->key ^= zobrist_castle[castle_index(colour, castle_queen_side(move))];
 }
 
 void board_clear(Board* board) { std::memset(board, 0, sizeof(Board)); }

@@ -152,12 +152,12 @@ extern const std::array<uint64_t, 64> zobrist_ep;
 extern const std::array<uint64_t, 4> zobrist_castle;
 extern const uint64_t zobrist_side;
 
-struct CastleRight;
-
 // Piece primitives: each keeps sets, material and keys consistent.
 void remove_piece(Board* board, int piece, Square square);
 void add_piece(Board* board, Square square, int piece);  // not for pawns: promotions only
-void castle_rook(Board* board, const CastleRight& right);  // the rook's step of that castling
+// The rook's step of that castling (board/castling.h), which also marks the king unmoved no more: a king that
+// starts on its target square does not leave it.
+void castle_rook(Board* board, Move move);
 
 void board_clear(Board* board);
 void board_set_initial(Board* board);

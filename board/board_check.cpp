@@ -14,11 +14,17 @@ uint64_t piece_keys(const Board* b, bool pawns_only) {
     return key;
 }
 
-// What one castling adds to the key beyond the king's two squares, compared with hashing every piece.
-uint64_t castle_term(const CastleRight& r) {
-    return zobrist_castle[castle_index(r.colour, r.queen_side)] ^ zobrist_piece[r.rook_from + 64 * ROOK + 384 * r.colour] ^
-           zobrist_piece[r.rook_to + 64 * ROOK + 384 * r.colour];
+// What one castling adds to the key beyond the king's two squares, compared with hashing every piece: term 0
+// is none, term 1 + 8 * queen_side + file the castling with the rook from that file (any file, for Chess960).
+uint64_t castle_term(Colour colour, int term) {
+    if (term == 0) return 0;
+    const bool queen_side = term > 8;
+    const int rank = colour == WHITE ? 0 : 7;
+    const Square from = make_square((term - 1) % 8, rank), to = make_square(queen_side ? 3 : 5, rank);
+    return zobrist_castle[castle_index(colour, queen_side)] ^
+           (from == to ? 0 : zobrist_piece[from + 64 * ROOK + 384 * colour] ^ zobrist_piece[to + 64 * ROOK + 384 * colour]);
 }
+constexpr int CASTLE_TERMS = 17;
 
 }  // namespace
 
@@ -43,13 +49,11 @@ const char* board_check(const Board* b, Side side, const Board* origin) {
     // castled.
     const uint64_t rest = b->key ^ piece_keys(b, false) ^ (side ? zobrist_side : 0) ^ zobrist_ep[b->ep_square];
     bool key_ok = false;
-    for (int w = 0; w < 3 && !key_ok; ++w)
-        for (int k = 0; k < 3 && !key_ok; ++k) {
+    for (int w = 0; w < CASTLE_TERMS && !key_ok; ++w)
+        for (int k = 0; k < CASTLE_TERMS && !key_ok; ++k) {
             // The search also marks a side that can no longer castle as castled, so a set flag allows no term.
             if ((w != 0 && !b->castled[WHITE]) || (k != 0 && !b->castled[BLACK])) continue;
-            const uint64_t terms = (w ? castle_term(castle_rights[castle_index(WHITE, w == 2)]) : 0) ^
-                                   (k ? castle_term(castle_rights[castle_index(BLACK, k == 2)]) : 0);
-            key_ok = rest == terms;
+            key_ok = rest == (castle_term(WHITE, w) ^ castle_term(BLACK, k));
         }
     if (!key_ok) return "key differs";
     if (origin && (b->pawn_key ^ piece_keys(b, true)) != (origin->pawn_key ^ piece_keys(origin, true)))

@@ -1,6 +1,7 @@
 #include "board/legality.h"
 
 #include "board/attacks.h"
+#include "board/castling.h"
 
 namespace {
 
@@ -13,9 +14,15 @@ bool king_safe_after(const Board* b, Move move, Colour colour) {
         after.by_colour[them] ^= victim;
         after.by_kind[move_captured(move)] ^= victim;
     }
-    const SquareSet m = bit(move_from(move)) | bit(move_to(move));
+    const SquareSet m = bit(move_from(move)) ^ bit(move_to(move));
     after.by_colour[colour] ^= m;
     after.by_kind[move_kind(move)] ^= m;
+    if (move_is_castle(move)) {
+        // The rook moves too: from a Chess960 start it may have shielded the king's target square.
+        const SquareSet r = bit(castle_rook_from(move)) ^ bit(castle_rook_to(move));
+        after.by_colour[colour] ^= r;
+        after.by_kind[ROOK] ^= r;
+    }
     return !king_attacked(&after, colour);
 }
 

@@ -16,7 +16,7 @@ int gives_check(const Board* b, Move move, Colour c) {
     const int piece = move_promotion(move) ? move_promotion(move) : move_kind(move);
     if (piece == KNIGHT && (knight_attacks[move_to(move)] & bit(k))) return 1;
     SquareSet lines = touched;
-    if (castle) lines |= bit((move_from(move) + move_to(move)) / 2);
+    if (castle) lines |= bit(castle_rook_from(move)) | bit(castle_rook_to(move));
     if (!(lines & queen_rays[k])) return 0;
 
     const SquareSet occ = occupied(b), attackers = b->by_colour[c], queens = b->by_kind[QUEEN];
@@ -66,7 +66,12 @@ int board_make_move(const Board* parent, Board* child, Move move) {
     }
     if (move_is_castle(move)) {
         b->castled[c] = 1;
-        castle_rook(b, castle_right_of(move));
+        // A king that castles from its target square (Chess960) was taken off it above.
+        if (from == to) {
+            b->by_colour[c] |= bit(to);
+            b->by_kind[KING] |= bit(to);
+        }
+        castle_rook(b, move);
     }
     b->key ^= zobrist_side;
 

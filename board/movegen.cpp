@@ -110,11 +110,42 @@ void pawn_moves(MoveList* list, const Board* b, SquareSet pawns, Colour colour, 
     }
 }
 
-// King side first. The king crosses the square its rook lands on.
+// Castling from any start (board/castling.h), king side first. Every square the king crosses or stands on is
+// tested here but its target, which the legality test sees with the rook moved: a Chess960 rook may shield it.
+[[gnu::noinline, gnu::cold]] void castling_moves_any(MoveList* list, const Board* b, SquareSet origin,
+                                                     SquareSet target, Colour colour) {
+    const SquareSet kings = pieces_of(b, colour, KING) & b->unmoved & origin;
+    if (!kings) return;
+    const Square king = lowest_square(kings);
+    const SquareSet occ = occupied(b);
+    const Colour them = opponent(colour);
+    for (const bool queen_side : {false, true}) {
+        const Square rook = castle_rook_of(b, colour, queen_side);
+        if (rook < 0 || !(origin & bit(rook))) continue;
+        const Square king_to = make_square(queen_side ? 2 : 6, rank_of(king));
+        const Square rook_to = make_square(queen_side ? 3 : 5, rank_of(king));
+        if (!(target & bit(king_to))) continue;
+        const SquareSet path = rank_span(king, king_to);
+        if (occ & (path | rank_span(rook, rook_to)) & ~bit(king) & ~bit(rook)) continue;
+        bool attacked = false;
+        for (SquareSet s = (path & ~bit(king_to)) | bit(king); s && !attacked; s &= s - 1)
+            attacked = square_attacked(b, lowest_square(s), them);
+        if (!attacked) push(list, castle_move(king, king_to, colour, rook));
+    }
+}
+
+// King side first. The king crosses the square its rook lands on. A king or rook unmoved off the standard
+// start's squares can only come from a Chess960 start, which takes the general way.
 void castling_moves(MoveList* list, const Board* b, SquareSet origin, SquareSet target, Colour colour) {
     const Square king = castle_rights[castle_index(colour, false)].king_from;
     const SquareSet own_kings = pieces_of(b, colour, KING) & origin;
-    if (!(own_kings & bit(king)) || !(b->unmoved & bit(king))) return;
+    if (!(own_kings & b->unmoved)) return;
+    // Unmoved rooks stand on their own home rank, so the four corners stand for the colour's two.
+    constexpr SquareSet CORNERS = bit(0) | bit(7) | bit(56) | bit(63);
+    if (!(own_kings & bit(king)) || (pieces_of(b, colour, ROOK) & b->unmoved & ~CORNERS)) {
+        castling_moves_any(list, b, origin, target, colour);
+        return;
+    }
     const SquareSet occ = occupied(b), rooks = pieces_of(b, colour, ROOK) & origin;
     const Colour them = opponent(colour);
     for (const bool queen_side : {false, true}) {

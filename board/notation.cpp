@@ -88,11 +88,10 @@ Move parse_castle(const MoveList& list, const Text& t, Side side) {
     if (t[1] != '-' || t[2] != o) return NULL_MOVE;
     const bool queen_side = t[3] == '-' && t[4] == o;
     if (!only_signs(t, queen_side ? 5 : 3)) return NULL_MOVE;
-    const CastleRight& r = castle_rights[castle_index(colour_of(side), queen_side)];
     // Only the castling move itself: a rook on e1 may also reach g1.
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
-        if (move_is_castle(m) && move_from(m) == r.king_from && move_to(m) == r.king_to) return m;
+        if (move_is_castle(m) && move_colour(m) == colour_of(side) && castle_queen_side(m) == queen_side) return m;
     }
     return NULL_MOVE;
 }
@@ -132,7 +131,7 @@ Move parse_piece(const Board* board, Side side, const MoveList& list, const Text
     Move first = NULL_MOVE;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
-        if (move_kind(m) != kind || move_to(m) != to) continue;
+        if (move_kind(m) != kind || move_to(m) != to || move_is_castle(m)) continue;
         if (by_file && file_of(move_from(m)) != file) continue;
         if (by_rank && rank_of(move_from(m)) != rank) continue;
         if (move_is_legal(board, m, side, pinned)) return m;
@@ -203,7 +202,9 @@ char* move_to_san(Move move, const MoveList* list, char* buffer) {
         int rivals = 0, on_file = 0, on_rank = 0;
         for (int i = 0; list && i < list->count; ++i) {
             const Move m = list->moves[i];
-            if (move_colour(m) != move_colour(move) || move_kind(m) != kind || move_to(m) != to) continue;
+            // A Chess960 castling may take the king to the square of a plain king move: it is written O-O.
+            if (move_colour(m) != move_colour(move) || move_kind(m) != kind || move_to(m) != to || move_is_castle(m))
+                continue;
             rivals += 1;
             on_file += file_of(move_from(m)) == file_of(from);
             on_rank += rank_of(move_from(m)) == rank_of(from);
@@ -240,6 +241,19 @@ int find_move(const MoveList* list, Square from, Square to) {
     for (int i = 0; i < list->count; ++i)
         if (move_from(list->moves[i]) == from && move_to(list->moves[i]) == to) return i;
     return -1;
+}
+
+int find_player_move(const Board* board, const MoveList* list, Square from, Square to) {
+    if (!board || !list || !chess960_rights(board)) return find_move(list, from, to);
+    for (int i = 0; i < list->count; ++i) {
+        const Move m = list->moves[i];
+        if (move_from(m) == from && move_to(m) == to && !move_is_castle(m)) return i;
+    }
+    for (int i = 0; i < list->count; ++i) {
+        const Move m = list->moves[i];
+        if (move_is_castle(m) && move_from(m) == from && castle_rook_from(m) == to) return i;
+    }
+    return find_move(list, from, to);
 }
 
 Move board_parse_move(const Board* board, Side side, const char* text, MoveTextRule rule) {

@@ -21,6 +21,10 @@ char* move_to_coord(Move move, char* buffer = nullptr);
 
 // Index of the first listed move with these squares (a promotion's first is the queen), or -1.
 int find_move(const MoveList* list, Square from, Square to);
+// The listed move a player means by taking a piece from one square to another. As find_move, except in a
+// position whose rights only Chess960 has (board/castling.h): there a king put onto its own rook castles with
+// that rook, and a king put on a square that both a castling and a plain king move reach makes the plain move.
+int find_player_move(const Board* board, const MoveList* list, Square from, Square to);
 
 // How move text is read. TYPED is the forgiving rule for what a user types: a pawn move named by its
 // destination alone may be a capture (d5 for exd5), and a promotion without its piece is the knight. STANDARD,

@@ -2,16 +2,17 @@
 
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/movegen.h"
 
-char* move_to_uci(Move move, char* buffer) {
+char* move_to_uci(Move move, char* buffer, bool king_takes_rook) {
     static char static_buffer[8];
     char* out = buffer ? buffer : static_buffer;
     if (move == NULL_MOVE) {
         std::strcpy(out, "0000");
         return out;
     }
-    const int from = move_from(move), to = move_to(move);
+    const int from = move_from(move), to = king_takes_rook && move_is_castle(move) ? castle_rook_from(move) : move_to(move);
     out[0] = char('a' + file_of(from));
     out[1] = char('1' + rank_of(from));
     out[2] = char('a' + file_of(to));
@@ -21,10 +22,10 @@ char* move_to_uci(Move move, char* buffer) {
     return out;
 }
 
-Move find_uci_move(const MoveList* list, const char* text) {
+Move find_uci_move(const MoveList* list, const char* text, bool king_takes_rook) {
     if (!list || !text) return NULL_MOVE;
     char candidate[8];
     for (int i = 0; i < list->count; ++i)
-        if (std::strcmp(move_to_uci(list->moves[i], candidate), text) == 0) return list->moves[i];
+        if (std::strcmp(move_to_uci(list->moves[i], candidate, king_takes_rook), text) == 0) return list->moves[i];
     return NULL_MOVE;
 }

@@ -74,7 +74,7 @@ Move book_move_to_move(const MoveList* list, uint16_t move) {
         const Move m = list->moves[i];
         if (move_from(m) != from) continue;
         // Castling is written as the king taking its own rook.
-        const int target = move_is_castle(m) ? castle_right_of(m).rook_from : move_to(m);
+        const int target = move_is_castle(m) ? castle_rook_from(m) : move_to(m);
         if (target == to && move_promotion(m) == promotion) return m;
     }
     return NULL_MOVE;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -42,6 +43,13 @@ int cmd_perft(int argc, char** argv) {
 
 int cmd_fen(int argc, char** argv) {
     if (argc < 1) return usage();
+    if (std::strcmp(argv[0], "--960") == 0) {
+        char* end = nullptr;
+        const long n = argc == 2 ? std::strtol(argv[1], &end, 10) : -1;
+        if (argc != 2 || *end || end == argv[1] || n < 0 || n > 959) return usage();
+        std::printf("%s\n", chess960_position(int(n)).c_str());
+        return 0;
+    }
     Game* game = load_cli_position(argc, argv);
     if (!game) return 1;
     std::fputs(position_text(game), stdout);

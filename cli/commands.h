@@ -18,6 +18,7 @@ int cmd_evalbench(int argc, char** argv);
 
 int cmd_search(int argc, char** argv);
 int cmd_bench(int argc, char** argv);
+int cmd_analyse(int argc, char** argv);
 
 int cmd_uci(int argc, char** argv);
 

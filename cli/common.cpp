@@ -33,6 +33,7 @@ void print_usage(std::FILE* to) {
         "       vela-cli --help | --version\n"
         "  perft DEPTH [FEN]                      moves counted per root move, then the total\n"
         "  fen FEN                                the position read back as FEN\n"
+        "  fen --960 N                            Chess960 start position N (0 to 959; 518 is the standard one)\n"
         "  board FEN                              diagnostic dumps of the position\n"
         "  key FEN                                the opening-book key of the position\n"
         "  book [--book FILE] FEN                 the book moves of the position\n"
@@ -46,6 +47,8 @@ void print_usage(std::FILE* to) {
         "  search [--time MS] [--depth D] [--seed S] FEN\n"
         "                                         search the position as the windows do\n"
         "  bench [DEPTH]                          fixed-depth search of a fixed set of positions\n"
+        "  analyse [--time MS | --depth D] [--threads N] [--game N] [--all] FILE\n"
+        "                                         the game(s) reviewed by the engine, as annotated PGN\n"
         "  uci                                    speak the UCI protocol on standard input and output\n",
         to);
 }

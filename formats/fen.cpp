@@ -86,6 +86,53 @@ const char* count_problem(const Board* b, Colour colour) {
     return nullptr;
 }
 
+// The colour's king on its home rank, or -1.
+Square home_king(const Board* b, Colour colour) {
+    const SquareSet king = pieces_of(b, colour, KING) & (colour == WHITE ? rank_mask[0] : rank_mask[7]);
+    return king ? lowest_square(king) : -1;
+}
+
+// The colour's outermost rook on one side of the square on its rank, or -1.
+Square outermost_rook(const Board* b, Colour colour, Square king, bool queen_side) {
+    const SquareSet rank = rank_mask[rank_of(king)], below = (bit(king) - 1) & rank;
+    const SquareSet rooks = pieces_of(b, colour, ROOK) & (queen_side ? below : rank & ~below & ~bit(king));
+    if (!rooks) return -1;
+    return queen_side ? lowest_square(rooks) : highest_square(rooks);
+}
+
+// Gives the right to the rook on its side of the king; a right named before for another rook on that side
+// goes, as a side has one right at most.
+void grant_castle_right(Board* b, Colour colour, Square king, Square rook) {
+    const SquareSet rank = rank_mask[rank_of(king)], below = (bit(king) - 1) & rank;
+    const SquareSet side = rook < king ? below : rank & ~below & ~bit(king);
+    b->unmoved &= ~(pieces_of(b, colour, ROOK) & side);
+    b->unmoved |= bit(king) | bit(rook);
+}
+
+// One letter of the castling field: KQkq for the standard start's rights (on a Chess960 start, the outermost
+// rook on that side, as X-FEN has it) or a rook's file (A-H, a-h, as Shredder-FEN and X-FEN's inner rooks).
+void read_castle_letter(Board* b, char c) {
+    const Colour colour = std::islower(static_cast<unsigned char>(c)) ? BLACK : WHITE;
+    const char upper = char(std::toupper(static_cast<unsigned char>(c)));
+    const Square king = home_king(b, colour);
+    if (upper == 'K' || upper == 'Q') {
+        const CastleRight& r = castle_rights[castle_index(colour, upper == 'Q')];
+        const Square rook = king < 0 ? -1 : outermost_rook(b, colour, king, upper == 'Q');
+        // The standard squares as they always read, even without the pieces (no right then); with the king at
+        // home, the corner's rook or else the outermost one.
+        if (king < 0 || king == r.king_from) {
+            b->unmoved |= r.unmoved;
+            const bool corner = (pieces_of(b, colour, ROOK) & bit(r.rook_from)) != 0;
+            if (king >= 0 && (corner || rook >= 0)) grant_castle_right(b, colour, king, corner ? r.rook_from : rook);
+        } else if (rook >= 0) {
+            grant_castle_right(b, colour, king, rook);
+        }
+    } else if (upper >= 'A' && upper <= 'H' && king >= 0) {
+        const Square rook = make_square(upper - 'A', rank_of(king));
+        if (rook != king && (pieces_of(b, colour, ROOK) & bit(rook))) grant_castle_right(b, colour, king, rook);
+    }
+}
+
 }  // namespace
 
 const char* position_problem(const Board* b, Side side) {
@@ -167,11 +214,11 @@ const char* read_position_fields(Board* b, Side* side, const char** p) {
     if (castling.size == 0) return "the castling field is missing";
     if (!castling.is("-")) {
         for (size_t i = 0; i < castling.size; ++i) {
-            const CastleRight* right = nullptr;
-            for (const CastleRight& r : castle_rights)
-                if (castling.text[i] == r.letter) right = &r;
-            if (!right) return "the castling field is neither - nor some of K, Q, k and q";
-            b->unmoved |= right->unmoved;  // held only while its king and rook stand at home
+            const char c = castling.text[i];
+            const char upper = char(std::toupper(static_cast<unsigned char>(c)));
+            if (upper != 'K' && upper != 'Q' && (upper < 'A' || upper > 'H'))
+                return "the castling field is neither - nor some of K, Q, k, q and the files A to H, a to h";
+            read_castle_letter(b, c);  // held only while its king and rook stand at home
         }
     }
 
@@ -186,6 +233,35 @@ const char* read_position_fields(Board* b, Side* side, const char** p) {
 }
 
 }  // namespace
+
+std::string chess960_position(int n) {
+    if (n < 0 || n > 959) return std::string();
+    char rank[9] = "........";
+    // The n-th free square from the a-file.
+    auto place = [&rank](int free_index, char piece) {
+        for (int f = 0; f < 8; ++f)
+            if (rank[f] == '.' && free_index-- == 0) {
+                rank[f] = piece;
+                return;
+            }
+    };
+    rank[2 * (n % 4) + 1] = 'B';  // the light-squared bishop on b, d, f or h
+    n /= 4;
+    rank[2 * (n % 4)] = 'B';  // the dark-squared bishop on a, c, e or g
+    n /= 4;
+    place(n % 6, 'Q');
+    n /= 6;
+    // The two knights on the five squares left, in the numbering's order of the ten pairs.
+    static constexpr int knights[10][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
+    place(knights[n][1], 'N');
+    place(knights[n][0], 'N');
+    place(0, 'R');
+    place(0, 'K');
+    place(0, 'R');
+    std::string black = rank;
+    for (char& c : black) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return black + "/pppppppp/8/8/8/8/PPPPPPPP/" + rank + " w KQkq - 0 1";
+}
 
 bool load_position(Game* game, const char* text, const char** reason) {
     if (!text) {
@@ -295,12 +371,16 @@ char* position_text(const Game* game, char* buffer) {
     *p++ = game->side ? 'b' : 'w';
     *p++ = ' ';
 
+    // KQkq for the outermost rook on its side, as the standard start has it; an inner rook by its file.
     bool any = false;
-    for (const CastleRight& r : castle_rights)
-        if (castle_right_held(b, r)) {
-            *p++ = r.letter;
-            any = true;
-        }
+    for (const CastleRight& r : castle_rights) {
+        const Square rook = castle_rook_of(b, r.colour, r.queen_side);
+        if (rook < 0) continue;
+        const bool outer = outermost_rook(b, r.colour, home_king(b, r.colour), r.queen_side) == rook;
+        const char letter = outer ? r.letter : char('A' + file_of(rook));
+        *p++ = r.colour == BLACK ? char(std::tolower(letter)) : letter;
+        any = true;
+    }
     if (!any) *p++ = '-';
     *p++ = ' ';
     if (b->ep_square) {

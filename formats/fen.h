@@ -17,9 +17,21 @@
 // than 16 men or 8 pawns of one colour, or more promoted pieces (queens beyond one; rooks, bishops or knights
 // beyond two) than that colour's missing pawns.
 
+// Castling for Chess960 starts as well: K, Q, k and q name the standard start's rook or, when the king stands
+// elsewhere or that rook is not there, the outermost rook on that side of the king (X-FEN); a file letter A to
+// H (White) or a to h (Black) names the rook on that file (Shredder-FEN, and X-FEN's inner rooks). The writer
+// gives KQkq for an outermost rook and the file letter for an inner one, so that a standard position's text
+// is as it always was.
+
+#include <string>
+
 #include "board/board.h"
 
 struct Game;
+
+// The FEN of Chess960 start position n (0 to 959) in the standard numbering, 518 being the standard start, with
+// White to move and every castling right; empty for any other n.
+std::string chess960_position(int n);
 
 // Sets up the Game from the text. On refusal (or a missing text) the Game is unchanged, false is returned
 // and *reason, when given, names the problem.

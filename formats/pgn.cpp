@@ -168,7 +168,9 @@ std::string normalised(std::string m) {
     }
     if (m == "0-0") return "O-O";
     if (m == "0-0-0") return "O-O-O";
-    if (m.size() >= 3 && m[0] >= 'a' && m[0] <= 'h' && std::strchr("QRBNqrbn", m.back())) {
+    // Coordinates (e7e8n) are read as they stand: the letter after them is the piece.
+    const bool coordinates = m.size() == 5 && is_digit(m[1]) && m[2] >= 'a' && m[2] <= 'h' && is_digit(m[3]);
+    if (!coordinates && m.size() >= 3 && m[0] >= 'a' && m[0] <= 'h' && std::strchr("QRBNqrbn", m.back())) {
         const size_t at = m.size() - 1;
         const bool with_sign = m[at - 1] == '=';
         const char rank = m[with_sign ? at - 2 : at - 1];

@@ -7,7 +7,9 @@
 // end, white space made single spaces), NAGs, annotation glyphs (!, ?, !!, ??, !?, ?! as $1..$6, standing alone
 // or after the move) and variations, nested up to 64 deep, are kept in the Game's notes (game/move_tree.h).
 // Lines beginning with % are passed over. Move numbers, castling with zeros, e.p. and promotions without "=" are
-// read. A comment after a variation belongs to the move the variation is an alternative to.
+// read. A comment after a variation belongs to the move the variation is an alternative to. A Chess960 game
+// (the tag Variant "Chess960") is read from its FEN tag, whose castling field may be X-FEN or Shredder-FEN, and
+// castles with O-O and O-O-O as any game does.
 //
 // Moves are read by the standard rule of board/notation.h: a pawn move named by its destination alone is the
 // advance on that file (d5 is never exd5), a promotion without its piece is the queen. The evaluation signs

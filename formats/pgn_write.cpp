@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <ctime>
 #include <iterator>
 #include <memory>
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/movegen.h"
 #include "formats/fen.h"
 #include "formats/pgn.h"
@@ -260,8 +262,12 @@ std::string pgn_text(Game* game) {
     const int ply = game->ply, length = game->length;
     if (length < ply) game->length = ply;
     while (game->ply > 0) game_take_back(game);
+    // A Chess960 game says so, and always gives its start: a tag read with it, or rights that only Chess960
+    // has.
+    const char* variant = game_tag(game, "Variant");
+    const bool chess960 = (variant && strcasecmp(variant, "Chess960") == 0) || chess960_rights(&game->board_stack[0]);
     std::string setup_fen;
-    if (!starts_from_initial_position(game)) {
+    if (chess960 || !starts_from_initial_position(game)) {
         char fen[128];
         position_text(game, fen);
         fen[std::strcspn(fen, "\n")] = 0;
@@ -316,6 +322,7 @@ std::string pgn_text(Game* game) {
     add_tag(out, "White", tag_or("White", game->white_name ? game->white_name : "?").c_str());
     add_tag(out, "Black", tag_or("Black", game->black_name ? game->black_name : "?").c_str());
     add_tag(out, "Result", result.c_str());
+    if (chess960) add_tag(out, "Variant", variant ? variant : "Chess960");
     if (!setup_fen.empty()) {
         add_tag(out, "SetUp", "1");
         add_tag(out, "FEN", setup_fen.c_str());
@@ -324,6 +331,7 @@ std::string pgn_text(Game* game) {
                                           "Black",  "Result", "SetUp", "FEN", PGN_STOP_TAG};
     for (int i = 0; i < game->tag_count; ++i) {
         const GameTag& tag = game->tags[i];
+        if (chess960 && std::strcmp(tag.name, "Variant") == 0) continue;
         // How the game ended speaks, as its result does, only for the line it was given with.
         if (!tag_holds && std::strcmp(tag.name, "Termination") == 0) continue;
         if (std::none_of(std::begin(WRITTEN), std::end(WRITTEN), [&tag](const char* n) { return std::strcmp(tag.name, n) == 0; }))

@@ -55,8 +55,8 @@ uint64_t count_legal_moves(const Board* b, Side side) {
     if (b->ep_square) count_listed(pawns, bit(b->ep_square));
     const CastleRight &short_right = castle_rights[castle_index(colour, false)],
                       &long_right = castle_rights[castle_index(colour, true)];
-    if (king == short_right.king_from && (b->unmoved & bit(king))) {
-        // Only the castling moves: the king's two-square steps, never a rook landing on those squares.
+    if (b->unmoved & bit(king)) {
+        // Only the castling moves, which all end on these two squares: a rook landing there is left out.
         list.count = 0;
         generate_masked(&list, b, pieces_of(b, colour, KING) | pieces_of(b, colour, ROOK),
                         bit(short_right.king_to) | bit(long_right.king_to), side, PROMOTE_ALL);

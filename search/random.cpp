@@ -1,5 +1,7 @@
 #include "search/random.h"
 
+#include <mutex>
+
 namespace {
 
 constexpr int N = 624;
@@ -8,6 +10,8 @@ constexpr uint32_t MATRIX_A = 0x9908b0dfu;
 constexpr uint32_t UPPER_MASK = 0x80000000u;
 constexpr uint32_t LOWER_MASK = 0x7fffffffu;
 
+// Searches on different Games may run at once (a game analysed by positions in parallel): one draws at a time.
+std::mutex state_mutex;
 uint32_t state[N];
 int state_index = N + 1;  // never seeded
 
@@ -19,16 +23,22 @@ void regenerate() {
     state_index = 0;
 }
 
-}  // namespace
-
-void random_seed(uint32_t seed) {
+void seed_state(uint32_t seed) {
     state[0] = seed;
     for (int i = 1; i < N; ++i) state[i] = 69069u * state[i - 1];
     state_index = N;
 }
 
+}  // namespace
+
+void random_seed(uint32_t seed) {
+    const std::lock_guard<std::mutex> lock(state_mutex);
+    seed_state(seed);
+}
+
 uint32_t random_next() {
-    if (state_index > N) random_seed(4357);
+    const std::lock_guard<std::mutex> lock(state_mutex);
+    if (state_index > N) seed_state(4357);
     if (state_index >= N) regenerate();
     uint32_t y = state[state_index++];
     y ^= y >> 11;

@@ -10,13 +10,19 @@ out before its "bestmove" arrives, on an illegal or missing move, and when the e
     python3 tools/uci_match.py --opponent "/usr/games/gnuchess -u" --elo 0 --games 40
     python3 tools/uci_match.py --vela-option UCI_LimitStrength=true --vela-option UCI_Elo=1400 --elo 1400
     python3 tools/uci_match.py --opponent build/vela-uci --elo 0 --vela-option Threads=4 --opponent-option Threads=1
+    python3 tools/uci_match.py --chess960 --games 20 --elo 1500
+
+With --chess960 every engine and the referee get UCI_Chess960, and each pair of games starts from another
+numbered Chess960 start (vela-cli fen --960 N gives it) instead of an opening.
 
 The opponent is a command line; the referee is always a stockfish (--referee). Several matches can run side by
 side: --first picks the game to start from, so that they play different openings.
 """
 
 import argparse
+import os
 import shlex
+import subprocess
 import sys
 import time
 
@@ -29,8 +35,9 @@ OPENINGS = [
 MAX_PLIES = 400  # a game this long is scored as a draw
 
 
-def play_game(vela, other, referee, opening, vela_white, base_ms, inc_ms):
-    """Plays one game; returns (result for White "1-0"/"0-1"/"1/2-1/2", reason, Vela's lowest clock in ms)."""
+def play_game(vela, other, referee, opening, vela_white, base_ms, inc_ms, origin="startpos"):
+    """Plays one game from the origin ("startpos" or "fen ...") and the opening's moves; returns (result for White
+    "1-0"/"0-1"/"1/2-1/2", reason, Vela's lowest clock in ms)."""
     moves = opening.split()
     clocks = [base_ms, base_ms]
     players = [vela, other] if vela_white else [other, vela]
@@ -40,7 +47,7 @@ def play_game(vela, other, referee, opening, vela_white, base_ms, inc_ms):
     seen = {}
     lowest = base_ms
     while True:
-        legal, fen, in_check = referee.judge(moves)
+        legal, fen, in_check = referee.judge(moves, origin)
         side = 0 if fen.split()[1] == "w" else 1
         if not legal:
             return ("0-1" if side == 0 else "1-0", "mate") if in_check else ("1/2-1/2", "stalemate"), lowest
@@ -57,7 +64,7 @@ def play_game(vela, other, referee, opening, vela_white, base_ms, inc_ms):
 
         mover = players[side]
         loss = "0-1" if side == 0 else "1-0"
-        mover.send("position startpos moves " + " ".join(moves))
+        mover.send("position " + origin + (" moves " + " ".join(moves) if moves else ""))
         mover.send("go wtime %d btime %d winc %d binc %d" % (clocks[0], clocks[1], inc_ms, inc_ms))
         start = time.monotonic()
         lines = mover.wait_for("bestmove", clocks[side] / 1000.0 + 2.0)
@@ -78,6 +85,12 @@ def play_game(vela, other, referee, opening, vela_white, base_ms, inc_ms):
         moves.append(move)
 
 
+def chess960_start(vela_uci, number):
+    """The FEN of a numbered Chess960 start, from the vela-cli beside the vela-uci."""
+    cli = os.path.join(os.path.dirname(vela_uci) or ".", "vela-cli")
+    return subprocess.run([cli, "fen", "--960", str(number)], capture_output=True, text=True, check=True).stdout.strip()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--vela", default="build/vela-uci")
@@ -93,11 +106,13 @@ def main():
                         help="a UCI option for Vela (may be repeated)")
     parser.add_argument("--opponent-option", action="append", default=[], metavar="NAME=VALUE",
                         help="a UCI option for the opponent, after the script's own (may be repeated)")
+    parser.add_argument("--chess960", action="store_true", help="games from numbered Chess960 starts")
     args = parser.parse_args()
+    chess960 = [("UCI_Chess960", "true")] if args.chess960 else []
 
     vela = Engine([args.vela], "Vela")
-    vela.handshake([("Hash", args.hash)] + [tuple(o.split("=", 1)) for o in args.vela_option])
-    other_options = [("Hash", args.hash)]
+    vela.handshake([("Hash", args.hash)] + chess960 + [tuple(o.split("=", 1)) for o in args.vela_option])
+    other_options = [("Hash", args.hash)] + chess960
     if "stockfish" in args.opponent:
         other_options += [("Threads", 1)]
     if args.elo:
@@ -105,16 +120,21 @@ def main():
     other_options += [tuple(o.split("=", 1)) for o in args.opponent_option]
     other = Engine(shlex.split(args.opponent), "opponent")
     other.handshake(other_options)
-    referee = Referee(args.referee)
+    referee = Referee(args.referee, chess960)
 
     score = {"win": 0, "draw": 0, "loss": 0}
     faults = 0
     lowest_clock = int(args.time * 1000)
     for n in range(args.first, args.first + args.games):
         opening = OPENINGS[(n // 2) % len(OPENINGS)]
+        start = "startpos"
+        if args.chess960:
+            # Starts spread over the numbering, the same one for both colours.
+            number = (n // 2 * 337) % 960
+            opening, start = "#%d" % number, "fen " + chess960_start(args.vela, number)
         vela_white = n % 2 == 0
-        (result, reason), lowest = play_game(vela, other, referee, opening, vela_white,
-                                             int(args.time * 1000), int(args.inc * 1000))
+        (result, reason), lowest = play_game(vela, other, referee, "" if args.chess960 else opening, vela_white,
+                                             int(args.time * 1000), int(args.inc * 1000), start)
         lowest_clock = min(lowest_clock, lowest)
         if result == "1/2-1/2":
             outcome = "draw"

@@ -77,13 +77,14 @@ class Engine:
 
 
 class Referee:
-    def __init__(self, program):
+    def __init__(self, program, options=()):
         self.engine = Engine([program], "referee")
-        self.engine.handshake([])
+        self.engine.handshake(list(options))
 
-    def judge(self, moves):
-        """(legal moves, FEN, side to move in check) of the position after the moves."""
-        self.engine.send("position startpos moves " + " ".join(moves) if moves else "position startpos")
+    def judge(self, moves, start="startpos"):
+        """(legal moves, FEN, side to move in check) of the position after the moves from the start ("startpos"
+        or "fen ...")."""
+        self.engine.send("position " + start + (" moves " + " ".join(moves) if moves else ""))
         self.engine.send("go perft 1")
         lines = self.engine.wait_for("Nodes searched:", 20) or []
         legal = {line.split(":")[0] for line in lines if ": " in line and not line.startswith("Nodes")}

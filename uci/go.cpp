@@ -334,7 +334,7 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
 
     SearchLimits limits;
     for (const std::string& text : go.searchmoves) {
-        const Move m = find_uci_move(&legal, text.c_str());
+        const Move m = find_uci_move(&legal, text.c_str(), chess960_text());
         if (!m) {
             send_info_string("searchmoves: \"" + text + "\" is not a legal move here; ignored");
         } else if (std::find(limits.root_moves.begin(), limits.root_moves.end(), m) == limits.root_moves.end()) {

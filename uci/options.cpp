@@ -83,6 +83,7 @@ void hash_changed(Session* s, const Options& before) {
 void clear_hash(Session* s, const Options&) { replace_table(s, s->game->tt_size, s->options.hash_mb); }
 void book_changed(Session* s, const Options&) { close_book(s); }
 void report_changed(Session* s, const Options&) { apply_report(s); }
+void chess960_changed(Session* s, const Options&) { set_chess960_text(s->options.chess960); }
 
 enum class OptionType { SPIN, BUTTON, CHECK, STRING };
 
@@ -120,6 +121,7 @@ const OptionRow OPTION_TABLE[] = {
     {.name = "UCI_LimitStrength", .type = OptionType::CHECK, .flag = &Options::limit_strength},
     {.name = "UCI_Elo", .type = OptionType::SPIN, .number = &Options::elo, .number_default = UCI_ELO_MAX,
      .low = UCI_ELO_MIN, .high = UCI_ELO_MAX},
+    {.name = "UCI_Chess960", .type = OptionType::CHECK, .flag = &Options::chess960, .changed = chess960_changed},
 };
 
 int highest(const OptionRow& row) { return row.highest ? row.highest() : row.high; }

@@ -28,6 +28,7 @@ struct Options {
     bool limit_strength;
     int elo;
     int threads;  // search threads, 1 to the processor count
+    bool chess960;  // castling written and read as the king taking its rook
 };
 
 // The identity lines, the option lines and "uciok".

@@ -15,9 +15,16 @@ void send(const std::string& line) {
 
 void send_info_string(const std::string& text) { send("info string " + text); }
 
+namespace {
+bool king_takes_rook = false;
+}  // namespace
+
+void set_chess960_text(bool on) { king_takes_rook = on; }
+bool chess960_text() { return king_takes_rook; }
+
 std::string uci_text(Move move) {
     char text[8];
-    return move_to_uci(move, text);
+    return move_to_uci(move, text, king_takes_rook);
 }
 
 std::string score_text(int score) {

@@ -14,6 +14,10 @@
 void send(const std::string& line);
 void send_info_string(const std::string& text);
 
+// Castling as the king taking its own rook while UCI_Chess960 is on (board/uci_text.h); each session starts
+// with it off.
+void set_chess960_text(bool on);
+bool chess960_text();
 std::string uci_text(Move move);
 // Centipawns ("cp 25"), or mate in moves ("mate 3"; negative when the side to move is being mated).
 std::string score_text(int score);

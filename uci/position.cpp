@@ -69,7 +69,7 @@ void cmd_position(Session* s, const std::vector<std::string>& words) {
             if (trial->ply >= TRIM_AT_PLIES) game_copy_line(trial, trial, trial->ply - FIFTY_RULE_PLIES);
             MoveList list;
             generate_moves(&list, trial->board, trial->side);
-            const Move m = find_uci_move(&list, words[i].c_str());
+            const Move m = find_uci_move(&list, words[i].c_str(), chess960_text());
             if (!m || !game_play_move(trial, m)) {
                 refuse(s, "illegal move \"" + words[i] + "\" in position");
                 return;

@@ -107,6 +107,7 @@ void watch_input(Session* s) {
 
 int uci_session() {
     Session s;
+    set_chess960_text(s.options.chess960);
     random_seed(uint32_t(std::time(nullptr)));
     s.game = game_alloc();
     if (s.game) s.game->tt_size = uci_hash_slots(s.options.hash_mb);

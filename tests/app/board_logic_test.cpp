@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -161,6 +162,51 @@ TEST(EditedPosition, CastlingRightsAreDerivedFromTheHomeSquares) {
     EXPECT_EQ(palette_cell(editor_palette_at(v, 444, 16 + 6 * 400 / 13 + 5)), 6 + 5);
     EXPECT_EQ(editor_palette_at(v, 444, 410), EDITOR_ERASER);
     EXPECT_EQ(editor_palette_at(v, 400, 20), -1);
+}
+
+// Chess960 rights in the editor: the homes of the game it was opened on, or a start array on the home rank;
+// what it writes reads back as the same position text.
+TEST(EditedPosition, Chess960RightsAreDerived) {
+    struct Case {
+        const char* placement;
+        uint64_t homes;
+        const char* castling;
+    };
+    constexpr uint64_t B1 = 1ULL << 1, E1 = 1ULL << 4, F1 = 1ULL << 5, G1 = 1ULL << 6, H1 = 1ULL << 7;
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 0, "KQkq"},
+        {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR", 0, "KQkq"},
+        {"rkrnnqbb/pppppppp/8/8/8/8/PPPPPPPP/RKRNNQBB", 0, "KQkq"},
+        // Both white bishops on dark squares: no start array, and its king is off the e-file.
+        {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BQBNNRKR", 0, "kq"},
+        // The homes of a Chess960 game: a king between two rooks, an inner rook, a king that has moved.
+        {"4k3/8/8/8/8/8/8/5RKR", F1 | G1 | H1, "KQ"},
+        {"4k3/8/8/8/8/8/8/RR2K3", B1 | E1, "B"},
+        {"4k3/8/8/8/8/8/8/RR2K3", 0, "Q"},
+        {"4k3/8/8/8/8/8/8/R1K3R1", B1 | 1ULL, "-"},
+        {"4k3/8/8/8/8/8/8/4K1RR", E1 | G1, "G"},
+    };
+    for (const Case& c : cases) {
+        EditedPosition p{};
+        for (int& cell : p.cells) cell = -1;
+        int square = 56;
+        for (const char* q = c.placement; *q; ++q) {
+            if (*q == '/') square -= 16;
+            else if (*q >= '1' && *q <= '8') square += *q - '0';
+            else {
+                const char* letters = "PNBRQKpnbrqk";
+                p.cells[square++] = int(std::strchr(letters, *q) - letters);
+            }
+        }
+        p.castle_homes = c.homes;
+        const std::string text = edited_position_text(p);
+        EXPECT_EQ(text, std::string(c.placement) + " w " + c.castling + " - 0 1");
+        const char* reason = nullptr;
+        Game* game = load_position_text(text.c_str(), &reason);
+        ASSERT_NE(game, nullptr) << text << ": " << reason;
+        EXPECT_EQ(std::string(position_text(game)), text + "\n");
+        game_free(game);
+    }
 }
 
 // The editor puts any piece on any square; what it accepts goes through the position reader, which refuses

@@ -1386,6 +1386,41 @@ t_editor() {
     expect_exit_zero
 }
 
+# Chess960: a number that names no start changes nothing; start 96 by its digits, two moves, the editor keeps
+# the rights of the game it was opened on, and the king put onto its rook castles where it stands. Both games
+# are archived as Chess960 games with their starts.
+t_chess960() {
+    local start=bbqnrnkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNRNKR moved=bbqnr1kr/pppppppp/4n3/8/8/4N3/PPPPPPPP/BBQNR1KR
+    start_vela
+    keys 9 7 5
+    wait_until "the number typed" output_has '^Chess960 start position 975: CTRL\+DELETE starts it$'
+    keys ctrl+Delete
+    wait_until "the refusal" output_has '^There is no Chess960 start position 975: they are numbered 0 to 959$'
+    expect_board rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR "the game kept after a number that names no start"
+    keys 9 6 ctrl+Delete
+    wait_until "the new game" output_has "^A new Chess960 game from start position 96: $start w KQkq - 0 1\$"
+    expect_board "$start" "start position 96"
+    move f1 e3 Black
+    move f8 e6 White
+    keys x
+    wait_until "the editor" title_is "$B" "Vela [ Editing: White to play ]"
+    keys Return
+    wait_until "the edited position accepted" output_has "^A new game from the edited position: $moved w KQkq - 0 1\$"
+    click g1 h1
+    wait_until "the castling" title_matches "$B" '^Vela \[ Black to play '
+    expect_board bbqnr1kr/pppppppp/4n3/8/8/4N3/PPPPPPPP/BBQNRRK1 "the king castled where it stands"
+    shot "$B" castled
+    keys Escape
+    expect_exit_zero
+    local games=$XDG_DATA_HOME/vela/games.pgn
+    [ "$(grep -c '^\[Variant "Chess960"\]$' "$games")" -eq 2 ] || fail "games.pgn: $(tr '\n' '|' < "$games")"
+    grep -qxF "[FEN \"$start w KQkq - 0 1\"]" "$games" || fail "no start 96 in games.pgn"
+    grep -qxF "[FEN \"$moved w KQkq - 0 1\"]" "$games" || fail "no edited start in games.pgn"
+    [ "$(grep -cx '\[Date "[0-9]\{4\}\.[0-9][0-9]\.[0-9][0-9]"\]' "$games")" -eq 2 ] || fail "undated games"
+    grep -qx '1\. Nfe3 Nfe6 \*' "$games" || fail "the first game's moves: $(tr '\n' '|' < "$games")"
+    grep -qx '1\. O-O \*' "$games" || fail "the castling: $(tr '\n' '|' < "$games")"
+}
+
 current_files() { (cd "$XDG_DATA_HOME/vela" && ls current*.pgn 2> /dev/null | tr '\n' ' '); }
 # Games are kept in games.pgn: after DELETE, after ESC, after the program is killed (from its current file at the
 # next start), and R opens the archive at its last game. A folder that cannot be made stops nothing.

@@ -251,6 +251,9 @@ const TextCase text_cases[] = {
     {BLACK_ROOKS, "a8a5", "R8a5", "Ra8-a5"},
     {BLACK_ROOKS, "a8d8", "Rad8", "Ra8-d8"},
     {BLACK_ROOKS, "a1a5", "R1a5", "Ra1-a5"},
+    // A Chess960 castling that takes the king where a plain king move goes is no rival of that move.
+    {"4k3/8/8/8/8/8/8/RK6 w A - 0 1", "b1c1", "Kc1", "Kb1-c1"},
+    {"rk5r/8/8/8/8/8/8/RK5R b AHah - 0 1", "b8c8", "Kc8", "Kb8-c8"},
 };
 
 TEST(MoveText, ShortAndLongForms) {
@@ -279,6 +282,9 @@ constexpr const char* CROWDED[] = {
     "k7/8/8/8/8/8/1p1p1p2/R1R1R2K b - - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "r3k2r/1P4P1/8/2N1N3/3pP3/8/6p1/R3K2R b KQkq e3 0 1",
+    // Chess960: castlings that share their king's squares with plain king moves, a king that stays put.
+    "rk5r/8/8/8/8/8/8/RK5R w AHah - 0 1",
+    "1r4kr/8/8/8/8/8/8/1R3RK1 b Bh - 0 1",
 };
 
 // Whatever the writers give for a legal move (the short and long forms, and the PGN export's text, which
@@ -326,6 +332,43 @@ TEST(FindMove, FirstMoveWithTheSquares) {
     EXPECT_EQ(move_promotion(list.moves[index]), QUEEN);
     EXPECT_EQ(find_move(&list, 51, 60), -1);
     EXPECT_EQ(find_move(nullptr, 51, 59), -1);
+}
+
+// Two squares as a player gives them: standard positions as find_move has it; with rights only Chess960 has, a
+// king put onto its own rook castles, and a step that a plain king move and a castling share is the plain move.
+TEST(FindMove, ThePlayersMoveByItsSquares) {
+    struct Case {
+        const char* fen;
+        const char* from;
+        const char* to;
+        const char* san;  // empty: no move
+    };
+    const Case cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1", "g1", "O-O"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1", "h1", ""},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8", "c8", "O-O-O"},
+        {"4k3/8/8/8/8/8/8/5K1R w H - 0 1", "f1", "g1", "Kg1"},
+        {"4k3/8/8/8/8/8/8/5K1R w H - 0 1", "f1", "h1", "O-O"},
+        {"4k3/8/8/8/8/8/8/6KR w H - 0 1", "g1", "h1", "O-O"},
+        {"4k3/8/8/8/8/8/8/RK6 w A - 0 1", "b1", "a1", "O-O-O"},
+        {"4k3/8/8/8/8/8/8/RK6 w A - 0 1", "b1", "c1", "Kc1"},
+        {"4k3/8/8/8/8/8/8/1R2K2R w BH - 0 1", "e1", "c1", "O-O-O"},
+        {"4k3/8/8/8/8/8/8/1R2K2R w BH - 0 1", "e1", "b1", "O-O-O"},
+        {"4k3/8/8/8/8/8/8/1R2K2R w BH - 0 1", "e1", "h1", "O-O"},
+        {"4k3/8/8/8/8/8/8/1R2K2R w BH - 0 1", "b1", "e1", ""},
+        {"rk5r/8/8/8/8/8/8/RK5R b AHah - 0 1", "b8", "h8", "O-O"},
+    };
+    auto square = [](const char* name) { return Square((name[0] - 'a') + 8 * (name[1] - '1')); };
+    for (const Case& c : cases) {
+        GamePtr game = owned_game_at(c.fen);
+        ASSERT_TRUE(game) << c.fen;
+        MoveList list;
+        generate_moves(&list, game->board, game->side);
+        const int index = find_player_move(game->board, &list, square(c.from), square(c.to));
+        EXPECT_EQ(index < 0 ? std::string() : std::string(move_to_san(list.moves[index], &list)), c.san)
+            << c.fen << " " << c.from << c.to;
+    }
+    EXPECT_EQ(find_player_move(nullptr, nullptr, 4, 6), -1);
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ struct PerftFile {
     std::vector<std::string> refused;  // "line N: text"
 };
 
-PerftFile read_perft_file() {
+PerftFile read_perft_file(const std::string& path) {
     PerftFile file;
-    std::ifstream in(VELA_TEST_DATA "/perft.epd");
+    std::ifstream in(path);
     file.opened = bool(in);
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
@@ -63,22 +63,29 @@ PerftFile read_perft_file() {
     return file;
 }
 
-TEST(Perft, CountsOfTheReferencePositions) {
-    const PerftFile file = read_perft_file();
-    ASSERT_TRUE(file.opened) << VELA_TEST_DATA "/perft.epd";
-    for (const std::string& refused : file.refused) ADD_FAILURE() << "perft.epd, no row: " << refused;
+void expect_counts_of(const std::string& name) {
+    const PerftFile file = read_perft_file(VELA_TEST_DATA "/" + name);
+    ASSERT_TRUE(file.opened) << VELA_TEST_DATA "/" << name;
+    for (const std::string& refused : file.refused) ADD_FAILURE() << name << ", no row: " << refused;
     int checked = 0;
     for (const PerftRow& row : file.rows) {
         GamePtr game = owned_game_at(row.fen.c_str());
         if (!game) continue;
         for (auto [depth, expected] : row.counts)
-            EXPECT_EQ(perft(game.get(), depth), expected) << "line " << row.line << ": " << row.fen << " depth " << depth;
+            EXPECT_EQ(perft(game.get(), depth), expected)
+                << name << " line " << row.line << ": " << row.fen << " depth " << depth;
         ++checked;
     }
     // Every row of the file was read and counted, however many the file holds.
     EXPECT_GT(file.lines, 0);
     EXPECT_EQ(checked, file.lines);
 }
+
+TEST(Perft, CountsOfTheReferencePositions) { expect_counts_of("perft.epd"); }
+
+// Chess960 starts by number and middle-game positions whose kings and rooks stand on the castling squares,
+// counted by another engine (tools/chess960_perft.sh 0 writes the table).
+TEST(Perft, CountsOfChess960Positions) { expect_counts_of("perft960.epd"); }
 
 // Walks every path to the given depth, checking each new Board from scratch, the quick legality test and the
 // leaf count against the full attack test, and that unmaking restores the Game.
@@ -127,6 +134,12 @@ TEST(Perft, EveryMadeBoardIsConsistent) {
         "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
         "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
         "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1",
+        // Chess960: kings on their castling targets, a king and rook that trade squares, a shielding rook.
+        "r5kr/8/8/8/8/8/8/R5KR w KQkq - 0 1",
+        "1k6/8/8/8/8/8/8/5KRR w G - 0 1",
+        "4k3/8/8/8/8/8/8/r1RK4 w C - 0 1",
+        "1rk1r3/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/1RK1R3 b BEbe - 0 1",
+        "rk5r/8/8/8/8/8/8/RK5R w AHah - 0 1",
     };
     for (const char* fen : fens) {
         Game* game = game_at(fen);

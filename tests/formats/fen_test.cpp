@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <future>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +52,62 @@ TEST(Fen, ReadBack) {
     for (const auto& c : cases) EXPECT_EQ(text_of(c.in), c.out) << c.in;
 }
 
+// Chess960 castling fields: file letters (Shredder-FEN) and KQkq for the outermost rooks (X-FEN) read alike and
+// are written as X-FEN, KQkq for an outermost rook and the file for an inner one; a letter whose king or rook is
+// not at home gives no right, and a side holds one right at most.
+TEST(Fen, Chess960CastlingFields) {
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1", "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1\n"},
+        {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1", "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1\n"},
+        {"rk5r/8/8/8/8/8/8/RK5R w AHah - 0 1", "rk5r/8/8/8/8/8/8/RK5R w KQkq - 0 1\n"},
+        {"rk5r/8/8/8/8/8/8/RK5R b Hq - 0 1", "rk5r/8/8/8/8/8/8/RK5R b Kq - 0 1\n"},
+        // Inner rooks: the king-side rook on g1 beside one on h1, the queen-side one on f1 beside b1.
+        {"1k6/8/8/8/8/8/8/5KRR w G - 0 1", "1k6/8/8/8/8/8/8/5KRR w G - 0 1\n"},
+        {"r5kr/8/8/8/8/8/8/1R3RK1 w Fkq - 0 1", "r5kr/8/8/8/8/8/8/1R3RK1 w Fkq - 0 1\n"},
+        {"r5kr/8/8/8/8/8/8/1R3RK1 w Bkq - 0 1", "r5kr/8/8/8/8/8/8/1R3RK1 w Qkq - 0 1\n"},
+        // A king on e1 with a Chess960 rook: Q names the outermost rook when a1 holds none.
+        {"4k3/8/8/8/8/8/8/1R2K2R w KQ - 0 1", "4k3/8/8/8/8/8/8/1R2K2R w KQ - 0 1\n"},
+        {"4k3/8/8/8/8/8/8/1R2K1R1 w KQ - 0 1", "4k3/8/8/8/8/8/8/1R2K1R1 w KQ - 0 1\n"},
+        // Letters that name no rook of that colour at home, or the king's own file: no right.
+        {"4k3/8/8/8/8/8/8/1R2K2R w ACDEah - 0 1", "4k3/8/8/8/8/8/8/1R2K2R w - - 0 1\n"},
+        // Two rights named on one side: the last stands.
+        {"4k3/8/8/8/8/8/8/RR2K3 w AB - 0 1", "4k3/8/8/8/8/8/8/RR2K3 w B - 0 1\n"},
+        {"4k3/8/8/8/8/8/8/RR2K3 w BA - 0 1", "4k3/8/8/8/8/8/8/RR2K3 w Q - 0 1\n"},
+        {"4k3/8/8/8/8/8/8/4K1RR w GK - 0 1", "4k3/8/8/8/8/8/8/4K1RR w K - 0 1\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text_of(c.in), c.out) << c.in;
+    // The right passed from g1 to h1 leaves none behind: once the h1 rook moves, there is no king-side right.
+    Game* game = game_at("4k3/8/8/8/8/8/8/4K1RR w GK - 0 1");
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(play_line(game, "h1h2 e8d8"));
+    EXPECT_EQ(std::string(position_text(game)), "3k4/8/8/8/8/8/7R/4K1R1 w - - 2 2\n");
+    game_free(game);
+    EXPECT_EQ(text_of("4k3/8/8/8/8/8/8/4K3 w KX - 0 1"), "refused");
+}
+
+// The numbered starts: the two ends of the numbering, the standard array at 518, and every number a different
+// legal start (bishops on both colours, the king between its rooks) that reads back unchanged.
+TEST(Fen, Chess960StartPositions) {
+    EXPECT_EQ(chess960_position(0), "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1");
+    EXPECT_EQ(chess960_position(518), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(chess960_position(959), "rkrnnqbb/pppppppp/8/8/8/8/PPPPPPPP/RKRNNQBB w KQkq - 0 1");
+    EXPECT_EQ(chess960_position(-1), "");
+    EXPECT_EQ(chess960_position(960), "");
+    std::set<std::string> seen;
+    for (int n = 0; n < 960; ++n) {
+        const std::string fen = chess960_position(n);
+        const std::string rank = fen.substr(fen.rfind('/') + 1, 8);
+        const size_t king = rank.find('K'), rook = rank.find('R'), last_rook = rank.rfind('R');
+        const size_t bishop = rank.find('B'), last_bishop = rank.rfind('B');
+        EXPECT_TRUE(rook < king && king < last_rook) << n << " " << rank;
+        EXPECT_NE(bishop % 2, last_bishop % 2) << n << " " << rank;
+        EXPECT_EQ(text_of(fen.c_str()), fen + "\n") << n;
+        seen.insert(rank);
+    }
+    EXPECT_EQ(seen.size(), 960u);
+}
+
 TEST(Fen, RefusesPositionsTheEngineCannotPlay) {
     struct Case { const char* fen; const char* reason; };
     const Case cases[] = {
@@ -79,8 +136,8 @@ TEST(Fen, RefusesPositionsTheEngineCannotPlay) {
         {"4k3/8/8/8/8/8/8/4K3 x - - 0 1", "the side to move is neither w nor b"},
         {"4k3/8/8/8/8/8/8/4K3 white - - 0 1", "the side to move is neither w nor b"},
         {"4k3/8/8/8/8/8/8/4K3 w", "the castling field is missing"},
-        {"4k3/8/8/8/8/8/8/4K3 w KQx - 0 1", "the castling field is neither - nor some of K, Q, k and q"},
-        {"4k3/8/8/8/8/8/8/4K3 w -- - 0 1", "the castling field is neither - nor some of K, Q, k and q"},
+        {"4k3/8/8/8/8/8/8/4K3 w KQx - 0 1", "the castling field is neither - nor some of K, Q, k, q and the files A to H, a to h"},
+        {"4k3/8/8/8/8/8/8/4K3 w -- - 0 1", "the castling field is neither - nor some of K, Q, k, q and the files A to H, a to h"},
         {"4k3/8/8/8/8/8/8/4K3 w -", "the en-passant field is missing"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - z9 0 1", "the en-passant field is neither - nor a square"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6x 0 1", "the en-passant field is neither - nor a square"},

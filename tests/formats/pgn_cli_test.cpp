@@ -3,45 +3,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "formats/cli_run.h"
+
 namespace {
-
-std::string build_program(const char* name) {
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
-}
-
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-// Runs vela-cli with the arguments (each quoted by the caller where needed), after the shell text `before`
-// (a pipe into its standard input); a run that does not end within a minute is ended.
-CliRun run_cli(const std::string& args, const std::string& before = "") {
-    const std::string err_path = testing::TempDir() + "vela_cli_err_" + std::to_string(getpid());
-    const std::string command = before + "timeout 60 " + build_program("vela-cli") + " " + args + " 2> " + err_path;
-    CliRun run{};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(err_path);
-    std::stringstream text;
-    text << err.rdbuf();
-    run.err = text.str();
-    std::remove(err_path.c_str());
-    return run;
-}
 
 class PgnCommand : public testing::Test {
 protected:

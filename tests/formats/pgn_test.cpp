@@ -103,6 +103,8 @@ const ReadCase read_cases[] = {
      "a8Q gxh1Q Kd2 Kd7", "line 3: 3. h8=Q is not a legal move"},
     {"promotion_letters", "[FEN \"1n2k3/PPP5/8/8/8/8/6p1/4K2N w - - 0 1\"]\n\n1. a8Q gxh1q+ 2. Kd2 Kd7 3. cxb8r\n",
      "a8Q gxh1Q Kd2 Kd7 cxb8R"},
+    {"coordinate_promotions", "[FEN \"1n2k3/PPP5/8/8/8/8/6p1/4K2N w - - 0 1\"]\n\n1. a7a8n g2h1r 2. e1d2 e8d7 3. c7b8b\n",
+     "a8N gxh1R Kd2 Kd7 cxb8B"},
     {"fen_black_to_move", "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n\n40... Kd7 41. e4 Ke6 41. ... x\n",
      "Kd7 e4 Ke6", "line 4: 42. x is not a legal move"},
     // Standard text only: a pawn move to a square is the advance on its file, a promotion without its piece

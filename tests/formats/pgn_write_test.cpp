@@ -177,6 +177,41 @@ TEST(PgnWrite, ReadWrittenAndReadAgain) {
     }
 }
 
+// A Chess960 game: the Variant tag after Result, its start always as SetUp and FEN (the standard array too),
+// castling as O-O and O-O-O from any king and rook start. Read, written and read again, the same text.
+TEST(PgnWrite, Chess960GamesKeepTheirVariantAndStart) {
+    struct Case {
+        const char* text;
+        const char* written;  // the text written from Result on
+    };
+    const Case cases[] = {
+        {"[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
+         "[Result \"*\"]\n[Variant \"Chess960\"]\n[SetUp \"1\"]\n"
+         "[FEN \"1rk1r3/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/1RK1R3 b BEbe - 0 1\"]\n\n1... O-O 2. O-O-O Kh8 3. Kb1 *\n",
+         "[Result \"*\"]\n[Variant \"Chess960\"]\n[SetUp \"1\"]\n"
+         "[FEN \"1rk1r3/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/1RK1R3 b KQkq - 0 1\"]\n\n1... O-O 2. O-O-O Kh8 3. Kb1 *\n"},
+        // The standard array as a Chess960 start, the tags in another order.
+        {"[Variant \"Chess960\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 Nf6 3. Bc4 Bc5 4. O-O O-O *\n",
+         "[Result \"*\"]\n[Variant \"Chess960\"]\n[SetUp \"1\"]\n"
+         "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n\n1. e4 e5 2. Nf3 Nf6 3. Bc4 Bc5 4. O-O O-O *\n"},
+        // Without the tag, rights only Chess960 has bring it: king and rook trade squares, a king on its target.
+        {"[FEN \"r5kr/8/8/8/8/8/8/1R3RK1 w Fkq - 0 1\"]\n\n1. O-O-O O-O 2. Kc2 Kh8 *\n",
+         "[Result \"*\"]\n[Variant \"Chess960\"]\n[SetUp \"1\"]\n[FEN \"r5kr/8/8/8/8/8/8/1R3RK1 w Fkq - 0 1\"]\n\n"
+         "1. O-O-O O-O 2. Kc2 Kh8 *\n"},
+    };
+    for (const Case& c : cases) {
+        const PgnImport first = import_pgn_text(c.text, std::strlen(c.text));
+        ASSERT_TRUE(first.game && first.reason.empty()) << c.text << first.reason;
+        const std::string written = pgn_text(first.game);
+        EXPECT_EQ(written.substr(written.find("[Result ")), c.written);
+        const PgnImport again = import_pgn_text(written.data(), written.size());
+        ASSERT_TRUE(again.game && again.reason.empty()) << written << again.reason;
+        EXPECT_EQ(pgn_text(again.game), written);
+        game_free(first.game);
+        game_free(again.game);
+    }
+}
+
 TEST(PgnWrite, TagOrderAndResult) {
     const std::string text = "[Annotator \"D\"]\n[Black \"B\"]\n[White \"A\"]\n[Result \"0-1\"]\n[SetUp \"1\"]\n"
                              "[FEN \"6k1/1p3ppp/8/8/8/8/5PPP/R5K1 b - - 0 1\"]\n[PlyCount \"3\"]\n\n1... b6 2. h3 b5 0-1\n";

@@ -37,6 +37,7 @@ TEST(UciSession, HandshakeInOrderThenReady) {
         "option name Threads type spin default 1 min 1 max " + std::to_string(processor_count()),
         "option name UCI_LimitStrength type check default false",
         "option name UCI_Elo type spin default 2200 min 1000 max 2200",
+        "option name UCI_Chess960 type check default false",
         "uciok",
     };
     Engine engine;
@@ -252,6 +253,43 @@ TEST(UciSession, AcceptedOptionsSayNothing) {
     engine.send("position startpos moves e2e4");
     engine.send("go depth 4");
     EXPECT_TRUE(legal_after(START_FEN, {"e2e4"}).count(bestmove_of(engine.read_until("bestmove"))));
+}
+
+// With UCI_Chess960 a castling is read and written as the king taking its own rook, in the moves of a position
+// as in searchmoves and bestmove; without it as the king's two-square step. Each search may play only the
+// castling named, and a later step's move exists only where the castlings before it took king and rook.
+TEST(UciSession, Chess960CastlingIsTheKingTakingItsRook) {
+    constexpr const char* STANDARD = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+    constexpr const char* INNER = "1r2k1r1/pp4pp/8/8/8/8/PP4PP/1R2K1R1 w GBgb - 0 1";
+    struct Step {
+        bool chess960;
+        std::string position;
+        const char* searched;  // the only move searchmoves allows, so the best move
+    };
+    const Step steps[] = {
+        {false, std::string("fen ") + STANDARD, "e1g1"},
+        {true, std::string("fen ") + STANDARD, "e1h1"},
+        {true, std::string("fen ") + STANDARD + " moves e1a1", "e8h8"},
+        {true, std::string("fen ") + STANDARD + " moves e1a1 e8h8", "c1b1"},  // the king went to c1
+        {true, std::string("fen ") + INNER, "e1g1"},  // the king takes the rook on its own target square
+        {true, std::string("fen ") + INNER + " moves e1b1", "e8g8"},
+        {true, std::string("fen ") + INNER + " moves e1b1 e8g8 d1d8", "f8d8"},  // the rook went to f8
+        {false, std::string("fen ") + STANDARD + " moves e1c1", "e8g8"},
+    };
+    Engine engine;
+    for (const Step& step : steps) {
+        engine.send(std::string("setoption name UCI_Chess960 value ") + (step.chess960 ? "true" : "false"));
+        engine.send("position " + step.position);
+        engine.send(std::string("go depth 2 searchmoves ") + step.searched);
+        EXPECT_EQ(bestmove_of(engine.read_until("bestmove")), step.searched) << step.position;
+    }
+    // With the option off, the king taking its rook is no move.
+    engine.send("setoption name UCI_Chess960 value false");
+    engine.send(std::string("position fen ") + STANDARD + " moves e1h1");
+    EXPECT_EQ(engine.read_until("info").back(),
+              std::string("info string illegal move \"e1h1\" in position; no position until the next valid one"));
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
 }
 
 // A run of games and positions through vela-cli: each answer belongs to the position just given.
