@@ -1675,6 +1675,33 @@ t_grown_board() {
     expect_exit_zero
 }
 
+# F5 opens a game of an upper-case extension; the next F5 opens in that folder (a bare name typed into its
+# location field is found there), and the settings keep the folder.
+t_dialog_folder() {
+    mkdir -p "$work/club games"
+    printf '[Event "caps"]\n\n1. d4 d5 *\n' > "$work/club games/CLUB.PGN"
+    printf '[Event "second"]\n\n1. c4 e5 *\n' > "$work/club games/SECOND.PGN"
+    start_vela
+    keys F5
+    choose_in_dialog "Open EPD/FEN/PGN file" "$work/club games/CLUB.PGN"
+    expect_board rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR "the game of CLUB.PGN"
+    wait_until "the folder kept" grep -qxF "last_folder=$work/club games" "$XDG_CONFIG_HOME/vela/settings.ini"
+    keys F5
+    wait_until "the dialog again" has_window '^Open EPD/FEN/PGN file$'
+    local d
+    d=$(window '^Open EPD/FEN/PGN file$')
+    focus "$d"
+    xdotool key ctrl+l
+    sleep 0.3
+    xdotool type --delay 10 SECOND.PGN
+    sleep 0.3
+    xdotool key Return
+    wait_until "the dialog to close" no_window '^Open EPD/FEN/PGN file$'
+    expect_board rnbqkbnr/pppp1ppp/8/4p3/2P5/8/PP1PPPPP/RNBQKBNR "the game of SECOND.PGN, by its bare name"
+    keys Escape
+    expect_exit_zero
+}
+
 # "." and ",": the second piece set, drawn from another font, and back to the first.
 t_piece_sets() {
     start_vela
