@@ -323,16 +323,17 @@ bool engine_play_event(const ALLEGRO_EVENT& event) {
         finish(app.play.task == EngineTask::MOVE);
         return true;
     }
-    if (new_engine_lines()) return true;
+    // New lines and a new best move come with the same iteration, often in one event: both are taken.
+    bool changed = new_engine_lines();
     if (app.play.task == EngineTask::ANALYSIS) {
         const Move best = engine_best_so_far();
         if (best && best != app.play.mark) {
             app.play.mark = best;
             app.play.mark_is_hint = false;
-            return true;
+            changed = true;
         }
     }
-    return false;
+    return changed;
 }
 
 bool engine_play_tick() {
