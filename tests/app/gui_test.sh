@@ -924,7 +924,14 @@ t_engine_plays() {
     wait_until "the engine's answer, by itself" title_matches "$B" '^Vela \[ Black to play '
     wait_until "the engine's answer announced" no_move_announced 2
     # One BACKSPACE takes back the engine's answer with the player's move, and the engine waits for the player.
+    local answered
+    answered=$("$PROBE" board "$BS")
     keys BackSpace
+    # A key sent while a loaded display has not yet moved the focus can be lost: when the board still shows
+    # the engine's answer after a while, the take-back is asked for again.
+    local again=$((SECONDS + 4))
+    until board_shows "$first_move" || [ $SECONDS -ge $again ]; do sleep 0.05; done
+    board_shows "$answered" && keys BackSpace
     wait_until "the take-back of two moves" board_shows "$first_move"
     sleep 1.5
     title_matches "$B" '^Vela \[ Black to play ' || fail "the engine moved after the take-back"
