@@ -4,7 +4,10 @@
 
 App app;
 
-void regenerate_legal_moves() { generate_moves(&app.legal_moves, app.game->board, app.game->side); }
+void regenerate_legal_moves() {
+    const Game* g = shown_game();
+    generate_moves(&app.legal_moves, g->board, g->side);
+}
 
 // The icons belong to the board display's context, which must be current while Allegro reads them.
 void set_side_icon() {

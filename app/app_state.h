@@ -24,6 +24,7 @@
 #include "app/game_end.h"
 #include "app/output_lines.h"
 #include "app/settings.h"
+#include "app/tree_state.h"
 #include "app/window_layout.h"
 #include "board/movegen.h"
 
@@ -176,24 +177,8 @@ struct IterationsState {
     bool draw_due = false;
 };
 
-// The moves of the whole line in short algebraic notation with their check signs, and how the line ends,
-// made again whenever the line changes.
-struct RecordTexts {
-    uint64_t line = 0;
-    std::vector<std::string> moves;
-    GameEnd end = GameEnd::NONE;
-    int end_side = 0;  // the side to move at the end of the line
-};
-
-// How far the list is scrolled back from where the shown move puts it, in rows; forgotten at every move.
-struct RecordScroll {
-    int rows = 0;
-    int ply = -1, length = -1;
-};
-// What the game record keeps for its own drawing (record_window.h).
+// What the game record keeps for its own drawing (record_window.h); its list keeps its own (tree_state.h).
 struct RecordCache {
-    RecordTexts texts;
-    RecordScroll scroll;
     int panel_rows = 0;  // the status rows under the list, as last drawn
 };
 
@@ -236,6 +221,7 @@ struct App {
     InspectorCache inspector;
     IterationsState iterations;
     RecordCache record;
+    TreeViewState tree;
 
     // The settings: those the rest of the state does not hold (the last folder, the book, the player's name)
     // are kept here, the rest is copied in from the state after every event; main.cpp writes the file whole
@@ -262,6 +248,8 @@ void after_move();
 ALLEGRO_DISPLAY* create_display_at(Point p, int w, int h);
 // Replaces the piece images and side icons with set n of the figurine sheet; nothing without a sheet.
 void cut_figurine_set(int n);
+// The position the board shows and takes moves on: a variation's (tree_state.h), or the shown Game's own.
+inline Game* shown_game() { return app.tree.shown.path.empty() ? app.game : app.tree.shown.line; }
 // The board window's geometry as it is now drawn.
 inline BoardView current_board_view() { return board_view(app.view.board_size, app.view.flipped); }
 

@@ -6,19 +6,21 @@
 #include "app/output_sink.h"
 #include "app/position_editor.h"
 #include "app/promotion_chooser.h"
-#include "app/record_window.h"
+#include "app/record_tree_view.h"
+#include "app/tree_commands.h"
 #include "board/notation.h"
 #include "game/game.h"
 
 namespace {
 
 bool holds_mover(int square) {
-    return square >= 0 && (app.game->board->by_colour[side_colour(app.game)] & square_bit[square]) != 0;
+    const Game* g = shown_game();
+    return square >= 0 && (g->board->by_colour[side_colour(g)] & square_bit[square]) != 0;
 }
 
 bool is_legal(Move move) {
     MoveList legal;
-    game_legal_moves(app.game, &legal);
+    game_legal_moves(shown_game(), &legal);
     for (int i = 0; i < legal.count; ++i)
         if (legal.moves[i] == move) return true;
     return false;
@@ -52,8 +54,11 @@ int board_square_at(int x, int y) { return view_square_at(current_board_view(), 
 
 // The engine's pieces are the engine's: while it plays the side to move or thinks about its move, a click or a
 // drag on the board is answered with a line saying so.
+// A variation's moves are the player's own study, whoever plays the game.
+bool engine_has_the_board() { return app.tree.shown.path.empty() && engine_owns_side_to_move(); }
+
 bool engine_has_the_move() {
-    if (!engine_owns_side_to_move()) return false;
+    if (!engine_has_the_board()) return false;
     say(side_colour(app.game) ? "It is Vela's move: it plays Black" : "It is Vela's move: it plays White");
     return true;
 }
@@ -75,9 +80,9 @@ void choose_square() {
 
 bool board_mouse_down(int x, int y, int button) {
     const ViewState& view = app.view;
-    if (button != 1 || view.help_shown || view.chooser.open || view.editor.open) return false;
+    if (button != 1 || view.help_shown || view.chooser.open || view.editor.open || app.tree.comment.open) return false;
     const int square = board_square_at(x, y);
-    if (!holds_mover(square) || engine_owns_side_to_move()) return false;
+    if (!holds_mover(square) || engine_has_the_board()) return false;
     app.view.drag = BoardDrag{square, x, y, false};
     return false;
 }
@@ -99,6 +104,7 @@ bool board_mouse_up(int x, int y, int button) {
         view.help_shown = false;
         return true;
     }
+    if (app.tree.comment.open) return false;
     if (view.editor.open) return position_editor_click(current_board_view(), x, y, button);
     if (view.chooser.open) return promotion_chooser_click(current_board_view(), x, y);
     const int square = board_square_at(x, y);
@@ -118,8 +124,10 @@ bool board_mouse_up(int x, int y, int button) {
 }
 
 bool click_record(int x, int y) {
-    const int target = record_ply_at(x, y);
-    if (target < 0 || target == app.game->ply) return false;
+    if (app.tree.comment.open) return false;
+    int ply = -1;
+    TreePath path;
+    if (!record_tree_move_at(x, y, &ply, &path)) return false;
     close_promotion_chooser();
-    return command_go_to(target);
+    return path.empty() ? tree_show_ply(ply) : tree_show_node(path);
 }

@@ -11,8 +11,10 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/board_marks_view.h"
 #include "app/eval_score.h"
 #include "app/help_overlay.h"
+#include "app/tree_commands.h"
 #include "board/board.h"
 #include "core/data_files.h"
 #include "game/game.h"
@@ -452,13 +454,16 @@ bool draw_board_window(Game* g) {
     al_set_window_title(app.board_display, title);
 
     draw_squares(g, v);
-    if (const Move mark = view.engine.mark) {
+    draw_board_marks(v, shown_board_marks());
+    // The engine works on the main line: its mark is not drawn over a variation's position.
+    const Move mark = app.tree.shown.path.empty() ? view.engine.mark : NULL_MOVE;
+    if (mark) {
         const ALLEGRO_COLOR colour = view.engine.mark_is_hint ? hint_mark() : analysis_mark();
         frame_square(v, move_from(mark), colour);
         frame_square(v, move_to(mark), colour);
     }
     draw_labels(v);
-    draw_names(g, v);
+    draw_names(app.game, v);
     draw_clocks(v);
     draw_eval_bar(g, v);
     draw_promotion_chooser(v);
@@ -469,6 +474,7 @@ bool draw_board_window(Game* g) {
         const float u = float(v.unit);
         draw_piece(colour, kind_on(g->board, drag.from), white(), drag.x - u / 2, drag.y - u / 2, u);
     }
+    draw_comment_entry(v, board_label_font());
     draw_help(v, app.board_window.fonts.help);
     keep_for_blinking();
     draw_selected_piece(g, v);

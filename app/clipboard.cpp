@@ -51,7 +51,7 @@ std::string clipboard_text() {
 }  // namespace
 
 bool copy_position() {
-    const std::string fen = fen_of(app.game);
+    const std::string fen = fen_of(shown_game());
     if (put_text(fen)) say("Copied the position to the clipboard: " + fen);
     return false;
 }

@@ -470,6 +470,7 @@ void engine_play_update_view(EngineView* view) {
     facts.ply = g->ply;
     facts.length = g->length;
     facts.first_move_number = game_move_number(*g, 0);
+    if (!app.tree.shown.path.empty()) facts.variation = app.tree.shown.label;
     facts.first_black = g->length > 0 ? move_colour(g->move_history[0]) == BLACK
                                       : (g->ply == 0 && g->side == SIDE_BLACK);
     view->status = status_text(facts);

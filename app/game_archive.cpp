@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/archive_files.h"
 #include "app/output_sink.h"
+#include "app/record_tree.h"
 #include "formats/pgn_write.h"
 #include "game/game.h"
 
@@ -26,6 +27,8 @@ uint64_t line_signature(const Game* g) {
     uint64_t h = g->board_stack[0].key ^ (uint64_t(g->length) << 1) ^ 0x51ED270B27A3C4D5ULL;
     for (int i = 0; i < g->length; ++i) h = (h ^ g->move_history[i]) * 0x100000001B3ULL;
     for (int i = 0; i < g->tag_count; ++i) h = mix_text(mix_text(h, g->tags[i].name), g->tags[i].value);
+    // A comment, a mark or a variation made changes the game too.
+    h = mix_notes_key(h, g->notes);
     return h | 1;
 }
 

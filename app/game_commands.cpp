@@ -15,6 +15,7 @@
 #include "app/output_sink.h"
 #include "app/record_window.h"
 #include "app/settings.h"
+#include "app/tree_commands.h"
 #include "game/game.h"
 
 namespace {
@@ -65,6 +66,8 @@ bool replace_game(Game* next) {
 }
 
 void play_board_move(Move move) {
+    // A variation shown, or one begun by the move: the tree takes it and the main line stays.
+    if (tree_take_move(move)) return;
     Game* g = app.game;
     if (g->ply == g->length && app.play.outcome.end != GameEnd::NONE) {
         say("The game is over (" + outcome_text(app.play.outcome) + "): take a move back to play on");

@@ -3,7 +3,9 @@
 
 // The rows of the key table (key_table.h) as data, for what only reads them: the H table draws its texts.
 
-enum class KeyMode { BOARD, CHOOSER, EDITOR };
+// RECORD rows are the board's too, taken first while the game record has the focus; COMMENT rows take every
+// key while a comment is typed (the others type their character).
+enum class KeyMode { BOARD, RECORD, CHOOSER, EDITOR, COMMENT };
 
 struct KeyBinding {
     int keycode;          // an ALLEGRO_KEY_ code, or 0 when the character decides

@@ -17,6 +17,7 @@
 #include "app/position_editor.h"
 #include "app/promotion_chooser.h"
 #include "app/record_window.h"
+#include "app/tree_commands.h"
 #include "app/app_state.h"
 #include "board/board.h"
 #include "game/game.h"
@@ -37,10 +38,15 @@ bool open_dialog(int mode) {
     return false;
 }
 
-bool take_back() { return command_take_back(); }
-bool back_to_start() { return command_to_start(); }
+// The main line's own steps leave a variation shown first: they start from the position it branches from.
+bool on_main_line(bool (*command)()) {
+    const bool left = tree_leave_variation();
+    return command() || left;
+}
+bool take_back() { return on_main_line(command_take_back); }
+bool back_to_start() { return on_main_line(command_to_start); }
 bool new_game() { return command_new_game(); }
-bool replay() { return command_replay(); }
+bool replay() { return on_main_line(command_replay); }
 
 bool piece_set(int change) {
     const int next = app.figurine_set + change;
@@ -123,6 +129,13 @@ const KeyRow KEY_ROWS[] = {
     {KeyMode::BOARD, "CTRL+E", "show / hide the evaluation bar",
      "show or hide the evaluation bar; its place beside the board stays (kept in the settings)",
      {{ALLEGRO_KEY_E, 0, CTRL, toggle_eval_bar}}},
+    {KeyMode::RECORD, "arrows (record)", "back / on along the shown line",
+     "with the game record in focus: a move back (LEFT, UP) or on (RIGHT, DOWN) along the shown line, main line or "
+     "variation; the wheel over the record does the same",
+     {{ALLEGRO_KEY_LEFT, 0, 0, [] { return tree_step(-1); }},
+      {ALLEGRO_KEY_UP, 0, 0, [] { return tree_step(-1); }},
+      {ALLEGRO_KEY_RIGHT, 0, 0, [] { return tree_step(+1); }},
+      {ALLEGRO_KEY_DOWN, 0, 0, [] { return tree_step(+1); }}}},
     {KeyMode::BOARD, "arrows ENTER", "the cursor; the squares of a move",
      "move the cursor, choose the two squares of a move",
      {{ALLEGRO_KEY_LEFT, 0, 0, [] { return move_cursor(-1, 0); }},
@@ -141,14 +154,15 @@ const KeyRow KEY_ROWS[] = {
     {KeyMode::BOARD, "SPACE / M", "the engine moves / moves now",
      "the engine plays a move (five seconds a move unless T chose otherwise; during a search: move now) / move now: "
      "the search ends and its best move so far is played",
-     {{ALLEGRO_KEY_SPACE, 0, 0, engine_key_space}, {ALLEGRO_KEY_M, 0, 0, engine_key_move_now}}},
+     {{ALLEGRO_KEY_SPACE, 0, 0, [] { return !tree_keeps_engine_off() && engine_key_space(); }}, {ALLEGRO_KEY_M, 0, 0, engine_key_move_now}}},
     {KeyMode::BOARD, "E", "the engine plays the side to move",
      "the engine plays the side to move now, and answers by itself whenever that side is to move; E again stops it",
-     {{ALLEGRO_KEY_E, 0, 0, engine_key_side}}},
+     {{ALLEGRO_KEY_E, 0, 0, [] { return !tree_keeps_engine_off() && engine_key_side(); }}}},
     {KeyMode::BOARD, "A / ?", "analysis on and off / a hint",
      "analysis: the engine searches the shown position without end and frames its best move; A again stops it / a "
      "hint: a one-second search whose move is framed on the board, not played",
-     {{0, '?', 0, engine_key_hint}, {ALLEGRO_KEY_A, 0, 0, engine_key_analysis}}},
+     {{0, '?', 0, [] { return !tree_keeps_engine_off() && engine_key_hint(); }},
+      {ALLEGRO_KEY_A, 0, 0, [] { return (app.play.analysis_on || !tree_keeps_engine_off()) && engine_key_analysis(); }}}},
     {KeyMode::BOARD, "L / T", "the engine's strength / time and clocks",
      "the engine's strength: full, about 2000, 1800, 1600, 1400, 1200, 1000 / its time: 5, 1, 15 or 60 s a move, or "
      "clocks of 3 min + 2 s, 5 min + 3 s, 15 min + 10 s (shown above the board)",
@@ -164,7 +178,23 @@ const KeyRow KEY_ROWS[] = {
     {KeyMode::BOARD, "END", "the end of the line: play goes on",
      "back to the line's last position; while the engine plays a side or a clock runs, an earlier position is only "
      "shown (the engine waits, the clocks stop) until END, TAB or a click on the last move",
-     {{ALLEGRO_KEY_END, 0, 0, command_to_end}}},
+     {{ALLEGRO_KEY_END, 0, 0, [] { return on_main_line(command_to_end); }}}},
+    // CTRL+0..6 before the plain digits, which would take them too.
+    {KeyMode::BOARD, "CTRL+1-6 / CTRL+0", "the shown move's glyph / none",
+     "the shown move's glyph: 1 !, 2 ?, 3 !!, 4 ??, 5 !?, 6 ?! (the glyph it has taken off again) / none",
+     {{ALLEGRO_KEY_1, 0, CTRL, [] { return tree_glyph_shown(1); }},
+      {ALLEGRO_KEY_2, 0, CTRL, [] { return tree_glyph_shown(2); }},
+      {ALLEGRO_KEY_3, 0, CTRL, [] { return tree_glyph_shown(3); }},
+      {ALLEGRO_KEY_4, 0, CTRL, [] { return tree_glyph_shown(4); }},
+      {ALLEGRO_KEY_5, 0, CTRL, [] { return tree_glyph_shown(5); }},
+      {ALLEGRO_KEY_6, 0, CTRL, [] { return tree_glyph_shown(6); }},
+      {ALLEGRO_KEY_0, 0, CTRL, [] { return tree_glyph_shown(0); }}}},
+    // SHIFT+DEL before DELETE, which would take it too.
+    {KeyMode::BOARD, "U / SHIFT+DEL", "promote / delete the shown variation",
+     "the variation that holds the shown move becomes the line it branches from (one of the main line: not while "
+     "the engine plays a side or a clock runs; the main line's old moves become the variation) / that variation "
+     "is deleted",
+     {{ALLEGRO_KEY_U, 0, 0, tree_promote_shown}, {ALLEGRO_KEY_DELETE, 0, SHIFT, tree_delete_shown}}},
     // Before DELETE, which would take CTRL+DELETE too.
     {KeyMode::BOARD, "0-9 CTRL+DELETE", "a new Chess960 game (type its number first)",
      "a new Chess960 game from the start position whose number (0 to 959; 518 is the standard one) was typed "
@@ -204,6 +234,21 @@ const KeyRow KEY_ROWS[] = {
       {ALLEGRO_KEY_F, 0, 0, turn_board},
       {ALLEGRO_KEY_ENTER, 0, 0, position_editor_accept},
       {ALLEGRO_KEY_ESCAPE, 0, 0, position_editor_leave}}},
+    {KeyMode::BOARD, "K", "the comment after the shown move",
+     "add or edit the comment after the shown move (at the start: before the first move), typed over the board: "
+     "ENTER keeps it (empty: none), ESC cancels; its board drawings stay",
+     {{ALLEGRO_KEY_K, 0, 0, comment_entry_open}}},
+    {KeyMode::COMMENT, "ENTER ESC BACKSPACE DELETE", nullptr, nullptr,
+     {{ALLEGRO_KEY_ENTER, 0, 0, comment_entry_accept},
+      {ALLEGRO_KEY_PAD_ENTER, 0, 0, comment_entry_accept},
+      {ALLEGRO_KEY_ESCAPE, 0, 0, comment_entry_cancel},
+      {ALLEGRO_KEY_BACKSPACE, 0, 0, [] { return comment_entry_erase(-1); }},
+      {ALLEGRO_KEY_DELETE, 0, 0, [] { return comment_entry_erase(+1); }}}},
+    {KeyMode::COMMENT, "LEFT RIGHT HOME END", nullptr, nullptr,
+     {{ALLEGRO_KEY_LEFT, 0, 0, [] { return comment_entry_caret(-1); }},
+      {ALLEGRO_KEY_RIGHT, 0, 0, [] { return comment_entry_caret(+1); }},
+      {ALLEGRO_KEY_HOME, 0, 0, [] { return comment_entry_caret(-2); }},
+      {ALLEGRO_KEY_END, 0, 0, [] { return comment_entry_caret(+2); }}}},
     {KeyMode::BOARD, "F", "turn the board round", "turn the board (it turns by itself when the engine plays White)",
      {{ALLEGRO_KEY_F, 0, 0, turn_board}}},
     // CTRL+SHIFT+C before CTRL+C, which would take it too. The game as PGN on CTRL+C and the position on
@@ -228,7 +273,7 @@ const KeyRow KEY_ROWS[] = {
     {KeyMode::BOARD, ", / .", "the piece set", "switch the piece set",
      {{ALLEGRO_KEY_COMMA, 0, 0, [] { return piece_set(-1); }}, {ALLEGRO_KEY_FULLSTOP, 0, 0, [] { return piece_set(+1); }}}},
     {KeyMode::BOARD, "click a move", "in the record: go to that position",
-     "in the game record: go to the position after it; the mouse wheel scrolls the list", {}},
+     "in the game record, of the main line or a variation: show the position after it", {}},
     {KeyMode::BOARD, "drag an edge", nullptr, "of the board window: resize the board; it stays square with the evaluation bar beside it",
      {}},
     {KeyMode::BOARD, "mouse wheel", nullptr, "over the Iterations window: scroll the engine's report", {}},
@@ -244,18 +289,20 @@ bool handle_key(int keycode, unsigned modifiers, int unichar) {
         app.view.help_shown = false;
         return true;
     }
-    const KeyMode mode = app.view.chooser.open  ? KeyMode::CHOOSER
-                         : app.view.editor.open ? KeyMode::EDITOR
-                                                : KeyMode::BOARD;
+    const KeyMode mode = app.tree.comment.open  ? KeyMode::COMMENT
+                         : app.view.chooser.open ? KeyMode::CHOOSER
+                         : app.view.editor.open  ? KeyMode::EDITOR
+                                                 : KeyMode::BOARD;
+    const bool record_focus = mode == KeyMode::BOARD && app.focus_display == app.record_display;
     for (const KeyRow& row : KEY_ROWS) {
-        if (row.mode != mode) continue;
+        if (row.mode != mode && !(row.mode == KeyMode::RECORD && record_focus)) continue;
         for (const KeyBinding& b : row.bindings) {
             if (!b.handler) break;
             const bool key = (b.keycode && b.keycode == keycode) || (b.unichar && b.unichar == unichar);
             if (key && (modifiers & b.modifiers) == b.modifiers) return b.handler();
         }
     }
-    return false;
+    return mode == KeyMode::COMMENT && comment_entry_type(unichar);
 }
 
 bool run_board_key(int keycode, int unichar, unsigned modifiers) {

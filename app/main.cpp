@@ -29,6 +29,7 @@
 #include "app/settings.h"
 #include "app/redraw.h"
 #include "app/record_window.h"
+#include "app/tree_commands.h"
 #include "app/app_state.h"
 #include "app/window_layout.h"
 #include "board/notation.h"
@@ -337,7 +338,9 @@ bool handle_event(const ALLEGRO_EVENT& event) {
             inspector_tick(app.game);
             return engine_play_tick();
         case ALLEGRO_EVENT_MOUSE_AXES:
-            if (event.mouse.display == app.record_display && event.mouse.dz != 0) return scroll_record(event.mouse.dz);
+            // The wheel over the record steps along the shown line: up towards its start.
+            if (event.mouse.display == app.record_display && event.mouse.dz != 0)
+                return !app.tree.comment.open && tree_step(event.mouse.dz > 0 ? -1 : +1);
             if (event.mouse.display == app.board_display && board_mouse_move(event.mouse.x, event.mouse.y))
                 request_board_redraw();
             return app.focus_display == app.iterations_display && event.mouse.dz != 0 && scroll_iterations(event.mouse.dz);
@@ -374,7 +377,10 @@ bool handle_event(const ALLEGRO_EVENT& event) {
             app.inspector_display = nullptr;
             return true;
         case ALLEGRO_EVENT_DISPLAY_SWITCH_IN: app.focus_display = event.display.source; return false;
-        case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT: app.focus_display = nullptr; return false;
+        // The board window's toolkit may tell of its focus lost after another window told of its focus won.
+        case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT:
+            if (app.focus_display == event.display.source) app.focus_display = nullptr;
+            return false;
         default:
             if (event.type == DIALOG_DONE_EVENT && app.active_dialog && event.any.source == &app.active_dialog->event_source)
                 return handle_dialog_done();
@@ -444,6 +450,7 @@ int main(int argc, char** argv) {
             keep_settings();
             menus_update();
         }
+        tree_view_check();
         if (redraw && al_is_event_queue_empty(app.event_queue)) {
             redraw_all();
             redraw = false;

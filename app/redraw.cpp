@@ -53,7 +53,7 @@ void list_book_moves(Game* g) {
 void redraw_all() {
     keep_current_game(app.game);
     update_views();
-    if (draw_board_window(app.game)) list_book_moves(app.game);
+    if (draw_board_window(shown_game())) list_book_moves(shown_game());
     if (app.inspector_display) draw_inspector(app.game);
     draw_record_window(app.game);
     draw_iterations_window();
@@ -62,5 +62,5 @@ void redraw_all() {
 void redraw_board() {
     keep_current_game(app.game);
     update_views();
-    if (draw_board_blink(app.game)) list_book_moves(app.game);
+    if (draw_board_blink(shown_game())) list_book_moves(shown_game());
 }

@@ -47,7 +47,9 @@ std::string status_text(const StatusFacts& f) {
         out.append(", analysis on");
         if (f.analysis_lines > 1) out.append(" (").append(std::to_string(f.analysis_lines)).append(" lines)");
     }
-    if (f.ply < f.length) {
+    if (!f.variation.empty()) {
+        out.append("\nShown: ").append(f.variation).append(" in a variation (END returns)");
+    } else if (f.ply < f.length) {
         // A position before the line's end: which one, counted in moves as the record numbers them.
         const int b = f.first_black ? 1 : 0;
         const int shown = f.ply == 0 ? 0 : (f.ply - 1 + b) / 2 + f.first_move_number;

@@ -25,6 +25,7 @@ struct StatusFacts {
     int ply = 0, length = 0;  // shown and last
     int first_move_number = 1;
     bool first_black = false;  // the line begins with a move of Black
+    std::string variation;     // the move of a variation shown ("2... Nc6"); empty on the main line
 };
 
 // The status in lines separated by "\n": the names when there are ("Player - Vela (level 1600)"), "Level 1600, 3 min + 2 s", "Vela plays Black" (or "Vela plays no

@@ -139,7 +139,7 @@ move() {
 }
 
 board_shows() { [ "$("$PROBE" board "$BS")" = "$1" ]; }
-board_differs_from() { [ "$("$PROBE" board "$BS")" != "$(placement_shape "$1")" ]; }  # board_differs_from PLACEMENT
+board_is_not() { [ "$("$PROBE" board "$BS")" != "$1" ]; }
 expect_board() {  # expect_board PLACEMENT (of a FEN) DESCRIPTION
     local want
     want=$(placement_shape "$1")
@@ -435,8 +435,10 @@ t_moves() {
     # Fool's mate: the record window marks it and says so in its title.
     move f2 f3 Black; move e7 e5 White; move g2 g4 Black; move d8 h4 White
     wait_until "the checkmate title" title_is "$R" "Vela - checkmate"
-    wait_until "the result below the last row" row_has_ink 2
-    [ "$(mark_ink 2)" -eq 0 ] || fail "a second mate sign before the result"
+    # The end's comment after the mating move stands on the row under it, the result under that.
+    wait_until "the result below the end's comment" row_has_ink 3
+    row_has_ink 2 || fail "no comment of the end under the mating move"
+    [ "$(mark_ink 3)" -eq 0 ] || fail "a second mate sign before the result"
     shot "$B" board-mate; shot "$R" record-mate
     keys BackSpace
     wait_until "BACKSPACE after mate" title_matches "$B" '^Vela \[ Black to play '
@@ -456,8 +458,8 @@ t_engine() {
     wait_until "a report line" has_report_line  # counted afresh at every try
     shot "$I" iterations-searching
     WAIT_SECONDS=8 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
-    # The title changes before the board is drawn again: the board is waited for.
-    wait_until "the board to show the engine's move" board_differs_from rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR
+    # The title is set just before the board is drawn: the board may follow a moment later.
+    wait_until "the board to show the engine's move" board_is_not "$(placement_shape rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR)"
     [ "$(wc -l < "$work/out.txt")" -gt "$lines_before" ] || fail "nothing printed during the search"
     output_has '^ --> ' || fail "no line announcing the move"
     local filled=0 row
@@ -851,7 +853,7 @@ t_thinking() {
     wait_until "the move played at once" title_matches "$B" '^Vela \[ White to play '
     [ $(($(now_ms) - t0)) -lt 4500 ] || fail "M did not end the search early"
     no_move_announced 1 || fail "$(announced_moves) moves announced"
-    [ "$("$PROBE" board "$BS")" != "$(placement_shape $AFTER_E4)" ] || fail "the board does not show the move"
+    wait_until "the board to show the move" board_is_not "$(placement_shape $AFTER_E4)"
     keys Escape
     expect_exit_zero
 }
@@ -1048,8 +1050,8 @@ t_hint() {
     expect_exit_zero
 }
 
-# Each kind of draw: the mark below the last row, the result, and the record window's title (framed by a window
-# manager, so that a photograph of the screen shows it).
+# Each kind of draw: the mark below the last row and the end's comment under it, the result, and the record
+# window's title (framed by a window manager, so that a photograph of the screen shows it).
 t_draws() {
     start_window_manager
     start_vela
@@ -1058,8 +1060,9 @@ t_draws() {
         move g1 f3 Black; move g8 f6 White; move f3 g1 Black; move f6 g8 White
     done
     wait_until "the repetition title" title_is "$R" "Vela - draw by repetition"
-    wait_until "the mark below the fourth row" row_has_ink 4
-    [ "$(mark_ink 4)" -gt 0 ] || fail "no draw mark before the result"
+    wait_until "the mark below the fourth row and the comment" row_has_ink 5
+    row_has_ink 4 || fail "no comment of the end"
+    [ "$(mark_ink 5)" -gt 0 ] || fail "no draw mark before the result"
     shot "$R" record-repetition; shot_screen screen-repetition
     keys Escape
     expect_exit_zero
@@ -1068,7 +1071,7 @@ t_draws() {
     start_vela "$work/fifty.fen"
     move a1 a2 Black
     wait_until "the fifty-move title" title_is "$R" "Vela - draw by the fifty-move rule"
-    wait_until "the mark below the row" row_has_ink 1
+    wait_until "the mark below the row and the comment" row_has_ink 2
     shot "$R" record-fifty
     keys Escape
     expect_exit_zero
@@ -1077,7 +1080,7 @@ t_draws() {
     start_vela "$work/material.fen"
     move a1 b2 Black
     wait_until "the material title" title_is "$R" "Vela - draw by insufficient material"
-    wait_until "the mark below the row" row_has_ink 1
+    wait_until "the mark below the row and the comment" row_has_ink 2
     shot "$R" record-material
     keys Escape
     expect_exit_zero
@@ -1087,8 +1090,8 @@ t_draws() {
     start_vela "$work/stalemate.fen"
     move b5 b6 Black
     wait_until "the stalemate title" title_is "$R" "Vela - stalemate"
-    wait_until "the result below the row" row_has_ink 1
-    [ "$(mark_ink 1)" -gt 0 ] || fail "no stalemate mark before the result"
+    wait_until "the result below the row and the comment" row_has_ink 2
+    [ "$(mark_ink 2)" -gt 0 ] || fail "no stalemate mark before the result"
     shot "$R" record-stalemate
     keys Escape
     expect_exit_zero
