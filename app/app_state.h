@@ -72,6 +72,7 @@ struct EngineView {
 
 struct ViewState {
     bool flipped = false;  // Black at the bottom
+    bool bar_hidden = false;  // CTRL+E: the evaluation bar's place beside the board left empty
     int board_size = DEFAULT_BOARD_SIZE;  // the height the board window was last given
     int cursor_square = 28;  // e4
     int selected_square = -1;
@@ -139,11 +140,12 @@ struct BlinkCache {
     int whole_frames = 0;  // blinking frames still to copy the whole bitmap rather than the selected square
 };
 
-// The labels' and the bar's fonts at the board's size; at the default size the labels use the text font.
+// The labels', the bar's and H's fonts at the board's size; at the default size the labels use the text font.
 struct ScaledFonts {
     int size = 0;
     ALLEGRO_FONT* labels = nullptr;
     ALLEGRO_FONT* bar = nullptr;
+    ALLEGRO_FONT* help = nullptr;  // H's table: every row within the window's height
 };
 // What the board window keeps for its own drawing (board_window.h).
 struct BoardWindowCache {

@@ -47,12 +47,21 @@ void load_fonts(int size) {
     if (own.fonts.size == size && own.fonts.bar) return;
     if (own.fonts.labels && own.fonts.labels != app.text_font) al_destroy_font(own.fonts.labels);
     if (own.fonts.bar) al_destroy_font(own.fonts.bar);
+    if (own.fonts.help && own.fonts.help != own.fonts.labels) al_destroy_font(own.fonts.help);
     own.fonts.size = size;
     own.fonts.labels = size == DEFAULT_BOARD_SIZE ? app.text_font
                                               : al_load_font(find_data_file("gfx/DejaVuSansMono.ttf").c_str(), board_scaled(12, size), 0);
     if (!own.fonts.labels) own.fonts.labels = app.text_font;
     own.fonts.bar = al_load_font(find_data_file("gfx/DejaVuSansMono.ttf").c_str(), -board_scaled(11, size), 0);
     if (!own.fonts.bar) own.fonts.bar = own.fonts.labels;
+    // The largest size up to the labels' whose lines all fit, a pixel apart at least.
+    own.fonts.help = nullptr;
+    for (int px = board_scaled(12, size); px >= 6 && !own.fonts.help; --px) {
+        ALLEGRO_FONT* f = al_load_font(find_data_file("gfx/DejaVuSansMono.ttf").c_str(), px, 0);
+        if (f && al_get_font_line_height(f) * help_lines() <= size - 4) own.fonts.help = f;
+        else if (f) al_destroy_font(f);
+    }
+    if (!own.fonts.help) own.fonts.help = own.fonts.labels;
 }
 
 void frame_square(const BoardView& v, int s, ALLEGRO_COLOR colour) {
@@ -211,11 +220,12 @@ void draw_names(const Game* g, const BoardView& v) {
 }
 
 // The evaluation bar right of the board: White's share from White's side of the board, the score written at
-// the end of the side ahead. Only a frame until a search has scored the position.
+// the end of the side ahead. Only a frame until a search has scored the position; nothing while it is hidden.
 void draw_eval_bar(const Game* g, const BoardView& v) {
     BoardWindowCache& own = app.board_window;
     const float x0 = float(v.size - v.margin / 2), x1 = float(v.size + v.bar - v.margin / 2);
     const float y0 = float(v.margin), y1 = float(v.margin + 8 * v.unit);
+    if (app.view.bar_hidden) return;
     int score = 0;
     if (!eval_scores_lookup(g, &score)) {
         al_draw_rectangle(x0 + 0.5f, y0 + 0.5f, x1 - 0.5f, y1 - 0.5f, al_map_rgb(120, 90, 70), 1);
@@ -437,7 +447,7 @@ bool draw_board_window(Game* g) {
                                                                          : "Vela [ Editing: White to play ]");
         draw_position_editor(v);
         draw_labels(v);
-        draw_help(v, board_label_font(), board_scaled(15, v.size));
+        draw_help(v, app.board_window.fonts.help);
         al_flip_display();
         return false;
     }
@@ -465,7 +475,7 @@ bool draw_board_window(Game* g) {
         draw_piece(colour, kind_on(g->board, drag.from), white(), drag.x - u / 2, drag.y - u / 2, u);
     }
     draw_comment_entry(v, board_label_font());
-    draw_help(v, board_label_font(), board_scaled(15, v.size));
+    draw_help(v, app.board_window.fonts.help);
     keep_for_blinking();
     draw_selected_piece(g, v);
     al_flip_display();

@@ -323,16 +323,17 @@ bool engine_play_event(const ALLEGRO_EVENT& event) {
         finish(app.play.task == EngineTask::MOVE);
         return true;
     }
-    if (new_engine_lines()) return true;
+    // New lines and a new best move come with the same iteration, often in one event: both are taken.
+    bool changed = new_engine_lines();
     if (app.play.task == EngineTask::ANALYSIS) {
         const Move best = engine_best_so_far();
         if (best && best != app.play.mark) {
             app.play.mark = best;
             app.play.mark_is_hint = false;
-            return true;
+            changed = true;
         }
     }
-    return false;
+    return changed;
 }
 
 bool engine_play_tick() {
@@ -476,8 +477,9 @@ void engine_play_update_view(EngineView* view) {
     // What the bar shows, in words, so that it is not taken for the title's evaluation.
     int bar_score = 0;
     view->has_bar_score = eval_scores_lookup(g, &bar_score);
-    view->status += view->has_bar_score ? "\nBar: engine " + eval_text(bar_score) + " (White)"
-                                        : std::string("\nBar: empty until a search");
+    if (app.view.bar_hidden) view->status += "\nBar: hidden (CTRL+E shows it)";
+    else view->status += view->has_bar_score ? "\nBar: engine " + eval_text(bar_score) + " (White)"
+                                             : std::string("\nBar: empty until a search");
     std::vector<EngineLine> lines;
     engine_lines(&lines);
     view->engine_lines.clear();

@@ -21,8 +21,8 @@ uint64_t mix_text(uint64_t h, const char* text) {
     return (h ^ 0xFF) * 0x100000001B3ULL;
 }
 
-// A game: its tags, its first position and every move to the end of the line. A game of the same moves played
-// again is another game (its Date and Time differ), and a result given to a game changes it.
+// A game: its tags, its first position and every move to the end of the line. A result given to a game changes
+// it; a game begun here is another game whatever its moves (archive_note_new_game).
 uint64_t line_signature(const Game* g) {
     uint64_t h = g->board_stack[0].key ^ (uint64_t(g->length) << 1) ^ 0x51ED270B27A3C4D5ULL;
     for (int i = 0; i < g->length; ++i) h = (h ^ g->move_history[i]) * 0x100000001B3ULL;
@@ -143,6 +143,8 @@ void keep_current_game(Game* g) {
 }
 
 void archive_note_loaded(const Game* g) { app.archive.kept_line = g ? line_signature(g) : 0; }
+
+void archive_note_new_game() { app.archive.kept_line = 0; }
 
 bool archive_has_games(std::string* path) {
     if (app.archive.folder.empty()) {

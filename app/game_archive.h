@@ -21,6 +21,9 @@ void archive_at_exit(Game* game);
 void keep_current_game(Game* game);
 // A game just read from a file: kept again only when its line changes.
 void archive_note_loaded(const Game* game);
+// A game begun here, at its first move: never the game kept before, even with the same moves and tags (two
+// games begun within one second have the same Date and Time).
+void archive_note_new_game();
 // R: true with the archive's path when it holds games; else it says why there are none.
 bool archive_has_games(std::string* path);
 

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "app/app_state.h"
+#include "app/game_archive.h"
 #include "app/game_end.h"
 #include "app/settings.h"
 #include "game/game.h"
@@ -28,6 +29,7 @@ void name_players(Game* g, const std::string& engine_name) {
 
 void stamp_game_start(Game* g, const std::string& engine_name, const std::string& time_control) {
     app.play.own_tags = true;
+    archive_note_new_game();
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     char date[16] = "????.??.??", clock[16] = "??:??:??";

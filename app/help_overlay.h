@@ -8,7 +8,10 @@
 
 #include "app/board_view.h"
 
-// Over the board, which the caller has drawn, while the view state shows it; `line` pixels a row.
-void draw_help(const BoardView& view, ALLEGRO_FONT* font, int line_height);
+// The rows the table shows, its title included: the caller sizes the font so that they fit the window's height.
+int help_lines();
+// Over the whole board window (board, margins and bar), which the caller has drawn, while the view state shows
+// it; a row for each line of the font, the texts in a column right of the widest key.
+void draw_help(const BoardView& view, ALLEGRO_FONT* font);
 
 #endif

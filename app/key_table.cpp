@@ -68,6 +68,11 @@ bool turn_board() {
     return true;
 }
 
+bool toggle_eval_bar() {
+    app.view.bar_hidden = !app.view.bar_hidden;
+    return true;
+}
+
 bool quit() { leave_program(); }
 
 // F12: the program's name and version in a box.
@@ -122,6 +127,10 @@ const KeyRow KEY_ROWS[] = {
       {ALLEGRO_KEY_PAD_MINUS, 0, CTRL, [] { return board_step(-1); }}}},
     {KeyMode::BOARD, "CTRL+B", "choose the opening book", "choose the opening book the windows use (kept in the settings)",
      {{ALLEGRO_KEY_B, 0, CTRL, [] { return open_dialog(DIALOG_BOOK); }}}},
+    // Before E, which would take CTRL+E too.
+    {KeyMode::BOARD, "CTRL+E", "show / hide the evaluation bar",
+     "show or hide the evaluation bar; its place beside the board stays (kept in the settings)",
+     {{ALLEGRO_KEY_E, 0, CTRL, toggle_eval_bar}}},
     {KeyMode::RECORD, "arrows (record)", "back / on along the shown line",
      "with the game record in focus: a move back (LEFT, UP) or on (RIGHT, DOWN) along the shown line, main line or "
      "variation; the wheel over the record does the same",

@@ -192,6 +192,7 @@ void keep_settings() {
     s.threads = app.play.threads;
     s.piece_set = app.figurine_set < 0 ? 0 : app.figurine_set;
     s.turned = app.view.flipped;
+    s.bar_hidden = app.view.bar_hidden;
     s.board_size = app.view.board_size;
     s.board = place_of(app.board_display);
     s.record = place_of(app.record_display);
@@ -212,6 +213,7 @@ void apply_settings() {
     app.play.clock_restart = true;
     app.play.threads = usable_search_threads(s.threads);
     app.view.flipped = s.turned;
+    app.view.bar_hidden = s.bar_hidden;
     if (s.piece_set <= app.figurine_set_max && app.figurine_sheet) cut_figurine_set(app.figurine_set = s.piece_set);
     align_board_to_record();
     if (s.board_size != BOARD_H) set_board_size(s.board_size);

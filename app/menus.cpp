@@ -16,7 +16,7 @@ namespace {
 constexpr unsigned CTRL = ALLEGRO_KEYMOD_CTRL, SHIFT = ALLEGRO_KEYMOD_SHIFT;
 
 // What a checked item shows: the state it is checked by, and the value of that state it stands for.
-enum class Check { NONE, ENGINE_SIDE, ANALYSIS, TURNED, LEVEL, TIME };
+enum class Check { NONE, ENGINE_SIDE, ANALYSIS, TURNED, BAR, LEVEL, TIME };
 
 struct Item {
     const char* menu;     // the top-level menu, and after a "/" a submenu of it
@@ -68,11 +68,13 @@ std::vector<Item> make_items() {
         {"Moves", "Delete the shown variation", ALLEGRO_KEY_DELETE, 0, SHIFT},
         {"Engine", "Engine plays the side to move", ALLEGRO_KEY_E, 0, 0, Check::ENGINE_SIDE},
         {"Engine", "Analysis", ALLEGRO_KEY_A, 0, 0, Check::ANALYSIS},
+        {"Engine", "Analysis lines: 1, 2 or 3", ALLEGRO_KEY_V, 0, 0},
         {"Engine", "Analyse the game", ALLEGRO_KEY_G, 0, 0},
         {"Engine", nullptr, 0, 0, 0},
         {"Engine", "More threads", ALLEGRO_KEY_PAD_PLUS, '+', 0},
         {"Engine", "Fewer threads", ALLEGRO_KEY_PAD_MINUS, '-', 0},
         {"View", "Turned board", ALLEGRO_KEY_F, 0, 0, Check::TURNED},
+        {"View", "Evaluation bar", ALLEGRO_KEY_E, 0, CTRL, Check::BAR},
         {"View", "Evaluation graph", ALLEGRO_KEY_G, 0, SHIFT},
         {"View", "Next piece set", ALLEGRO_KEY_FULLSTOP, 0, 0},
         {"View", "Previous piece set", ALLEGRO_KEY_COMMA, 0, 0},
@@ -143,6 +145,7 @@ bool is_checked(const Item& item) {
         case Check::ENGINE_SIDE: return app.play.engine_colour >= 0;
         case Check::ANALYSIS: return app.play.analysis_on;
         case Check::TURNED: return app.view.flipped;
+        case Check::BAR: return !app.view.bar_hidden;
         case Check::LEVEL: return app.play.level == item.value;
         case Check::TIME: return app.play.time_setting == item.value;
         case Check::NONE: return false;

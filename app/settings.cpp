@@ -77,6 +77,7 @@ const std::vector<Key>& keys() {
         int_key("threads", &Settings::threads, 1, SETTINGS_MAX_THREADS),
         int_key("piece_set", &Settings::piece_set, 0, SETTINGS_MAX_PIECE_SET),
         bool_key("turned", &Settings::turned),
+        bool_key("bar_hidden", &Settings::bar_hidden),
         int_key("board_size", &Settings::board_size, SETTINGS_MIN_BOARD, SETTINGS_MAX_BOARD),
         place_key("board_window", &Settings::board),
         place_key("record_window", &Settings::record),

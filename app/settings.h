@@ -24,6 +24,7 @@ struct Settings {
     int threads = 1;       // search threads of the engine's moves
     int piece_set = 0;
     bool turned = false;   // Black at the bottom
+    bool bar_hidden = false;  // the evaluation bar not shown
     int board_size = 432;  // pixels of the board square
     WindowPlace board, record, iterations, inspector;
     std::string last_folder;  // where the file dialogs open; empty: the home folder

@@ -55,9 +55,11 @@ std::string status_text(const StatusFacts& f) {
         const int shown = f.ply == 0 ? 0 : (f.ply - 1 + b) / 2 + f.first_move_number;
         const int last = (f.length - 1 + b) / 2 + f.first_move_number;
         out += "\n";
-        if (f.ply == 0) out.append("Shown: the start");
-        else out.append("Shown: move ").append(std::to_string(shown));
-        out.append(" of ").append(std::to_string(last)).append(" (END returns)");
+        // "the start of 13" would read as a count: the start says where END goes instead.
+        if (f.ply == 0) out.append("Shown: the start (END goes to move ").append(std::to_string(last)).append(")");
+        else
+            out.append("Shown: move ").append(std::to_string(shown)).append(" of ").append(std::to_string(last))
+                .append(" (END returns)");
     }
     if (f.outcome.end != GameEnd::NONE) out.append("\n").append(outcome_text(f.outcome));
     return out;

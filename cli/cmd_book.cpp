@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -10,6 +11,7 @@
 #include "book/polyglot_key.h"
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "core/data_files.h"
 #include "formats/fen.h"
 #include "game/game.h"
 
@@ -48,7 +50,9 @@ int cmd_key(int argc, char** argv) {
 }
 
 int cmd_book(int argc, char** argv) {
-    const char* path = DEFAULT_BOOK;
+    // The default book is the program's data file (core/data_files.h), found from any working folder.
+    const std::string found = find_data_file(DEFAULT_BOOK);
+    const char* path = found.empty() ? DEFAULT_BOOK : found.c_str();
     if (argc > 0 && std::strcmp(argv[0], "--book") == 0) {
         if (argc < 2) return usage();
         path = argv[1];

@@ -2,7 +2,7 @@
 #   bin/vela, bin/vela-cli, bin/vela-uci
 #   share/vela/gfx/ (piece images and fonts), share/vela/bigbook.bin (the opening book, when the build machine
 #   has Debian's gnuchess-book)
-#   share/applications/vela.desktop, share/metainfo/vela.metainfo.xml, share/icons/hicolor/128x128/apps/vela.png
+#   share/applications/org.vela.vela.desktop, share/metainfo/org.vela.vela.metainfo.xml, share/icons/hicolor/128x128/apps/vela.png
 #   share/man/man6/vela.6, vela-cli.6, vela-uci.6
 # The programs find their data beside themselves or in ../share/vela (core/data_files.h).
 include(GNUInstallDirs)
@@ -19,8 +19,8 @@ endif()
 if(TARGET vela)
   install(TARGETS vela RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(DIRECTORY ${CMAKE_BINARY_DIR}/app/gfx DESTINATION ${CMAKE_INSTALL_DATADIR}/vela)
-  install(FILES ${CMAKE_SOURCE_DIR}/app/data/vela.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${CMAKE_SOURCE_DIR}/app/data/vela.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES ${CMAKE_SOURCE_DIR}/app/data/org.vela.vela.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_SOURCE_DIR}/app/data/org.vela.vela.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${CMAKE_BINARY_DIR}/app/gfx/vela.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
   install(FILES ${CMAKE_SOURCE_DIR}/app/data/vela.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endif()

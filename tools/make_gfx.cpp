@@ -1,4 +1,4 @@
-// Draws the window program's images from the chess symbols of DejaVu Sans:
+// Draws the window program's images from the chess symbols of fonts (DejaVu Sans, and FreeSerif for a second set):
 //   figurines_big.png   piece sets, six cells across (pawn .. king), white row above black row, one set per font
 //   indicator.png       the keyboard cursor frame
 //   figurines-font.png  a bitmap font (code points 32..126) whose K, Q, R, B and N are figurines
@@ -452,8 +452,8 @@ int main(int argc, char** argv) {
     const std::string out = argv[1];
     const int sets = argc - 3;
 
-    // Set 0: plain black and white, thin lines; later sets (from a bold font): ivory and mahogany with heavy
-    // outlines, plainly another set at a glance.
+    // Set 0: plain black and white, thin lines; later sets (from a font of other shapes): ivory and mahogany
+    // with heavy outlines, plainly another set at a glance.
     const PieceStyle styles[2] = {
         {{1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0.94f, 0.94f, 0.92f, 1}, 6, 7, 9},
         {{1.0f, 0.93f, 0.74f, 1}, {0.22f, 0.10f, 0.04f, 1}, {0.50f, 0.13f, 0.07f, 1}, {1.0f, 0.93f, 0.74f, 1}, 12, 10, 18},

@@ -118,7 +118,7 @@ TEST(StatusLine, SaysTheLevelTimeSidesAndTheEnd) {
     f.length = 6;
     EXPECT_EQ(status_text(f), "Full strength, 5 s a move\nVela plays no side\nShown: move 11 of 13 (END returns)");
     f.ply = 0;
-    EXPECT_EQ(status_text(f), "Full strength, 5 s a move\nVela plays no side\nShown: the start of 13 (END returns)");
+    EXPECT_EQ(status_text(f), "Full strength, 5 s a move\nVela plays no side\nShown: the start (END goes to move 13)");
     // A variation's move shown: that move, whatever ply of the main line it branches from.
     f.variation = "11... Nc6";
     EXPECT_EQ(status_text(f), "Full strength, 5 s a move\nVela plays no side\nShown: 11... Nc6 in a variation (END returns)");

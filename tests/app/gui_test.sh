@@ -139,6 +139,9 @@ move() {
 }
 
 board_shows() { [ "$("$PROBE" board "$BS")" = "$1" ]; }
+START_SHAPE=BBBBBBBB/BBBBBBBB/--------/--------/--------/--------/WWWWWWWW/WWWWWWWW
+TURNED_START_SHAPE=WWWWWWWW/WWWWWWWW/--------/--------/--------/--------/BBBBBBBB/BBBBBBBB
+board_left_start() { ! board_shows "$START_SHAPE" && ! board_shows "$TURNED_START_SHAPE"; }
 board_is_not() { [ "$("$PROBE" board "$BS")" != "$1" ]; }
 expect_board() {  # expect_board PLACEMENT (of a FEN) DESCRIPTION
     local want
@@ -206,10 +209,17 @@ shot() {  # shot WINDOW NAME: a photograph of one window, kept when VELA_GUI_SHO
     xwd -silent -id "$1" | convert xwd:- "$VELA_GUI_SHOTS/$SCENARIO-$2.png"
 }
 
+keep() {  # keep FILE NAME: a copy of a file the program wrote, kept beside the photographs
+    [ -n "${VELA_GUI_SHOTS:-}" ] || return 0
+    mkdir -p "$VELA_GUI_SHOTS"
+    cp "$1" "$VELA_GUI_SHOTS/$SCENARIO-$2" 2> /dev/null
+}
+
 shot_screen() {  # shot_screen NAME: the whole screen
     [ -n "${VELA_GUI_SHOTS:-}" ] || return 0
     mkdir -p "$VELA_GUI_SHOTS"
-    xwd -silent -root | convert xwd:- "$VELA_GUI_SHOTS/$SCENARIO-$1.png"
+    # import rather than xwd: xwd leaves the menus (windows of a visual with alpha) black.
+    import -silent -window root "$VELA_GUI_SHOTS/$SCENARIO-$1.png"
 }
 # on_screen WINDOW WIDTH HEIGHT: the whole window lies on a screen of that size
 on_screen() {
@@ -913,6 +923,9 @@ t_engine_plays() {
     wait_until "the engine's first move, by itself" title_matches "$B" '^Vela \[ Black to play '
     shot "$B" board-engine-white
     FLIPPED=1  # the engine plays White: Black, the player's side, is at the bottom
+    # The title can change before the display has the new frame: the board is read once it no longer shows
+    # the start, turned or not.
+    wait_until "the engine's first move on the board" board_left_start
     local first_move
     first_move=$("$PROBE" board "$BS")
     move e7 e6 White
@@ -1298,6 +1311,14 @@ t_eval_bar() {
     [ "$("$PROBE" count "$BS" 424 380 464 416 F0F0EC)" -lt 1440 ] || [ "$("$PROBE" count "$BS" 424 16 464 52 242428)" -lt 1440 ] ||
         fail "no score at the bar's end"
     shot "$B" eval-bar
+    # CTRL+E hides the bar, its place left as the margin, and shows it again; the settings keep it.
+    keys ctrl+e
+    wait_until "the bar hidden" bar_is 400 $MARGIN_COLOUR
+    bar_is 30 $MARGIN_COLOUR || fail "the bar's top is $("$PROBE" pixel "$BS" $BAR_X 30) while hidden"
+    wait_until "the hidden bar kept" grep -q '^bar_hidden=1$' "$XDG_CONFIG_HOME/vela/settings.ini"
+    shot "$B" eval-bar-hidden
+    keys ctrl+e
+    wait_until "the bar shown again" bar_is 400 F0F0EC
     keys Escape
     expect_exit_zero
 }
@@ -1309,6 +1330,8 @@ t_help() {
     keys h
     wait_until "the help" centre_is_not a3 $DARK
     shot "$B" help
+    # The whole table fits: its title, centred above the rows, lies near the window's top, not above it.
+    [ "$("$PROBE" count "$BS" 180 0 300 40 FFDC78)" -gt 0 ] || fail "the table's title is not at the top"
     keys x  # any key only closes it: X would open the editor
     wait_until "the help closed" centre_is a3 $DARK
     title_matches "$B" '^Vela \[ White to play ' || fail "the key that closed the help did more"
@@ -1590,6 +1613,19 @@ t_archive_kill() {
 
 # The CTRL aliases, a menu item doing what its key does, and the settings kept over a restart (an unreadable
 # file named once and replaced).
+# open_menu X NAME: a click on the menu bar's title at X, then waits until its menu is drawn below it, where
+# the board's dark margin was (the menu is a window of its own, found by its light pixels on the screen).
+menu_point() { local x y; read -r x y _ <<< "$(geometry "$B")"; echo $((x + $1)) $((y + MENU_H + 6)); }
+screen_light_at() { local c; c=$("$PROBE" pixel "$(root_window)" $(menu_point "$1")); [ "${c:0:2}" \> C0 ]; }
+screen_dark_at() { local c; c=$("$PROBE" pixel "$(root_window)" $(menu_point "$1")); [ "${c:0:2}" \< 80 ]; }
+root_window() { xwininfo -root | awk '/Window id:/ { print $4; exit }'; }
+open_menu() {
+    screen_dark_at "$1" || fail "the board's margin is not under the $2 menu's title"
+    xdotool mousemove --window "$B" "$1" $((MENU_H / 2)) click 1
+    wait_until "the $2 menu" screen_light_at "$1"
+    sleep 0.2  # the menu's items are drawn after its background
+}
+
 t_menus() {
     mkdir -p "$XDG_CONFIG_HOME/vela"
     echo "not a settings line" > "$XDG_CONFIG_HOME/vela/settings.ini"
@@ -1604,8 +1640,8 @@ t_menus() {
     # Moves > Take back, opened with a click on its title and chosen with the keyboard.
     move d2 d4 Black
     # (the menu bar is the board window's, above its surface)
-    xdotool mousemove --window "$B" 110 $((MENU_H / 2)) click 1
-    wait_until "the Moves menu" has_window '^vela$'
+    open_menu 110 Moves
+    shot_screen moves-menu
     xdotool key Down Return
     expect_board "$INITIAL" "the menu's take-back"
     keys l f ctrl+equal
@@ -1620,6 +1656,80 @@ t_menus() {
     grep -q 'cannot be read' "$work/out2.txt" && fail "the settings written are not read back"
     keys l
     wait_until "the level after the saved one" grep -q '^Level: 1800$' "$work/out2.txt"
+    # The Engine menu with its checked items: the level, the time, the side.
+    open_menu 150 Engine
+    shot_screen engine-menu
+    xdotool key Escape
+    wait_until "the Engine menu to close" screen_dark_at 150
+    keys Escape
+    expect_exit_zero
+}
+
+# CTRL++ grows the board: the record and Iterations windows move so that nothing is covered, all on the screen.
+apart() {  # apart WIN WIN: the two windows' rectangles do not meet
+    local ax ay aw ah bx by bw bh
+    read -r ax ay aw ah <<< "$(geometry "$1")"; read -r bx by bw bh <<< "$(geometry "$2")"
+    [ $((ax + aw)) -le $bx ] || [ $((bx + bw)) -le $ax ] || [ $((ay + ah)) -le $by ] || [ $((by + bh)) -le $ay ]
+}
+windows_apart() {
+    apart "$B" "$R" && apart "$B" "$I" && apart "$R" "$I" &&
+        on_screen "$B" 1280 1024 && on_screen "$R" 1280 1024 && on_screen "$I" 1280 1024
+}
+t_grown_board() {
+    start_vela
+    move e2 e4 Black
+    local i
+    for i in 1 2 3 4 5 6; do keys ctrl+equal; done
+    wait_until "the board of 720 pixels" has_size "$BS" $((720 + 67)) 720
+    wait_until "the windows apart" windows_apart
+    expect_drawn rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR 1 "after the board grew"
+    shot_screen grown
+    keys ctrl+minus ctrl+minus ctrl+minus ctrl+minus ctrl+minus ctrl+minus
+    wait_until "the board of 432 pixels" has_size "$BS" $((432 + 40)) 432
+    wait_until "the windows apart again" windows_apart
+    keys Escape
+    expect_exit_zero
+}
+
+# F5 opens a game of an upper-case extension; the next F5 opens in that folder (a bare name typed into its
+# location field is found there), and the settings keep the folder.
+t_dialog_folder() {
+    mkdir -p "$work/club games"
+    printf '[Event "caps"]\n\n1. d4 d5 *\n' > "$work/club games/CLUB.PGN"
+    printf '[Event "second"]\n\n1. c4 e5 *\n' > "$work/club games/SECOND.PGN"
+    start_vela
+    keys F5
+    choose_in_dialog "Open EPD/FEN/PGN file" "$work/club games/CLUB.PGN"
+    expect_board rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR "the game of CLUB.PGN"
+    wait_until "the folder kept" grep -qxF "last_folder=$work/club games" "$XDG_CONFIG_HOME/vela/settings.ini"
+    keys F5
+    wait_until "the dialog again" has_window '^Open EPD/FEN/PGN file$'
+    local d
+    d=$(window '^Open EPD/FEN/PGN file$')
+    focus "$d"
+    xdotool key ctrl+l
+    sleep 0.3
+    xdotool type --delay 10 SECOND.PGN
+    sleep 0.3
+    xdotool key Return
+    wait_until "the dialog to close" no_window '^Open EPD/FEN/PGN file$'
+    expect_board rnbqkbnr/pppp1ppp/8/4p3/2P5/8/PP1PPPPP/RNBQKBNR "the game of SECOND.PGN, by its bare name"
+    keys Escape
+    expect_exit_zero
+}
+
+# "." and ",": the second piece set, drawn from another font, and back to the first.
+t_piece_sets() {
+    start_vela
+    expect_board "$INITIAL" "the start"
+    local first
+    first=$(region_hash "$BS" 16 16 416 416)
+    keys period
+    wait_until "the second piece set" region_changed "$first" "$BS" 16 16 416 416
+    shot "$B" board-second-set
+    wait_until "the piece set kept" grep -q '^piece_set=1$' "$XDG_CONFIG_HOME/vela/settings.ini"
+    keys comma
+    wait_until "the first piece set again" region_is "$first" "$BS" 16 16 416 416
     keys Escape
     expect_exit_zero
 }
@@ -1736,9 +1846,11 @@ t_flag_result() {
     current_has '^\[TimeControl "180\+2"\]$' || fail "no TimeControl: $(cat "$(current_file)")"
     current_has '^\[White "[^?"]+"\]$' && current_has '^\[Black "[^?"]+"\]$' || fail "no names: $(cat "$(current_file)")"
     shot "$B" board-flag-over; shot "$R" record-flag-over
+    keep "$(current_file)" current.pgn
     keys Delete
     wait_until "the game archived" archive_holds '^\[Result "1-0"\]$'
     archive_holds '^1\. e4 \{Black lost on time\} 1-0$' || fail "games.pgn: $(cat "$XDG_DATA_HOME/vela/games.pgn")"
+    keep "$XDG_DATA_HOME/vela/games.pgn" games.pgn
     keys Escape
     expect_exit_zero
 }
@@ -1757,7 +1869,17 @@ t_draw_result() {
     click e2 e4
     wait_until "the refusal" output_has '^The game is over \(Draw by repetition\)'
     title_matches "$B" '^Vela \[ White to play ' || fail "a move was played after the draw"
-    shot "$R" record-draw-over
+    shot "$R" record-draw-over; shot "$B" board-draw-over
+    keep "$(current_file)" current.pgn
+    # A new game archives the drawn one with its result.
+    keys Delete
+    wait_until "the drawn game archived" archive_holds '^\[Result "1/2-1/2"\]$'
+    archive_holds 'Ng8 \{Draw by repetition\} 1/2-1/2$' || fail "games.pgn: $(cat "$XDG_DATA_HOME/vela/games.pgn")"
+    keep "$XDG_DATA_HOME/vela/games.pgn" games.pgn
+    for i in 1 2; do
+        move g1 f3 Black; move g8 f6 White; move f3 g1 Black; move f6 g8 White
+    done
+    wait_until "the repetition title again" title_is "$R" "Vela - draw by repetition"
     # A take-back clears the result: a move from there is a new line and the game goes on.
     keys BackSpace
     wait_until "the take-back" title_matches "$B" '^Vela \[ Black to play '
@@ -1855,6 +1977,70 @@ t_analysis_line() {
     expect_exit_zero
 }
 
+# No clock runs once a game is over: after a mate played on the board, and for a game loaded that is over.
+no_clock_runs() {  # both clocks are shown in grey, none in white, and both stay as they are for a second
+    local left right area
+    for area in "$LEFT_CLOCK" "$RIGHT_CLOCK"; do
+        # shellcheck disable=SC2086
+        [ "$("$PROBE" count "$BS" $area FFFFFF)" -eq 0 ] && [ "$("$PROBE" count "$BS" $area 999999)" -gt 0 ] || return 1
+    done
+    # shellcheck disable=SC2086
+    left=$(region_hash "$BS" $LEFT_CLOCK); right=$(region_hash "$BS" $RIGHT_CLOCK)
+    sleep 1.1
+    # shellcheck disable=SC2086
+    region_is "$left" "$BS" $LEFT_CLOCK && region_is "$right" "$BS" $RIGHT_CLOCK
+}
+t_finished_clocks() {
+    printf '[Event "over"]\n[Result "0-1"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n' > "$work/over.pgn"
+    start_vela
+    keys t t t t
+    wait_until "the clock setting" output_has '^Time: 3 min \+ 2 s$'
+    wait_until "White's clock running" clock_runs LEFT
+    move f2 f3 Black; move e7 e5 White; move g2 g4 Black; move d8 h4 White
+    wait_until "the checkmate title" title_is "$R" "Vela - checkmate"
+    wait_until "the clocks stopped at the mate" no_clock_runs
+    shot "$B" board-mate-clocks
+    keys F5
+    choose_in_dialog "Open EPD/FEN/PGN file" "$work/over.pgn"
+    wait_until "the game loaded" output_has '^game 1 of 1: '
+    wait_until "the loaded game's mate" title_is "$R" "Vela - checkmate"
+    wait_until "no clock for the game over" no_clock_runs
+    keys Escape
+    expect_exit_zero
+}
+
+# A game of the same moves as the one archived just before is another game: written and archived too.
+t_same_game_again() {
+    start_vela
+    move e2 e4 Black; move e7 e5 White
+    keys Delete
+    wait_until "the first game archived" archive_has 1
+    expect_board "$INITIAL" "the new game"
+    move e2 e4 Black; move e7 e5 White
+    wait_until "the second game in the current file" current_has '^1\. e4 e5 \*$'
+    keys Delete
+    wait_until "the second game archived" archive_has 2
+    [ "$(grep -c '^1\. e4 e5 \*$' "$XDG_DATA_HOME/vela/games.pgn")" -eq 2 ] ||
+        fail "games.pgn: $(cat "$XDG_DATA_HOME/vela/games.pgn")"
+    keys Escape
+    expect_exit_zero
+}
+
+# The bar's score belongs to its game: a new game starts with an empty bar.
+t_bar_per_game() {
+    start_vela
+    move e2 e4 Black
+    keys space
+    WAIT_SECONDS=10 wait_until "the engine's move" title_matches "$B" '^Vela \[ White to play '
+    wait_until "the bar filled" bar_is 400 F0F0EC
+    keys Delete
+    expect_board "$INITIAL" "the new game"
+    wait_until "the bar empty in the new game" bar_is 200 $MARGIN_COLOUR
+    shot "$B" board-new-game-bar
+    keys Escape
+    expect_exit_zero
+}
+
 # F6 onto the PGN file a game came from: the default keeps every game and appends the new one.
 t_save_collection() {
     local n
@@ -1897,7 +2083,7 @@ t_save_collection() {
 for tool in Xvfb xdotool; do
     command -v "$tool" > /dev/null || fail "$tool is not installed (scripts/packages-app.txt lists it)"
 done
-[ -d "$GFX_DIR" ] || fail "no gfx folder next to $VELA"
+[ -d "$GFX_DIR" ] || [ -d "$(dirname "$VELA")/../share/vela/gfx" ] || fail "no gfx folder next to $VELA or under its prefix"
 declare -F "t_$SCENARIO" > /dev/null || fail "no scenario $SCENARIO"
 start_display "${SCREEN_SIZE[$SCENARIO]:-1280x1024}"
 "t_$SCENARIO"

@@ -21,6 +21,7 @@ TEST(Settings, TextReadsBackToTheSameSettings) {
     s.threads = 4;
     s.piece_set = 1;
     s.turned = true;
+    s.bar_hidden = true;
     s.board_size = 640;
     s.board = {true, -20, 35};
     s.inspector = {true, 1900, 0};
@@ -34,6 +35,7 @@ TEST(Settings, TextReadsBackToTheSameSettings) {
     EXPECT_EQ(back.board.x, -20);
     EXPECT_FALSE(back.record.known);
     EXPECT_EQ(back.player_name, "Ann O'Neil");
+    EXPECT_TRUE(back.bar_hidden);
 }
 
 TEST(Settings, ValuesOutOfRangeKeepTheirDefaultsAndUnknownKeysPass) {
