@@ -12,6 +12,9 @@
 
 namespace {
 
+// "1 blunder", "2 mistakes".
+std::string counted(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
 enum ReviewMessage : intptr_t { PROGRESS = 1, FINISHED = 2 };
 
 void emit(intptr_t kind, intptr_t a, intptr_t b, intptr_t c) {
@@ -56,15 +59,14 @@ void finish() {
     }
     app.review.written = std::move(*result);
     app.review.has_written = true;
-    char line[120];
-    if (known == total) {
-        const GameAnalysis& a = app.review.written;
-        std::snprintf(line, sizeof line, "Game analysis done: White %d mistakes, %d blunders; Black %d mistakes, %d blunders",
-                      a.mistakes[WHITE], a.blunders[WHITE], a.mistakes[BLACK], a.blunders[BLACK]);
-    } else {
-        std::snprintf(line, sizeof line, "Game analysis stopped: %d of %d positions written", known, total);
+    const GameAnalysis& a = app.review.written;
+    if (known < total) {
+        say("Game analysis stopped: " + std::to_string(known) + " of " + std::to_string(total) + " positions written");
+        return;
     }
-    say(line);
+    say("Game analysis done: White " + counted(a.mistakes[WHITE], "mistake", "mistakes") + ", " +
+        counted(a.blunders[WHITE], "blunder", "blunders") + "; Black " + counted(a.mistakes[BLACK], "mistake", "mistakes") +
+        ", " + counted(a.blunders[BLACK], "blunder", "blunders"));
 }
 
 bool start() {

@@ -35,7 +35,7 @@ t_review() {
     ! graph_has DC1414 && ! graph_has F08C00 && ! graph_has FFFFFF || fail "the graph shows scores before any search"
     keys g
     wait_until "the analysis started" output_has '^Game analysis of 5 positions, from the end'
-    WAIT_SECONDS=100 wait_until "the analysis done" output_has '^Game analysis done: White 0 mistakes, 1 blunders; Black 0 mistakes, 0 blunders$'
+    WAIT_SECONDS=100 wait_until "the analysis done" output_has '^Game analysis done: White 0 mistakes, 1 blunder; Black 0 mistakes, 0 blunders$'
     # The game's tree holds the marks: 2. g4 a blunder with the better line, 1... e5 a good move, and every
     # move its evaluation, in the current file.
     wait_until "the analysed game in the current file" game_file_has '2\. g4 \$4 \{\[%eval #-1\] Blunder\. [^}]* was best\.\} \(2\. '
@@ -51,6 +51,7 @@ t_review() {
     [ "$at_end" -gt 380 ] || fail "the shown move's line at $at_end, not at the end"
     shot "$G" graph-analysed
     shot "$R" record-analysed
+    shot_screen screen-analysed
     # A click at the graph's left edge shows the first position.
     focus "$G"
     xdotool mousemove --window "$G" 8 80 click 1
