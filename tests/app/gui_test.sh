@@ -139,6 +139,9 @@ move() {
 }
 
 board_shows() { [ "$("$PROBE" board "$BS")" = "$1" ]; }
+START_SHAPE=BBBBBBBB/BBBBBBBB/--------/--------/--------/--------/WWWWWWWW/WWWWWWWW
+TURNED_START_SHAPE=WWWWWWWW/WWWWWWWW/--------/--------/--------/--------/BBBBBBBB/BBBBBBBB
+board_left_start() { ! board_shows "$START_SHAPE" && ! board_shows "$TURNED_START_SHAPE"; }
 board_is_not() { [ "$("$PROBE" board "$BS")" != "$1" ]; }
 expect_board() {  # expect_board PLACEMENT (of a FEN) DESCRIPTION
     local want
@@ -920,6 +923,9 @@ t_engine_plays() {
     wait_until "the engine's first move, by itself" title_matches "$B" '^Vela \[ Black to play '
     shot "$B" board-engine-white
     FLIPPED=1  # the engine plays White: Black, the player's side, is at the bottom
+    # The title can change before the display has the new frame: the board is read once it no longer shows
+    # the start, turned or not.
+    wait_until "the engine's first move on the board" board_left_start
     local first_move
     first_move=$("$PROBE" board "$BS")
     move e7 e6 White
