@@ -890,7 +890,9 @@ t_search_commands() {
     t0=$(now_ms)
     keys Escape
     expect_exit_zero
-    [ $(($(now_ms) - t0)) -lt 1000 ] || fail "ESC took $(($(now_ms) - t0)) ms"
+    # The search just begun runs 5 s: well under that shows that ESC does not wait for it, with room for a
+    # loaded machine (tools/ measure the stop time itself).
+    [ $(($(now_ms) - t0)) -lt 3000 ] || fail "ESC took $(($(now_ms) - t0)) ms"
 
     start_vela
     keys space
