@@ -66,6 +66,13 @@ std::vector<Item> make_items() {
         {"Moves", "Comment on the shown move", ALLEGRO_KEY_K, 0, 0},
         {"Moves", "Promote the shown variation", ALLEGRO_KEY_U, 0, 0},
         {"Moves", "Delete the shown variation", ALLEGRO_KEY_DELETE, 0, SHIFT},
+        {"Moves/Glyph of the shown move", "! good move", ALLEGRO_KEY_1, 0, CTRL},
+        {"Moves/Glyph of the shown move", "? mistake", ALLEGRO_KEY_2, 0, CTRL},
+        {"Moves/Glyph of the shown move", "!! brilliant move", ALLEGRO_KEY_3, 0, CTRL},
+        {"Moves/Glyph of the shown move", "?? blunder", ALLEGRO_KEY_4, 0, CTRL},
+        {"Moves/Glyph of the shown move", "!? interesting move", ALLEGRO_KEY_5, 0, CTRL},
+        {"Moves/Glyph of the shown move", "?! dubious move", ALLEGRO_KEY_6, 0, CTRL},
+        {"Moves/Glyph of the shown move", "None", ALLEGRO_KEY_0, 0, CTRL},
         {"Engine", "Engine plays the side to move", ALLEGRO_KEY_E, 0, 0, Check::ENGINE_SIDE},
         {"Engine", "Analysis", ALLEGRO_KEY_A, 0, 0, Check::ANALYSIS},
         {"Engine", "Analysis lines: 1, 2 or 3", ALLEGRO_KEY_V, 0, 0},
@@ -122,6 +129,7 @@ std::string key_name(const Item& item) {
     if (item.unichar) return name + char(item.unichar);
     const int k = item.keycode;
     if (k >= ALLEGRO_KEY_A && k <= ALLEGRO_KEY_Z) return name + char('A' + (k - ALLEGRO_KEY_A));
+    if (k >= ALLEGRO_KEY_0 && k <= ALLEGRO_KEY_9) return name + char('0' + (k - ALLEGRO_KEY_0));
     if (k >= ALLEGRO_KEY_F1 && k <= ALLEGRO_KEY_F12) return name + "F" + std::to_string(k - ALLEGRO_KEY_F1 + 1);
     switch (k) {
         case ALLEGRO_KEY_BACKSPACE: return name + "Backspace";
@@ -261,12 +269,36 @@ void menus_update() {
     }
 }
 
+namespace {
+
+// Rows of the board's keys no menu item stands for: the cursor keys and the promotion pieces act on the board
+// itself, and Open, Save and Quit name their CTRL+O, CTRL+S and CTRL+Q aliases.
+constexpr const char* ROWS_WITHOUT_ITEMS[] = {"arrows ENTER", "Q R B N", "F5 / F6", "ESC"};
+
+bool row_has_item(const KeyRow& row) {
+    for (const char* keys : ROWS_WITHOUT_ITEMS)
+        if (std::string(keys) == row.keys) return true;
+    for (const Item& item : items()) {
+        const KeyBinding* b = item.caption ? binding_of(item) : nullptr;
+        if (b && b >= row.bindings && b < row.bindings + KEY_ROW_BINDINGS) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string menus_text() {
     std::string out;
     for (const Item& item : items()) {
         if (!item.caption) continue;
         const std::string line = std::string(item.menu) + " > " + item.caption + "  " + key_name(item);
         out += (binding_of(item) ? "" : "missing: ") + line + "\n";
+    }
+    // Every command of the board's keys can be found in the menus.
+    for (int r = 0; r < KEY_ROW_COUNT; ++r) {
+        const KeyRow& row = KEY_ROWS[r];
+        if (row.mode == KeyMode::BOARD && row.bindings[0].handler && !row_has_item(row))
+            out += std::string("missing: a menu item for ") + row.keys + "\n";
     }
     return out;
 }

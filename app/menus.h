@@ -17,7 +17,8 @@ bool menus_click(int id);
 // After every event: the checked items and the captions that carry a value, changed only where they differ.
 void menus_update();
 // The menus as text, one item a line ("Game > New game  Ctrl+N"), for `vela --menus`; every item whose keys no
-// binding of the table has is named on a line starting with "missing:".
+// binding of the table has, and every row of the board's keys that no item stands for, is named on a line
+// starting with "missing:".
 std::string menus_text();
 
 #endif

@@ -890,7 +890,9 @@ t_search_commands() {
     t0=$(now_ms)
     keys Escape
     expect_exit_zero
-    [ $(($(now_ms) - t0)) -lt 1000 ] || fail "ESC took $(($(now_ms) - t0)) ms"
+    # The search just begun runs 5 s: well under that shows that ESC does not wait for it, with room for a
+    # loaded machine (tools/ measure the stop time itself).
+    [ $(($(now_ms) - t0)) -lt 3000 ] || fail "ESC took $(($(now_ms) - t0)) ms"
 
     start_vela
     keys space
@@ -1782,14 +1784,15 @@ t_browse_engine() {
     wait_until "the engine's first move" title_matches "$B" '^Vela \[ Black to play '
     FLIPPED=1
     local n=1 from to
-    for from_to in "a7 a6" "h7 h6" "a8 a7" "h8 h7"; do
+    # Moves that no engine line makes illegal early: f7 and d7 stay to cover the king, a6 keeps a knight off b5.
+    for from_to in "a7 a6" "e7 e6" "g8 f6" "f8 e7"; do
         set -- $from_to
         move "$1" "$2" White
         n=$((n + 1))
         wait_until "the engine's answer $n" title_matches "$B" '^Vela \[ Black to play '
         wait_until "answer $n announced" no_move_announced $n
     done
-    wait_until "eight moves in the current file" current_has '^1\. .* 4\. .* [^ ]+h7 [^ ]+ \*$|4\. [^ ]+ [^ ]*h7'
+    wait_until "eight moves in the current file" current_has '^1\. .* 4\. .* [^ ]+e7 [^ ]+ \*$|4\. [^ ]+ [^ ]*e7'
     local whole last
     whole=$(grep -E '^1\.' "$(current_file)")
     last=$("$PROBE" board "$BS")
