@@ -54,6 +54,7 @@ std::string plies_text(int plies) { return std::to_string(plies) + (plies == 1 ?
 bool replace_game(Game* next) {
     if (!next) return false;
     before_game_change(GameChange::NEW_GAME);
+    review_game_replaced();
     archive_game(app.game);
     game_free(app.game);
     app.game = next;

@@ -40,6 +40,13 @@ int review_workers() {
     return std::clamp(int(all) - 1, 1, MAX_SEARCH_THREADS);
 }
 
+// The shown game's line still begins with the one under review.
+bool reviewed_line_shown() {
+    const Game* g = app.game;
+    if (g->board_stack[0].key != app.review.start_key || g->length < int(app.review.moves.size())) return false;
+    return std::equal(app.review.moves.begin(), app.review.moves.end(), g->move_history);
+}
+
 // Joins the finished worker and writes what it did into the shown game.
 void finish() {
     if (app.review.worker.joinable()) app.review.worker.join();
@@ -49,12 +56,16 @@ void finish() {
     int known = 0;
     for (const PositionScore& p : result->positions) known += p.known;
     const int total = int(result->positions.size());
+    if (!reviewed_line_shown()) {
+        say("Game analysis dropped: another game is shown");
+        return;
+    }
     if (known == 0) {
         say("Game analysis stopped before its first position");
         return;
     }
     if (!annotate_game(app.game, *result)) {
-        say("Game analysis dropped: the game changed while it ran");
+        say("Game analysis: out of memory");
         return;
     }
     app.review.written = std::move(*result);
@@ -88,6 +99,8 @@ bool start() {
     app.review.done = 0;
     app.review.total = line->length + 1;
     app.review.ms_left = -1;
+    app.review.start_key = line->board_stack[0].key;
+    app.review.moves.assign(line->move_history, line->move_history + line->length);
     app.review.pending = std::make_unique<GameAnalysis>();
     GameAnalysis* out = app.review.pending.get();
     app.review.worker = std::thread([line, settings, out] {
@@ -121,6 +134,8 @@ bool review_event(const ALLEGRO_EVENT& event) {
         app.review.done = int(event.user.data2);
         app.review.total = int(event.user.data3);
         app.review.ms_left = int64_t(event.user.data4);
+        // Another game was shown meanwhile: the rest of the work would be thrown away.
+        if (!reviewed_line_shown()) app.review.stop = true;
         return true;
     }
     finish();
@@ -140,6 +155,10 @@ std::string review_status() {
                       app.review.total, static_cast<long long>(s / 60), static_cast<long long>(s % 60));
     }
     return line;
+}
+
+void review_game_replaced() {
+    if (app.review.running) app.review.stop = true;
 }
 
 void review_quit() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "search/game_analysis.h"
 
@@ -22,6 +23,9 @@ struct ReviewState {
     // The latest progress the worker reported.
     int done = 0, total = 0;
     int64_t ms_left = 0;
+    // The line under review (its first Board and moves): a shown game whose line no longer begins so stops it.
+    uint64_t start_key = 0;
+    std::vector<Move> moves;
     // The last analysis written into the shown game, which the graph draws while the game's line begins with
     // its moves.
     GameAnalysis written;

@@ -80,6 +80,14 @@ t_review() {
     evals=$(game_file | grep -o '\[%eval' | wc -l)
     [ "$evals" -ge $((written - 1)) ] && [ "$evals" -le "$written" ] || fail "$evals evaluations for $written positions"
     shot "$G" graph-stopped
+    # A review of a game that another replaces stops at once and writes nothing; a game without moves has
+    # nothing to review.
+    keys g
+    wait_until "the third analysis started" eval '[ "$(grep -c "^Game analysis of 31 positions" "$work/out.txt")" -eq 2 ]'
+    keys p
+    wait_until "the analysis of the replaced game dropped" output_has '^Game analysis dropped: another game is shown$'
+    keys Delete g
+    wait_until "the refusal of a game without moves" output_has '^Game analysis: the game has no moves$'
     keys Escape
     expect_exit_zero
     # The archive keeps both analysed games.
