@@ -142,6 +142,18 @@ board_shows() { [ "$("$PROBE" board "$BS")" = "$1" ]; }
 START_SHAPE=BBBBBBBB/BBBBBBBB/--------/--------/--------/--------/WWWWWWWW/WWWWWWWW
 TURNED_START_SHAPE=WWWWWWWW/WWWWWWWW/--------/--------/--------/--------/BBBBBBBB/BBBBBBBB
 board_left_start() { ! board_shows "$START_SHAPE" && ! board_shows "$TURNED_START_SHAPE"; }
+# The board once it has stayed the same for half a second: a loaded display can show a frame late.
+settled_board() {
+    local seen now
+    seen=$("$PROBE" board "$BS")
+    for _ in $(seq 20); do
+        sleep 0.5
+        now=$("$PROBE" board "$BS")
+        [ "$now" = "$seen" ] && break
+        seen=$now
+    done
+    echo "$seen"
+}
 board_is_not() { [ "$("$PROBE" board "$BS")" != "$1" ]; }
 expect_board() {  # expect_board PLACEMENT (of a FEN) DESCRIPTION
     local want
@@ -935,7 +947,7 @@ t_engine_plays() {
     wait_until "the engine's answer announced" no_move_announced 2
     # One BACKSPACE takes back the engine's answer with the player's move, and the engine waits for the player.
     local answered
-    answered=$("$PROBE" board "$BS")
+    answered=$(settled_board)
     keys BackSpace
     # A key sent while a loaded display has not yet moved the focus can be lost: when the board still shows
     # the engine's answer after a while, the take-back is asked for again.
@@ -1795,7 +1807,7 @@ t_browse_engine() {
     wait_until "eight moves in the current file" current_has '^1\. .* 4\. .* [^ ]+e7 [^ ]+ \*$|4\. [^ ]+ [^ ]*e7'
     local whole last
     whole=$(grep -E '^1\.' "$(current_file)")
-    last=$("$PROBE" board "$BS")
+    last=$(settled_board)
     keys Home
     wait_until "the start after HOME (on the turned board)" board_shows \
         "WWWWWWWW/WWWWWWWW/--------/--------/--------/--------/BBBBBBBB/BBBBBBBB"
@@ -1917,6 +1929,7 @@ t_engine_pieces() {
     wait_until "the line saying whose move it is" output_has "^It is Vela's move: it plays White$"
     WAIT_SECONDS=10 wait_until "the engine's own move" title_matches "$B" '^Vela \[ Black to play '
     no_move_announced 1 || fail "$(announced_moves) moves announced"
+    wait_until "the engine's move on the board" board_left_start
     local shape
     shape=$("$PROBE" board "$BS")
     keys space

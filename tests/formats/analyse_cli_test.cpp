@@ -111,7 +111,10 @@ TEST_F(AnalyseCommand, ProgressBarOnlyOnATerminal) {
     const CliRun run = run_shell("timeout 60 script -qec '" + build_program("vela-cli") +
                                  " analyse --depth 4 --threads 1 " + path + " > " + out + "' /dev/null");
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("\rgame 1 [##################............] 3/5, "), std::string::npos) << run.out;
+    // The bar is redrawn as positions finish; on a busy machine several may finish between two redraws, so
+    // which partial states appear is not fixed.
+    EXPECT_NE(run.out.find("\rgame 1 [#"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("/5, 0:"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("] 5/5, 0:00 left \r\033[K"), std::string::npos) << run.out;
     std::ifstream written(out);
     std::stringstream text;
