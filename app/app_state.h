@@ -23,6 +23,7 @@
 #include "app/game_clock.h"
 #include "app/game_end.h"
 #include "app/output_lines.h"
+#include "app/review_state.h"
 #include "app/settings.h"
 #include "app/tree_state.h"
 #include "app/window_layout.h"
@@ -190,6 +191,7 @@ struct App {
     ALLEGRO_DISPLAY* record_display = nullptr;
     ALLEGRO_DISPLAY* iterations_display = nullptr;
     ALLEGRO_DISPLAY* inspector_display = nullptr;
+    ALLEGRO_DISPLAY* graph_display = nullptr;  // the evaluation graph (eval_graph_window.h), when open
     ALLEGRO_DISPLAY* focus_display = nullptr;
     ALLEGRO_EVENT_QUEUE* event_queue = nullptr;
     ALLEGRO_TIMER* tick_timer = nullptr;
@@ -222,6 +224,7 @@ struct App {
     IterationsState iterations;
     RecordCache record;
     TreeViewState tree;
+    ReviewState review;
 
     // The settings: those the rest of the state does not hold (the last folder, the book, the player's name)
     // are kept here, the rest is copied in from the state after every event; main.cpp writes the file whole

@@ -34,6 +34,13 @@ bool eval_scores_lookup(const Game* game, int* white_score) {
     return false;
 }
 
+bool eval_scores_find(uint64_t key, int side, int* white_score) {
+    const auto it = scores.find(entry_key(key, side));
+    if (it == scores.end()) return false;
+    *white_score = it->second;
+    return true;
+}
+
 double eval_white_share(int white_score) {
     if (is_mate(white_score)) return white_score > 0 ? 1.0 : 0.0;
     return 0.5 + 0.5 * std::tanh(white_score / 400.0);

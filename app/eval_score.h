@@ -16,6 +16,8 @@ void eval_scores_clear();
 // White's score of the shown position, or, when it was not searched, of the position before the last move
 // (the search that played that move); false when neither was searched.
 bool eval_scores_lookup(const Game* game, int* white_score);
+// White's score of one position (Board key and side to move), when a search gave it one.
+bool eval_scores_find(uint64_t key, int side, int* white_score);
 
 // White's share of the bar, 0..1: even at 0, nearly all at a few pawns, all of it for a mate.
 double eval_white_share(int white_score);

@@ -11,6 +11,7 @@
 #include "app/engine_play.h"
 #include "app/eval_score.h"
 #include "app/game_archive.h"
+#include "app/game_review.h"
 #include "app/game_tags.h"
 #include "app/output_sink.h"
 #include "app/record_window.h"
@@ -53,6 +54,7 @@ std::string plies_text(int plies) { return std::to_string(plies) + (plies == 1 ?
 bool replace_game(Game* next) {
     if (!next) return false;
     before_game_change(GameChange::NEW_GAME);
+    review_game_replaced();
     archive_game(app.game);
     game_free(app.game);
     app.game = next;
@@ -100,6 +102,7 @@ void play_board_move(Move move) {
 
 void leave_program() {
     engine_play_quit();
+    review_quit();
     archive_at_exit(app.game);
     game_free(app.game);
     std::exit(0);

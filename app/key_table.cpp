@@ -13,7 +13,9 @@
 #include "app/eval_window.h"
 #include "app/file_dialog.h"
 #include "app/game_archive.h"
+#include "app/eval_graph_window.h"
 #include "app/game_commands.h"
+#include "app/game_review.h"
 #include "app/position_editor.h"
 #include "app/promotion_chooser.h"
 #include "app/record_window.h"
@@ -262,6 +264,15 @@ const KeyRow KEY_ROWS[] = {
     {KeyMode::BOARD, "V", "1, 2 or 3 analysis lines",
      "the lines analysis shows under the record, with their moves in full: 1, 2 or 3",
      {{ALLEGRO_KEY_V, 0, 0, engine_key_lines}}},
+    // SHIFT+G first: G would take it too.
+    {KeyMode::BOARD, "G / SHIFT+G", "analyse the game (G again stops) / the graph",
+     "game analysis: the engine reviews the shown game in the background, from its last position to its first "
+     "(the progress stands under the record), and writes its evaluations, marks ($6 ?!, $2 ?, $4 ?" "?) and better "
+     "lines into the game, which the record and the archive keep; G again stops it and keeps what was done / "
+     "SHIFT+G shows or closes the evaluation graph: White's advantage over the game, mistakes as orange and "
+     "blunders as red dots; a click on it goes to that move",
+     {{ALLEGRO_KEY_G, 0, SHIFT, graph_window_toggle},
+      {ALLEGRO_KEY_G, 0, 0, [] { graph_window_open(); return review_key(); }}}},
     {KeyMode::BOARD, "F1-F4 F7", "the evaluation inspector",
      "the evaluation inspector: the piece-square table the engine built for knights, bishops, rooks, queens or the "
      "king, with its pawn-structure marks",

@@ -23,6 +23,8 @@
 #include "app/clipboard.h"
 #include "app/engine_play.h"
 #include "app/file_dialog.h"
+#include "app/eval_graph_window.h"
+#include "app/game_review.h"
 #include "app/eval_window.h"
 #include "app/menus.h"
 #include "app/output_sink.h"
@@ -320,6 +322,7 @@ void start_up(const char* file) {
     al_register_event_source(app.event_queue, al_get_timer_event_source(app.tick_timer));
     al_register_event_source(app.event_queue, al_get_default_menu_event_source());
     engine_play_init();
+    review_init();
     al_start_timer(app.tick_timer);
 
     app.view.blink_ticks = 0;
@@ -352,6 +355,8 @@ bool handle_event(const ALLEGRO_EVENT& event) {
         case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
             if (event.mouse.display == app.record_display && event.mouse.button == 1)
                 return click_record(event.mouse.x, event.mouse.y);
+            if (event.mouse.display == app.graph_display && app.graph_display && event.mouse.button == 1)
+                return graph_window_click(event.mouse.x, event.mouse.y);
             // Only a release over one of the 64 squares of the board window counts; the margins do nothing. Its
             // focus events may come late through the GTK frame: a press or release on it is the focus.
             if (event.mouse.display == app.board_display) app.focus_display = app.board_display;
@@ -371,6 +376,10 @@ bool handle_event(const ALLEGRO_EVENT& event) {
             if (event.display.source == app.inspector_display) resize_inspector(event.display.width, event.display.height);
             return true;
         case ALLEGRO_EVENT_DISPLAY_CLOSE:
+            if (app.graph_display && event.display.source == app.graph_display) {
+                graph_window_close();
+                return true;
+            }
             if (event.display.source != app.inspector_display) leave_program();
             al_unregister_event_source(app.event_queue, al_get_display_event_source(app.inspector_display));
             al_destroy_display(app.inspector_display);
@@ -385,6 +394,7 @@ bool handle_event(const ALLEGRO_EVENT& event) {
             if (event.type == DIALOG_DONE_EVENT && app.active_dialog && event.any.source == &app.active_dialog->event_source)
                 return handle_dialog_done();
             if (event.type == ENGINE_EVENT) return engine_play_event(event);
+            if (event.type == REVIEW_EVENT) return review_event(event);
             return false;
     }
 }

@@ -6,7 +6,9 @@
 #include "app/engine_play.h"
 #include "app/eval_score.h"
 #include "app/eval_window.h"
+#include "app/eval_graph_window.h"
 #include "app/game_archive.h"
+#include "app/game_review.h"
 #include "app/output_sink.h"
 #include "app/record_window.h"
 #include "book/book.h"
@@ -21,6 +23,8 @@ void update_views() {
     // The board as high as its window is now, which the window system may have changed.
     app.view.board_size = al_get_display_height(app.board_display);
     engine_play_update_view(&app.view.engine);
+    const std::string review = review_status();
+    if (!review.empty()) app.view.engine.status += "\n" + review;
     Game* g = app.game;
     int score = engine_shown_score();
     if (!engine_running()) {
@@ -56,6 +60,7 @@ void redraw_all() {
     if (draw_board_window(shown_game())) list_book_moves(shown_game());
     if (app.inspector_display) draw_inspector(app.game);
     draw_record_window(app.game);
+    draw_graph_window(app.game);
     draw_iterations_window();
 }
 

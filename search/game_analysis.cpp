@@ -241,8 +241,9 @@ GameAnalysis analyse_line(const Game* source, const AnalysisSettings& settings, 
         std::unique_lock<std::mutex> lock(mutex);
         int told = 0;
         for (;;) {
+            // Each count is told, also when several positions ended before the listener was called again.
             if (listener && done != told) {
-                told = done;
+                ++told;
                 const int64_t left = busy_us / done * (total - done) / workers / 1000;
                 lock.unlock();
                 listener->progress(told, total, left);
@@ -286,7 +287,7 @@ bool annotate_game(Game* game, const GameAnalysis& a) {
             // An earlier analysis's glyph goes with its verdict (it had replaced any other); a glyph of the
             // player's stays unless this analysis marks the move.
             if (verdict_found && j.mark == MARK_NONE) tree_set_glyph(game, TreePath{int(i)}, 0);
-            std::string comment = "[%eval " + eval_text(after.white) + "]";
+            std::string comment = "[%eval " + pgn_eval_text(after.white) + "]";
             const std::vector<Move>& best = a.positions[i].line;
             if (j.mark != MARK_NONE) {
                 tree_set_glyph(game, TreePath{int(i)}, j.mark);
@@ -323,7 +324,7 @@ bool annotate_game(Game* game, const GameAnalysis& a) {
     return true;
 }
 
-std::string eval_text(int white) {
+std::string pgn_eval_text(int white) {
     char text[32];
     if (!is_mate_score(white)) {
         std::snprintf(text, sizeof text, "%.2f", white / 100.0);

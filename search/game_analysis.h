@@ -109,7 +109,7 @@ GameAnalysis analyse_line(const Game* line, const AnalysisSettings& settings, An
 bool annotate_game(Game* game, const GameAnalysis& analysis);
 
 // The text an [%eval] gives a White score: "0.31", "-1.20", "#3", "#-2"; "#0" at a mate on the board.
-std::string eval_text(int white);
+std::string pgn_eval_text(int white);
 // The move in standard algebraic notation as PGN writes it ("Nbd7", "exd8=Q+", "Qh7#") in the Game's current
 // position; the move is legal there.
 std::string move_san(Game* game, Move move);

@@ -297,7 +297,7 @@ TEST(GameAnalysis, EvalText) {
         {31, "0.31"}, {-120, "-1.20"}, {0, "0.00"}, {-5, "-0.05"}, {MATE, "#1"}, {MATE - 2, "#2"},
         {-(MATE - 1), "#-1"}, {-(MATE - 3), "#-2"}, {-MATE - 1, "#0"}, {MATE + 1, "#0"},
     };
-    for (const auto& [white, text] : rows) EXPECT_EQ(eval_text(white), text) << white;
+    for (const auto& [white, text] : rows) EXPECT_EQ(pgn_eval_text(white), text) << white;
 }
 
 // The verdict's move text is the PGN writer's for every legal move: castling, en passant, promotions with
