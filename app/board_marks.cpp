@@ -21,22 +21,33 @@ int square_at(const std::string& s, size_t i) {
     return (r - '1') * 8 + (f - 'a');
 }
 
-// The commands "[%cal ...]" and "[%csl ...]" in the text: where each begins and ends (one past its "]").
+// The commands that the record does not show as text: "[%cal ...]" and "[%csl ...]", drawn on the board, and
+// "[%eval ...]", which the evaluation graph draws. Where each begins and ends (one past its "]").
+enum class CommandKind { ARROWS, SQUARES, EVAL };
 struct Command {
     size_t begin, end;
-    bool arrows;
+    CommandKind kind;
     size_t args;  // the first character of its arguments
 };
 
 bool next_command(const std::string& text, size_t from, Command* out) {
+    struct Name {
+        const char* name;
+        size_t size;
+        CommandKind kind;
+    };
+    static constexpr Name NAMES[] = {
+        {"cal", 3, CommandKind::ARROWS}, {"csl", 3, CommandKind::SQUARES}, {"eval", 4, CommandKind::EVAL}};
     for (size_t i = text.find("[%", from); i != std::string::npos; i = text.find("[%", i + 2)) {
-        const bool cal = text.compare(i + 2, 3, "cal") == 0, csl = text.compare(i + 2, 3, "csl") == 0;
-        if (!cal && !csl) continue;
-        if (i + 5 >= text.size() || (text[i + 5] != ' ' && text[i + 5] != ']')) continue;
-        const size_t close = text.find(']', i);
-        if (close == std::string::npos) return false;
-        *out = Command{i, close + 1, cal, i + 5};
-        return true;
+        for (const Name& n : NAMES) {
+            const size_t args = i + 2 + n.size;
+            if (text.compare(i + 2, n.size, n.name) != 0) continue;
+            if (args >= text.size() || (text[args] != ' ' && text[args] != ']')) continue;
+            const size_t close = text.find(']', i);
+            if (close == std::string::npos) return false;
+            *out = Command{i, close + 1, n.kind, args};
+            return true;
+        }
     }
     return false;
 }
@@ -55,6 +66,7 @@ void keep(std::vector<BoardMark>* marks, const BoardMark& mark) {
 void read_board_marks(const std::string& text, BoardMarks* marks) {
     Command c{};
     for (size_t at = 0; next_command(text, at, &c); at = c.end) {
+        if (c.kind == CommandKind::EVAL) continue;
         // Entries are separated by commas, with spaces allowed around them.
         size_t i = c.args;
         const size_t end = c.end - 1;
@@ -68,7 +80,7 @@ void read_board_marks(const std::string& text, BoardMarks* marks) {
             if (entry.empty() || !colour_of(entry[0], &colour)) continue;
             const int from = square_at(entry, 1);
             if (from < 0) continue;
-            if (c.arrows) {
+            if (c.kind == CommandKind::ARROWS) {
                 const int to = entry.size() == 5 ? square_at(entry, 3) : -1;
                 if (to >= 0 && to != from) keep(&marks->arrows, BoardMark{colour, from, to});
             } else if (entry.size() == 3) {

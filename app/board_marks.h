@@ -27,10 +27,11 @@ struct BoardMarks {
 void read_board_marks(const std::string& text, BoardMarks* marks);
 // The marks of the comments among notes[from, to).
 BoardMarks board_marks_of(const std::vector<MoveNote>& notes, size_t from, size_t to);
-// The comment as a reader sees it: the arrow and square commands taken out, the white space left single.
+// The comment as a reader sees it: the arrow, square and evaluation commands taken out (the board and the
+// graph draw them), the white space left single.
 std::string comment_without_marks(const std::string& text);
-// The arrow and square commands of the text as they are written, one space between them: what an edited
-// comment keeps of the old one.
+// The arrow, square and evaluation commands of the text as they are written, one space between them: what an
+// edited comment keeps of the old one.
 std::string board_mark_commands(const std::string& text);
 
 #endif

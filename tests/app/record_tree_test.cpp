@@ -33,7 +33,7 @@ TEST(BoardMarks, ArrowsAndSquaresAreReadAndBadEntriesPassedOver) {
         {"[%cal Xe2e4,Ge2,Ge2e2,Gi2e4,Ge2e4e6]", ""},   // no colour, no head, to itself, no square, too long
         {"[%csl Ge2e4,Ra9]", ""},                      // an arrow among squares, a rank past 8
         {"[%cal Ge2e4,Re2e4] [%csl Ya1,Ba1]", "Re2e4 Ba1 "},  // drawn twice: the last colour
-        {"[%calx Ge2e4] [%clk 0:03:00] [%csl", ""},   // other commands; one never closed
+        {"[%calx Ge2e4] [%clk 0:03:00] [%eval 0.3] [%csl", ""},  // other commands; one never closed
     };
     for (const Case& c : cases) {
         BoardMarks m;
@@ -43,9 +43,10 @@ TEST(BoardMarks, ArrowsAndSquaresAreReadAndBadEntriesPassedOver) {
 }
 
 TEST(BoardMarks, CommentsAreShownWithoutTheDrawingsWhichEditsKeep) {
-    const std::string text = "Best [%cal Gb3f7,Gd1d3] by test [%clk 0:03:00]  [%csl Re4]";
+    const std::string text = "Best [%cal Gb3f7,Gd1d3] by test [%clk 0:03:00]  [%csl Re4] [%eval -0.45]";
     EXPECT_EQ(comment_without_marks(text), "Best by test [%clk 0:03:00]");
-    EXPECT_EQ(board_mark_commands(text), "[%cal Gb3f7,Gd1d3] [%csl Re4]");
+    EXPECT_EQ(board_mark_commands(text), "[%cal Gb3f7,Gd1d3] [%csl Re4] [%eval -0.45]");
+    EXPECT_EQ(comment_without_marks("[%eval #-3] Mistake. Nf3 was best."), "Mistake. Nf3 was best.");
     EXPECT_EQ(comment_without_marks("[%csl Re4]"), "");
     // Only the comments among the notes are read: a NAG's empty text is no comment.
     const std::vector<MoveNote> notes = {{"[%cal Ge2e4]", 0}, {"", 14}, {"[%csl Ra1]", 0}};
