@@ -71,7 +71,9 @@ int move_time_ms() {
     const TimeSetting& t = TIME_SETTINGS[app.play.time_setting];
     if (t.move_ms > 0) return t.move_ms;
     const int left = int(clock_left_us(&app.play.clock, side_colour(app.game), now_us()) / 1000);
-    return move_time_from_clock(left, t.increment_ms, 0);
+    // The job has one limit, under which no iteration starts past its half: twice the plan's soft limit.
+    const MovePlan plan = plan_clock_move(left, t.increment_ms, 0, 0);
+    return plan.soft_ms <= plan.hard_ms / 2 ? 2 * plan.soft_ms : plan.hard_ms;
 }
 
 void start(EngineTask task) {

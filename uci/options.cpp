@@ -120,6 +120,8 @@ const OptionRow OPTION_TABLE[] = {
     {.name = "UCI_LimitStrength", .type = OptionType::CHECK, .flag = &Options::limit_strength},
     {.name = "UCI_Elo", .type = OptionType::SPIN, .number = &Options::elo, .number_default = UCI_ELO_MAX,
      .low = UCI_ELO_MIN, .high = UCI_ELO_MAX},
+    {.name = "Move Overhead", .type = OptionType::SPIN, .number = &Options::move_overhead_ms,
+     .number_default = UCI_OVERHEAD_DEFAULT_MS, .low = 0, .high = UCI_OVERHEAD_MAX_MS},
 };
 
 int highest(const OptionRow& row) { return row.highest ? row.highest() : row.high; }
