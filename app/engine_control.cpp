@@ -122,6 +122,7 @@ void fill_copy(Game* shown) {
     c->length = ply;
     c->root_board = c->board;
     c->white_name = c->black_name = nullptr;  // the shown Game's; the search never reads them
+    c->notes = nullptr;
 
     shown->tt = nullptr;
     shown->pawn_hash = control.display_pawns;
@@ -149,6 +150,7 @@ void take_search(Game* shown) {
     shown->length = keep.length;
     shown->white_name = keep.white_name;
     shown->black_name = keep.black_name;
+    shown->notes = keep.notes;
     shown->output = keep.output;
     shown->board_stack[root] = c->board_stack[root];
     shown->board_stack[root + 1] = c->board_stack[root + 1];

@@ -39,6 +39,7 @@ void print_usage(std::FILE* to) {
         "  pgn [--game N] FILE                    import game N (from 1) of a PGN file and show the moves\n"
         "  pgn --list FILE                        one line per game: number, White, Black, Result, Date, moves\n"
         "  pgn --export [--game N] FILE           the game as the windows save it\n"
+        "  pgn --tree [--game N] FILE             the game's moves, variations and notes, one a line\n"
         "  move FEN TEXT...                       parse and play moves given as text\n"
         "  eval FEN                               the static evaluation and its terms\n"
         "  evalbench                              evaluation speed and cache hit rates\n"

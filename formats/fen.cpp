@@ -12,6 +12,7 @@
 #include "board/castling.h"
 #include "core/input_file.h"
 #include "game/game.h"
+#include "game/move_tree.h"
 
 namespace {
 
@@ -233,6 +234,7 @@ bool load_position(Game* game, const char* text, const char** reason) {
     game->side = side;
     if (have_clock) game->fifty_counter[0] = uint8_t(clock);
     game->first_move_number = int32_t(move_number);
+    game_clear_notes(game);
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);
     game->repetition_count[b.key & 0xFFFF] = 1;
     return true;

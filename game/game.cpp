@@ -13,6 +13,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "core/alloc.h"
+#include "game/move_tree.h"
 
 #ifdef VELA_CHECK_BOARDS
 #include <cstdio>
@@ -187,6 +188,7 @@ bool game_new_game(Game* game) {
     game->ply = game->length = 0;
     game->first_move_number = 1;
     game_clear_tags(game);
+    game_clear_notes(game);
 
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);
     game->repetition_count[game->board->key & 0xFFFF] = 1;
@@ -203,6 +205,7 @@ Game* game_create() {
 void game_free(Game* game) {
     if (!game) return;
     game_clear_tags(game);
+    delete game->notes;
     const LineAndTables held = held_by(game);
     if (!give_spare(held)) free_line_and_tables(held);
     std::free(game);
@@ -235,6 +238,7 @@ void game_reset_line(Game* game) {
     game->fifty_counter[0] = 0;
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);
     game->repetition_count[game->board->key & 0xFFFF] = 1;
+    game_clear_notes(game);
 }
 
 void game_copy_line(Game* to, const Game* from, int first) {
@@ -252,6 +256,8 @@ void game_copy_line(Game* to, const Game* from, int first) {
     to->side = from->side;
     to->first_move_number = first_move_number;
     count_line_positions(to);
+    if (to == from && first == 0) game_trim_notes(to, plies);
+    else game_clear_notes(to);
 }
 
 void game_keep_only_current(Game* game) {
@@ -267,8 +273,15 @@ int game_move_number(const Game& game, int ply) {
 
 bool game_play_move(Game* game, Move move) {
     if (game->ply >= GAME_PLY_LIMIT || move == NULL_MOVE) return false;
+    const int ply = game->ply;
+    const Move old = ply < game->length ? game->move_history[ply] : NULL_MOVE;
+    const bool cuts = game->notes && old != NULL_MOVE && old != move;
+    if (cuts) game_fit_notes(game);
     const TriedMove tried = game_try_move(game, move);
-    if (!mover_king_attacked(game)) return true;
+    if (!mover_king_attacked(game)) {
+        if (cuts) game_notes_keep_cut(game, ply, old);
+        return true;
+    }
     game_untry_move(game, tried);
     return false;
 }

@@ -19,6 +19,7 @@ struct MoveList;
 struct TranspositionTable;
 struct PawnHashTable;
 struct PstCache;
+struct GameNotes;
 
 constexpr int GAME_CAPACITY = 1000;
 // The search works on the Boards above the current one: height 59 plus 20 quiescence plies.
@@ -111,6 +112,9 @@ struct Game {
     // The full-move number of Board 0 as a position text gave it; 1 for a new game. The Game counts plies,
     // so every later number is derived from this one (game_move_number).
     int32_t first_move_number;
+
+    // Comments, NAGs and variations beside the main line (game/move_tree.h), owned; none until a game has any.
+    GameNotes* notes;
 };
 
 // ---- The engine's tables ----
@@ -170,6 +174,8 @@ void game_reset_line(Game* game);
 // and callbacks of `to` stay. `from` may be `to`. Half-move counts above 100 are kept as 100: the draw rule
 // reads them no further, and a line trimmed this way can grow again without the byte overflowing.
 void game_copy_line(Game* to, const Game* from, int first);
+// The notes (game/move_tree.h) follow the line: a new game, a reset line and a copy from another Game have none,
+// a line copied onto itself from ply 0 keeps those of the moves it keeps, and one cut below keeps none.
 // The current position alone, as the start of a line with a half-move clock of 0.
 void game_keep_only_current(Game* game);
 
@@ -186,7 +192,8 @@ Move parse_move(const Game* game, const char* text, MoveTextRule rule = MoveText
 
 // ---- Game moves ----
 // Plays the move when it leaves the mover's king safe and the line has room (ply below GAME_PLY_LIMIT);
-// a refused move leaves no trace.
+// a refused move leaves no trace. A move other than the line's next one, on a Game with notes, keeps the old
+// continuation as the first variation of the new move (the caller cuts the line there, as before).
 bool game_play_move(Game* game, Move move);
 void game_take_back(Game* game);    // caller ensures ply > 0 (asserted in Debug builds)
 void game_replay_move(Game* game);  // caller ensures ply < length (asserted in Debug builds)

@@ -144,6 +144,7 @@ public:
         if (ms < PROGRESS_MS) return;
         send("info depth " + std::to_string(depth) + " currmove " + uci_text(move) + " currmovenumber " +
              std::to_string(number));
+        sent_line_ = false;  // the final line then comes again, so that it is the last before bestmove
     }
 
     // As many info lines as MultiPV asks, each tagged with its rank when it asks for more than one. The lines
@@ -170,7 +171,7 @@ public:
     }
     void text(const char* text) override { std::fputs(text, stderr); }
 
-    // The line, with that rank, would repeat the line sent last.
+    // The line, with that rank, would repeat the line sent last, with no other info line since.
     bool already_sent(const Iteration& line, int rank) const {
         return sent_line_ && rank == last_sent_rank_ && line.depth == last_sent_.depth &&
                line.seldepth == last_sent_.seldepth && line.score == last_sent_.score && line.pv == last_sent_.pv;
@@ -182,6 +183,7 @@ private:
         send("info nodes " + std::to_string(nodes_) + " nps " + std::to_string(nps) + " hashfull " +
              std::to_string(tt_hashfull(s_->game->tt)) + " time " + std::to_string(ms));
         last_line_ms_ = ms;
+        sent_line_ = false;
     }
 
     Session* s_;

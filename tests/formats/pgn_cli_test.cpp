@@ -73,7 +73,8 @@ TEST_F(PgnCommand, GamesByNumber) {
     EXPECT_EQ(past.err, "vela-cli: cannot import \"" + path + "\": there is no game 3: the file holds 2 games\n");
 
     EXPECT_EQ(run_cli("pgn /nonexistent.pgn").status, 1);
-    for (const char* bad : {"pgn", "pgn --game 0 x.pgn", "pgn --game", "pgn --list --game 2 x.pgn", "pgn a b"})
+    for (const char* bad : {"pgn", "pgn --game 0 x.pgn", "pgn --game", "pgn --list --game 2 x.pgn", "pgn a b",
+                            "pgn --tree --export x.pgn", "pgn --list --tree x.pgn"})
         EXPECT_EQ(run_cli(bad).status, 2) << bad;
 }
 
@@ -94,6 +95,16 @@ TEST_F(PgnCommand, ListAndExport) {
     EXPECT_EQ(part.status, 0);
     EXPECT_EQ(part.out.substr(part.out.find("\n\n")),
               "\n\n1. d4 d5 {The rest of the game was not read: line 12: 2. Nxe9 is not a legal\nmove} *\n");
+
+    // The tree: every move with its path, then what stands beside it.
+    const std::string annotated = path + ".tree.pgn";
+    std::ofstream(annotated) << "{Hi} 1. e4 $1 (1. d4 {Or this}) 1... e5 *\n";
+    const CliRun tree = run_cli("pgn --tree " + annotated);
+    EXPECT_EQ(tree.status, 0);
+    EXPECT_EQ(tree.out, "comment\t0\tbefore\tHi\nmove\t1\t1.\te4\nnag\t1\tafter\t$1\nmove\t1.1.1\t1.\td4\n"
+                        "comment\t1.1.1\tafter\tOr this\nmove\t2\t1...\te5\n");
+    EXPECT_EQ(run_cli("pgn " + annotated).out, "e4 e5\nrnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2\n");
+    std::remove(annotated.c_str());
 
     // The export is read back to the same game.
     const std::string again = path + ".again.pgn";

@@ -224,7 +224,7 @@ TEST(PgnWrite, AGameReadInPartSaysWhereItStopped) {
         {"[FEN \"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1\"]\n[Result \"1-0\"]\n\n1. Kd2 Kd7 2. d5 1-0\n",
          "1. Kd2 Kd7 {The rest of the game was not read: line 4: 2. d5 is not a legal move} *"},
         {"1. e4 e5 {no end\n",
-         "1. e4 e5 {The rest of the game was not read: line 1: the comment has no closing } *"},
+         "1. e4 e5 {The rest of the game was not read: line 1: the comment has no closing} *"},
     };
     for (const auto& c : cases) {
         const PgnImport r = import_pgn_text(c.text, std::strlen(c.text));
@@ -238,8 +238,8 @@ TEST(PgnWrite, AGameReadInPartSaysWhereItStopped) {
         ASSERT_TRUE(again.game) << written;
         EXPECT_EQ(again.reason, "") << written;
         EXPECT_EQ(again.game->length, r.game->length) << written;
-        const std::string moves = c.movetext;
-        EXPECT_EQ(movetext(pgn_text(again.game)), moves.substr(0, moves.find(" {")) + " *");
+        // Read back, the note is a comment like any other: written again, the same text.
+        EXPECT_EQ(movetext(pgn_text(again.game)), c.movetext);
         game_free(again.game);
         game_free(r.game);
     }

@@ -245,8 +245,9 @@ TEST(UciFeatures, LimitedStrengthAnalysesAtFullStrength) {
     EXPECT_LE(number_after(last_info(lines), "nodes"), 2000) << last_info(lines);
 }
 
-// Every search ends with one line for the move played: its first move is the best move, and it never repeats
-// the line just before it. A strength level that plays another line than the best ends with that line.
+// Every search ends with one line for the move played, the last info line: its first move is the best move, and
+// it never repeats the info line just before it. A strength level that plays another line than the best ends
+// with that line.
 TEST(UciFeatures, OneFinalLineForTheMovePlayed) {
     struct Case {
         std::vector<std::string> options;
@@ -261,6 +262,9 @@ TEST(UciFeatures, OneFinalLineForTheMovePlayed) {
         {{"UCI_LimitStrength value true", "UCI_Elo value 1200"}, "position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1",
          "go depth 9"},
         {{"UCI_LimitStrength value true", "UCI_Elo value 1000"}, nullptr, "go wtime 60000 btime 60000"},
+        // Past the first second currmove and progress lines follow the last iteration's: the final line comes
+        // after them again.
+        {{}, nullptr, "go movetime 2500"},
     };
     for (const Case& c : cases) {
         Engine engine;
@@ -271,8 +275,10 @@ TEST(UciFeatures, OneFinalLineForTheMovePlayed) {
         const std::vector<std::string> scored = scored_lines(lines);
         ASSERT_FALSE(scored.empty()) << c.go;
         EXPECT_EQ(word_after(scored.back(), "pv"), bestmove_of(lines)) << c.go << ": " << scored.back();
-        if (scored.size() >= 2) {
-            EXPECT_NE(what_it_says(scored[scored.size() - 2]), what_it_says(scored.back()))
+        // The final line never repeats the info line just before it (currmove or progress lines between the
+        // two make the final one needed again, as the last word on the search).
+        if (lines.size() >= 3 && lines[lines.size() - 3].find(" score ") != std::string::npos) {
+            EXPECT_NE(what_it_says(lines[lines.size() - 3]), what_it_says(scored.back()))
                 << c.go << ": " << scored.back();
         }
         EXPECT_EQ(lines[lines.size() - 2], scored.back()) << c.go;
