@@ -32,6 +32,10 @@ struct EngineJob {
     // among the best lines. 0: full strength.
     int elo = 0;
     int threads = 1;  // search threads, the main one included
+    // With a clock: no iteration starts past soft_ms, stretched or shrunk by the search when soft_adapts
+    // (search_call.h); 0: none, no iteration past half of time_ms.
+    int soft_ms = 0;
+    bool soft_adapts = false;
 };
 
 struct EngineOutcome {
