@@ -6,24 +6,12 @@
 
 namespace {
 
-constexpr int DEFAULT_MOVES_TO_GO = 30;
 // The hard limit as a multiple of the soft one: room for an iteration that takes longer than its forerunners.
 constexpr int HARD_PER_SOFT = 4;
 
 int at_least_one(int64_t ms) { return ms < 1 ? 1 : int(std::min<int64_t>(ms, INT32_MAX)); }
 
 }  // namespace
-
-int move_time_from_clock(int remaining_ms, int increment_ms, int moves_to_go) {
-    const int64_t remaining = remaining_ms > 0 ? remaining_ms : 0;
-    const int64_t increment = increment_ms > 0 ? increment_ms : 0;
-    const int64_t moves = moves_to_go > 0 ? (moves_to_go < MOST_MOVES_TO_GO ? moves_to_go : MOST_MOVES_TO_GO)
-                                          : DEFAULT_MOVES_TO_GO;
-    int64_t t = remaining / moves + increment * 3 / 4;
-    const int64_t safe = (remaining - CLOCK_SAFETY_MARGIN_MS) / 2;
-    if (t > safe) t = safe;
-    return t < 1 ? 1 : int(t);
-}
 
 MovePlan plan_clock_move(int remaining_ms, int increment_ms, int moves_to_go, int overhead_ms) {
     const int64_t remaining = std::max(remaining_ms, 0);

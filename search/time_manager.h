@@ -10,11 +10,6 @@ constexpr int CLOCK_SAFETY_MARGIN_MS = 50;
 constexpr int SUDDEN_DEATH_MOVES = 25;
 constexpr int MOST_MOVES_TO_GO = 50;
 
-// Milliseconds for one move from the clock of the side to move: the remaining time divided by the moves to go
-// (30 when not given, at most 50), plus three quarters of the increment, never more than half of what remains
-// after the safety margin, and at least 1. A single limit for a search under the half rule (search_call.h).
-int move_time_from_clock(int remaining_ms, int increment_ms, int moves_to_go);
-
 // A move's time as two limits: the search starts no iteration after soft_ms (which the search may stretch or
 // shrink, never past hard_ms) and stops at hard_ms.
 struct MovePlan {
