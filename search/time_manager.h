@@ -6,8 +6,10 @@
 
 // Kept back from the remaining time for the poll's granularity and the pipe to the other program.
 constexpr int CLOCK_SAFETY_MARGIN_MS = 50;
-// The moves a clock without "moves to go" is divided by.
-constexpr int SUDDEN_DEATH_MOVES = 25;
+// The moves a clock without "moves to go" is divided by. A move takes about twice its soft limit (the iteration
+// begun before it runs on, and the limit stretches), so this spends about a twentieth of the clock a move; 25
+// spent a tenth, left the middle game on the increment and scored worse against the same opponent.
+constexpr int SUDDEN_DEATH_MOVES = 40;
 constexpr int MOST_MOVES_TO_GO = 50;
 
 // A move's time as two limits: the search starts no iteration after soft_ms (which the search may stretch or

@@ -22,16 +22,16 @@ struct ClockCase {
 // - 50 (all of it with one move to go).
 TEST(TimePlan, ClockGivesSoftAndHardLimits) {
     const ClockCase cases[] = {
-        {10000, 100, 0, 10, 463, 1852},       // sudden death: 25 moves
+        {10000, 100, 0, 10, 313, 1252},       // sudden death: 40 moves
         {10000, 0, 40, 10, 238, 952},         // movestogo
         {10000, 0, 1, 10, 9940, 9940},        // the last move before the control may take all but the margins
         {60000, 0, 200, 0, 1199, 4796},       // at most 50 moves to go
-        {300, 100, 0, 10, 75, 120},           // a low clock: the hard limit is half of what is usable
+        {300, 100, 0, 10, 71, 120},           // a low clock: the hard limit is half of what is usable
         {200, 2000, 0, 10, 70, 70},           // an increment above the clock: still bounded by the clock
         {50, 100, 0, 10, 1, 1},               // nothing usable
         {-5, 0, 0, 10, 1, 1},                 // a clock below zero
         {10000, 0, 0, 5000, 1, 1},            // an overhead above the share of the move
-        {10000, 100, 0, 0, 473, 1892},        // no overhead
+        {10000, 100, 0, 0, 323, 1292},        // no overhead
     };
     for (const ClockCase& c : cases) {
         const MovePlan plan = plan_clock_move(c.remaining, c.increment, c.moves_to_go, c.overhead);
