@@ -186,6 +186,8 @@ bool engine_start(Game* shown, const EngineJob& job) {
 
     control.limits = SearchLimits{};
     control.limits.time_ms = job.time_ms;
+    control.limits.soft_ms = job.soft_ms;
+    control.limits.soft_adapts = job.soft_adapts;
     control.limits.depth = job.max_depth;
     control.limits.nodes = job.nodes;
     control.limits.strength_elo = job.elo;

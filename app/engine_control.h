@@ -33,6 +33,10 @@ struct EngineJob {
     int elo = 0;
     int threads = 1;  // search threads, the main one included
     int lines = 0;    // best lines to find (analysis shows up to three); 0: one
+    // With a clock: no iteration starts past soft_ms, stretched or shrunk by the search when soft_adapts
+    // (search_call.h); 0: none, no iteration past half of time_ms.
+    int soft_ms = 0;
+    bool soft_adapts = false;
 };
 
 struct EngineOutcome {

@@ -137,18 +137,23 @@ void sync_clocks() {
     else if (!run && clock.running) clock_stop(&clock, now_us());
 }
 
-int move_time_ms() {
+// A time per move keeps one limit and the half rule (the search SPACE always made); a clock is planned as the
+// UCI clock is: a soft limit that adapts to the search and a hard one.
+MovePlan move_time_plan() {
     const TimeSetting& t = TIME_SETTINGS[app.play.time_setting];
-    if (t.move_ms > 0) return t.move_ms;
+    if (t.move_ms > 0) return {0, t.move_ms};
     const int left = int(clock_left_us(&app.play.clock, side_colour(app.game), now_us()) / 1000);
-    return move_time_from_clock(left, t.increment_ms, 0);
+    return plan_clock_move(left, t.increment_ms, 0, 0);
 }
 
 void start(EngineTask task) {
     EngineJob job{};
     job.max_depth = ENGINE_MAX_DEPTH;
     if (task == EngineTask::MOVE) {
-        job.time_ms = move_time_ms();
+        const MovePlan plan = move_time_plan();
+        job.time_ms = plan.hard_ms;
+        job.soft_ms = plan.soft_ms;
+        job.soft_adapts = plan.soft_ms > 0;
         job.elo = LEVELS[app.play.level];
     } else if (task == EngineTask::HINT) {
         job.time_ms = HINT_TIME_MS;

@@ -87,6 +87,10 @@ struct Game {
     int8_t search_pst[12][64];
 
     int32_t time_limit;  // milliseconds per move
+    // No iteration starts once soft_time_limit milliseconds after soft_time_from are spent (both counted from
+    // the search's start); a soft_time_limit of 0: none, no iteration past half of time_limit.
+    int32_t soft_time_limit;
+    int32_t soft_time_from;
     int64_t search_start_us;
     Colour root_side;
     int32_t root_ply;

@@ -18,4 +18,9 @@ void set_time_limit(Game* game, int ms) {
     game->time_limit = ms;
 }
 
+void set_soft_time_limit(Game* game, int from_ms, int ms) {
+    game->soft_time_from = from_ms;
+    game->soft_time_limit = ms;
+}
+
 bool time_up(Game* game) { return elapsed_ms(game) >= game->time_limit; }

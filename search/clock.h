@@ -2,7 +2,8 @@
 #define VELA_SEARCH_CLOCK_H
 
 // Time control. The search has no timer: a timed search's worker looks at the clock every POLL_INTERVAL nodes
-// (search.h), and the driver starts no iteration once half of the time limit is spent.
+// (search.h) and stops at the time limit; the driver starts no iteration once the soft limit is spent, or
+// without one half of the time limit.
 
 #include <cstdint>
 
@@ -16,6 +17,9 @@ int elapsed_ms(const Game* game);
 // Sets the limit in milliseconds (run_search sets it from its limits; a listener may move it while the search
 // runs, as a "ponderhit" does).
 void set_time_limit(Game* game, int ms);
+// The soft limit: ms from from_ms on, both since the search started (a "ponderhit" plans from its own time).
+// ms = 0: none (the half rule).
+void set_soft_time_limit(Game* game, int from_ms, int ms);
 bool time_up(Game* game);
 
 #endif

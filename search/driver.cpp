@@ -23,6 +23,7 @@
 #include "search/search_call.h"
 #include "search/strength.h"
 #include "search/threads.h"
+#include "search/time_manager.h"
 #include "search/tt.h"
 
 namespace {
@@ -162,6 +163,7 @@ private:
     LineTable lines_table_;  // with more than one line wanted
     LineTable* const lines_ = &lines_table_;
     RootLine single_line_{};
+    SearchStability stability_{};
 
     // The node figure of a report: this worker's moves and, while helpers search, theirs as last published.
     uint64_t reported_moves() const { return w_.move_count + helper_move_count(); }
@@ -313,6 +315,7 @@ private:
                 best_score_ = score_at_iteration_start;
                 break;
             }
+            note_stability(legal, best_at_iteration_start, score_at_iteration_start, d);
             complete_iteration(d, previous_start, iteration_start);
             if (std::abs(best_score_) > 14999) {
                 const int distance = MATE - std::abs(best_score_);
@@ -323,11 +326,33 @@ private:
                 tell(r);
                 if (mate_plies <= d || mate_plies == game_->pv_length[0]) break;
             }
-            if (elapsed_ms(game_) > game_->time_limit / 2) break;
+            if (past_soft_limit()) break;
             if (d + 1 >= max_depth_) break;
             previous_start = iteration_start;
             iteration_start = now_us();
         }
+    }
+
+    // What the iterations so far say about the best move, for the soft limit: each change of the best move
+    // counts one, halved at every later iteration.
+    void note_stability(int legal, int best_before, int score_before, int d) {
+        stability_.best_changes /= 2;
+        if (d > role_.first_depth && best_index_ != best_before) stability_.best_changes += 1;
+        stability_.score_drop = d > role_.first_depth ? std::max(score_before - best_score_, 0) : 0;
+        uint64_t all = 0;
+        for (int i = 0; i < legal; ++i) all += uint64_t(std::max(root_nodes_[root_order_[i]], 0));
+        stability_.best_share = all ? double(std::max(root_nodes_[best_index_], 0)) / double(all) : 0.0;
+    }
+
+    // No further iteration: the soft limit, as the search's stability stretches it when the limits ask so, or
+    // without one half of the time limit. A helper's Game has no limit of its own (the main search stops it).
+    bool past_soft_limit() const {
+        const int soft = role_.helper ? 0 : game_->soft_time_limit;
+        if (soft <= 0) return elapsed_ms(game_) > game_->time_limit / 2;
+        const int from = game_->soft_time_from;
+        const bool adapts = limits_ && limits_->soft_adapts;
+        const int limit = adapts ? adjusted_soft_ms(MovePlan{soft, game_->time_limit - from}, stability_) : soft;
+        return elapsed_ms(game_) - from >= limit;
     }
 
     // The i-th root move in order, to depth d: its window, then its result for the best move, the lines and
@@ -612,6 +637,7 @@ SearchResult run_search(Game* game, const SearchLimits& asked, SearchListener* l
     worker.timed = limits.time_ms > 0;
     worker.node_limit = limits.nodes;
     set_time_limit(game, limits.time_ms > 0 ? limits.time_ms : INT_MAX);
+    set_soft_time_limit(game, 0, limits.soft_ms > 0 ? limits.soft_ms : 0);
 
     auto tell = [&](ReportKind kind) {
         SearchReport r{};

@@ -29,7 +29,13 @@ constexpr int MAX_ROOT_LINES = 16;
 constexpr int MAX_SEARCH_DEPTH = 60;
 
 struct SearchLimits {
-    int time_ms = 0;  // per move; 0: none. The driver starts no iteration once half of it is spent.
+    // Per move; 0: none. The search stops once it is spent, and starts no iteration once the soft limit is, or
+    // without one once half of time_ms is.
+    int time_ms = 0;
+    int soft_ms = 0;  // 0: none; with one, time_ms should be set too
+    // The soft limit stretches while the best move changes or the score falls, and shrinks while one move takes
+    // nearly all the nodes (time_manager.h); never past time_ms.
+    bool soft_adapts = false;
     // Iterations: the search ends once the depth it reports (the root move counted) reaches this.
     int depth = MAX_SEARCH_DEPTH;
     uint64_t nodes = 0;  // moves the search may make; 0: none (see SearchWorker::node_limit)

@@ -35,12 +35,33 @@ OPENINGS = [
 MAX_PLIES = 400  # a game this long is scored as a draw
 
 
-def play_game(vela, other, referee, opening, vela_white, base_ms, inc_ms, origin="startpos"):
+class ClockUse:
+    """How Vela spent its clock in one game: the time it thought, the time it was given (the base and every
+    increment), and what each side had left at the end."""
+
+    def __init__(self):
+        self.used = 0
+        self.given = 0
+        self.moves = 0
+        self.left = [0, 0]  # Vela's, the opponent's
+
+
+def play_game(vela, other, referee, opening, vela_white, base_ms, inc_ms, use, origin="startpos"):
     """Plays one game from the origin ("startpos" or "fen ...") and the opening's moves; returns (result for White
-    "1-0"/"0-1"/"1/2-1/2", reason, Vela's lowest clock in ms)."""
+    "1-0"/"0-1"/"1/2-1/2", reason, Vela's lowest clock in ms) and fills use."""
     moves = opening.split()
     clocks = [base_ms, base_ms]
     players = [vela, other] if vela_white else [other, vela]
+    me = 0 if vela_white else 1
+    use.given = base_ms
+    try:
+        return play_moves(players, referee, moves, clocks, inc_ms, vela, use, origin)
+    finally:
+        use.left = [clocks[me], clocks[1 - me]]
+
+
+def play_moves(players, referee, moves, clocks, inc_ms, vela, use, origin):
+    base_ms = clocks[0]
     for p in players:
         p.send("ucinewgame")
         p.ready()
@@ -77,6 +98,9 @@ def play_game(vela, other, referee, opening, vela_white, base_ms, inc_ms, origin
             return (loss, mover.name + ": lost on time (%d ms over)" % -clocks[side]), lowest
         if mover is vela:
             lowest = min(lowest, clocks[side])
+            use.used += used
+            use.moves += 1
+            use.given += inc_ms
         clocks[side] += inc_ms
         words = lines[-1].split()
         move = words[1] if len(words) > 1 else ""
@@ -125,6 +149,7 @@ def main():
     score = {"win": 0, "draw": 0, "loss": 0}
     faults = 0
     lowest_clock = int(args.time * 1000)
+    uses = []
     for n in range(args.first, args.first + args.games):
         opening = OPENINGS[(n // 2) % len(OPENINGS)]
         start = "startpos"
@@ -133,8 +158,10 @@ def main():
             number = (n // 2 * 337) % 960
             opening, start = "#%d" % number, "fen " + chess960_start(args.vela, number)
         vela_white = n % 2 == 0
+        use = ClockUse()
         (result, reason), lowest = play_game(vela, other, referee, "" if args.chess960 else opening, vela_white,
-                                             int(args.time * 1000), int(args.inc * 1000), start)
+                                             int(args.time * 1000), int(args.inc * 1000), use, start)
+        uses.append(use)
         lowest_clock = min(lowest_clock, lowest)
         if result == "1/2-1/2":
             outcome = "draw"
@@ -143,8 +170,11 @@ def main():
         score[outcome] += 1
         if outcome == "loss" and reason.startswith("Vela:"):
             faults += 1
-        print("game %2d  Vela %s  %-8s %-7s %s (%s)  lowest clock %d ms" % (
-            n + 1, "white" if vela_white else "black", opening, result, outcome, reason, lowest), flush=True)
+        print("game %2d  Vela %s  %-8s %-7s %s (%s)  lowest clock %d ms  used %d%% of %d ms, %d ms a move; "
+              "left %d ms, opponent %d ms" % (
+                  n + 1, "white" if vela_white else "black", opening, result, outcome, reason, lowest,
+                  100 * use.used // max(use.given, 1), use.given, use.used // max(use.moves, 1), use.left[0],
+                  use.left[1]), flush=True)
         if not vela.alive():
             print("Vela's process ended", flush=True)
             break
@@ -161,6 +191,12 @@ def main():
         " with %s" % ", ".join(args.opponent_option) if args.opponent_option else "",
         " (Vela with %s)" % ", ".join(args.vela_option) if args.vela_option else ""))
     print("losses on time, by an illegal move or by a crash: %d; Vela's lowest clock: %d ms" % (faults, lowest_clock))
+    if uses:
+        print("Vela's clock: used %.1f%% of the time given, %d ms a move; left at the end %d ms a game "
+              "(opponent %d ms)" % (
+                  100.0 * sum(u.used for u in uses) / max(sum(u.given for u in uses), 1),
+                  sum(u.used for u in uses) // max(sum(u.moves for u in uses), 1),
+                  sum(u.left[0] for u in uses) // len(uses), sum(u.left[1] for u in uses) // len(uses)))
     status = vela.close()
     print("Vela's exit status after quit: %s" % status)
     other.close()

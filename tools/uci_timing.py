@@ -7,6 +7,9 @@ figure's worst and median, and exits with 1 when a worst figure is over its boun
 the movetime):
 
     python3 tools/uci_timing.py --vela build/vela-uci --positions 100
+
+With --go, each position also gets that "go" (e.g. --go "wtime 10000 btime 10000 movestogo 40"), and the script
+prints the least, median and most time it took to the "bestmove"; with --movetime, the same for the movetime.
 """
 
 import argparse
@@ -51,13 +54,14 @@ def main():
     parser.add_argument("--positions", type=int, default=100)
     parser.add_argument("--movetime", type=int, default=200)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--go", default="", help='the rest of a "go" command to time at every position too')
     args = parser.parse_args()
 
     rng = random.Random(args.seed)
     referee = Referee(args.referee)
     vela = Engine([args.vela], "Vela")
     vela.handshake([])
-    stops, overruns = [], []
+    stops, overruns, clocked = [], [], []
     for n in range(args.positions):
         moves = walk(referee, rng, rng.randrange(0, 60))
         vela.send("position startpos" + (" moves " + " ".join(moves) if moves else ""))
@@ -69,6 +73,9 @@ def main():
         if vela.wait_for("bestmove", 30) is None:
             raise RuntimeError("no bestmove after go movetime")
         overruns.append((time.monotonic() - start) * 1000.0 - args.movetime)
+        if args.go:
+            vela.ready()
+            clocked.append(timed(vela, "go " + args.go))
     vela.close()
     referee.engine.close()
     worst_stop, worst_over = max(stops), max(overruns)
@@ -76,6 +83,12 @@ def main():
         len(stops), worst_stop, statistics.median(stops), STOP_BOUND_MS))
     print("go movetime %d -> bestmove, time past the movetime: worst %.1f ms, median %.1f ms (bound %d ms)" % (
         args.movetime, worst_over, statistics.median(overruns), MOVETIME_BOUND_MS))
+    spent = [args.movetime + o for o in overruns]
+    print("go movetime %d -> bestmove: least %.0f ms, median %.0f ms, most %.0f ms" % (
+        args.movetime, min(spent), statistics.median(spent), max(spent)))
+    if clocked:
+        print("go %s -> bestmove: least %.0f ms, median %.0f ms, most %.0f ms" % (
+            args.go, min(clocked), statistics.median(clocked), max(clocked)))
     return 0 if worst_stop <= STOP_BOUND_MS and worst_over <= MOVETIME_BOUND_MS else 1
 
 

@@ -104,7 +104,9 @@ void read_go_arguments(const std::vector<std::string>& words, GoArguments* go) {
 void end_pondering(Session* s, Game* game) {
     s->pondering = false;
     if (s->limits.move_ms <= 0) return;
-    set_time_limit(game, elapsed_ms(game) + s->limits.move_ms);
+    const int now = elapsed_ms(game);
+    set_time_limit(game, now + s->limits.move_ms);
+    if (s->limits.soft_ms > 0) set_soft_time_limit(game, now, s->limits.soft_ms);
     s->limits.use_clock = true;
 }
 
@@ -300,13 +302,19 @@ void answer(Session* s, Move best, Move ponder) {
     s->ponderhit = false;
 }
 
-// The move limit for the clock fields of "go"; INT_MAX for none.
-int move_limit_ms(const GoArguments& go, int us) {
-    if (go.infinite) return INT_MAX;
-    if (go.movetime >= 0) return go.movetime;
-    if (go.time[us] >= 0) return move_time_from_clock(go.time[us], go.increment[us], go.moves_to_go);
-    if (go.depth <= 0 && go.nodes <= 0 && go.mate <= 0) return DEFAULT_MOVE_MS;
-    return INT_MAX;
+// The move's time limits for the time fields of "go", the overhead taken off; a hard limit of INT_MAX for none,
+// a soft limit of 0 for the half rule. Only a clock's soft limit adapts to the search.
+struct GoTime {
+    MovePlan plan;
+    bool adapts;
+};
+GoTime move_limits(const GoArguments& go, int us, int overhead_ms) {
+    if (go.infinite) return {{0, INT_MAX}, false};
+    if (go.movetime >= 0) return {plan_fixed_move(go.movetime, overhead_ms), false};
+    if (go.time[us] >= 0)
+        return {plan_clock_move(go.time[us], go.increment[us], go.moves_to_go, overhead_ms), true};
+    if (go.depth <= 0 && go.nodes <= 0 && go.mate <= 0) return {{0, DEFAULT_MOVE_MS}, false};
+    return {{0, INT_MAX}, false};
 }
 
 }  // namespace
@@ -349,8 +357,12 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     if (go.depth > 0) s->limits.depth = go.depth < UCI_MAX_DEPTH ? go.depth : UCI_MAX_DEPTH;
     // A mate in N moves is 2N - 1 plies: the search goes to two plies beyond, and ends early at a mate it finds.
     if (go.mate > 0) s->limits.depth = std::min(s->limits.depth, 2 * std::min(go.mate, UCI_MAX_DEPTH) + 1);
-    const int limit_ms = move_limit_ms(go, side_colour(game));
-    if (s->pondering) s->limits.move_ms = limit_ms == INT_MAX ? 0 : limit_ms;
+    const GoTime planned = move_limits(go, side_colour(game), s->options.move_overhead_ms);
+    const int limit_ms = planned.plan.hard_ms;
+    if (s->pondering) {
+        s->limits.move_ms = limit_ms == INT_MAX ? 0 : limit_ms;
+        s->limits.soft_ms = limit_ms == INT_MAX ? 0 : planned.plan.soft_ms;
+    }
     s->limits.use_clock = !s->pondering && limit_ms != INT_MAX;
     // The level is for the moves played: analysis and pondering search at full strength.
     const bool full_strength = go.infinite || go.ponder;
@@ -360,6 +372,8 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     const uint64_t go_nodes = go.nodes > 0 ? uint64_t(go.nodes) : 0;
     s->limits.nodes = strength_node_limit(go_nodes, strength_level_for(limits.strength_elo));
     limits.time_ms = s->limits.use_clock ? limit_ms : 0;
+    limits.soft_ms = s->limits.use_clock ? planned.plan.soft_ms : 0;
+    limits.soft_adapts = planned.adapts;
     limits.depth = s->limits.depth;
     limits.nodes = s->limits.nodes;
     limits.lines = s->options.multipv;

@@ -122,6 +122,8 @@ const OptionRow OPTION_TABLE[] = {
     {.name = "UCI_Elo", .type = OptionType::SPIN, .number = &Options::elo, .number_default = UCI_ELO_MAX,
      .low = UCI_ELO_MIN, .high = UCI_ELO_MAX},
     {.name = "UCI_Chess960", .type = OptionType::CHECK, .flag = &Options::chess960, .changed = chess960_changed},
+    {.name = "Move Overhead", .type = OptionType::SPIN, .number = &Options::move_overhead_ms,
+     .number_default = UCI_OVERHEAD_DEFAULT_MS, .low = 0, .high = UCI_OVERHEAD_MAX_MS},
 };
 
 int highest(const OptionRow& row) { return row.highest ? row.highest() : row.high; }

@@ -15,6 +15,8 @@ constexpr int UCI_HASH_MAX_MB = 4096;
 constexpr int UCI_MULTIPV_MAX = 16;
 constexpr int UCI_ELO_MIN = 1000;
 constexpr int UCI_ELO_MAX = 2200;
+constexpr int UCI_OVERHEAD_DEFAULT_MS = 10;
+constexpr int UCI_OVERHEAD_MAX_MS = 5000;
 
 // The value of each option, as its row of the option table (options.cpp) gives it when the session starts.
 struct Options {
@@ -29,6 +31,7 @@ struct Options {
     int elo;
     int threads;  // search threads, 1 to the processor count
     bool chess960;  // castling written and read as the king taking its rook
+    int move_overhead_ms;  // taken off every planned time: what a move costs beyond the search
 };
 
 // The identity lines, the option lines and "uciok".

@@ -17,8 +17,8 @@
 // - every "go" gets exactly one "bestmove", a legal move of the position ("0000" only when there is none, or no
 //   position); a position that the driver declares drawn by rule is searched on its own, since the other
 //   program wants a move; the last info line before it always has a score;
-// - "go" limits: movetime as it stands, the clock fields through move_time_from_clock, depth as the driver's
-//   reported depth, nodes as moves made; with no limit at all the search gets the windows' 5000 ms; "infinite"
+// - "go" limits: movetime less the Move Overhead option, the clock fields through plan_clock_move (a soft and a
+//   hard limit), depth as the driver's reported depth, nodes as moves made; with no limit at all the search gets the windows' 5000 ms; "infinite"
 //   and "ponder" wait for "stop" (or "ponderhit") and skip the book;
 // - a "position" command that is not valid as a whole is refused with an "info string" and leaves no position
 //   until the next valid one; anything else not understood gets an "info string" with the reason;
@@ -49,7 +49,9 @@ struct Limits {
     bool infinite = false;   // "bestmove" waits for "stop" even when the search ends by itself
     uint64_t nodes = 0;      // 0: no node limit
     int depth = UCI_MAX_DEPTH;
-    int move_ms = 0;  // the time "go ponder" gave, for the search that "ponderhit" makes of it; 0: none
+    // The time "go ponder" gave, for the search that "ponderhit" makes of it; 0: none. soft_ms: its soft limit.
+    int move_ms = 0;
+    int soft_ms = 0;
 };
 
 struct Session {

@@ -221,6 +221,20 @@ TEST_F(EngineControl, AWeakLevelPlaysTheSearchCallsMove) {
     }
 }
 
+// A clock's job ends at its soft limit, long before its hard one (under the half rule alone this search would
+// run for five minutes): the job's soft limit reaches the search, adapting or not.
+TEST_F(EngineControl, AClocksJobEndsAtItsSoftLimit) {
+    for (const bool adapts : {false, true}) {
+        GamePtr shown(game_after(MIDDLE_GAME, {}));
+        EngineJob job{600000, 0, 60};
+        job.soft_ms = 1;
+        job.soft_adapts = adapts;
+        ASSERT_TRUE(engine_start(shown.get(), job));
+        wait_while_looking(shown.get(), finished);
+        EXPECT_TRUE(engine_collect(shown.get(), true).played) << (adapts ? "adapting" : "fixed");
+    }
+}
+
 TEST(GameEnd, TheRulesAfterAMove) {
     struct Case {
         const char* fen;

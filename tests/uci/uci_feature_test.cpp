@@ -108,6 +108,30 @@ TEST(UciFeatures, PonderWaitsForPonderhitOrStop) {
     }
 }
 
+// "go movetime 500" answers after about 500 ms less the Move Overhead; with a clock, a move with no choice is
+// answered at once, far below the move's share of the clock. Loose bounds: a behaviour, not a benchmark.
+TEST(UciFeatures, MoveTimeIsSpentAndForcedMovesAreQuick) {
+    Engine engine;
+    const auto answer_ms = [&](const std::string& position, const std::string& go, std::string* best) {
+        engine.send(position);
+        engine.send("isready");
+        engine.read_until("readyok");
+        const auto sent = std::chrono::steady_clock::now();
+        engine.send(go);
+        *best = bestmove_of(engine.read_until("bestmove"));
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+    };
+    std::string best;
+    const auto spent = answer_ms(startpos_with(OPENING), "go movetime 500", &best);
+    EXPECT_GE(spent, 400);
+    EXPECT_LE(spent, 600);
+    EXPECT_TRUE(legal_after(START_FEN, OPENING).count(best)) << best;
+    // The king in check has one move: the plan for this clock would be about 2.4 s.
+    const auto forced = answer_ms("position fen 7k/8/8/8/8/8/7r/Kr6 w - - 0 1", "go wtime 60000 btime 60000", &best);
+    EXPECT_LT(forced, 1000);
+    EXPECT_EQ(best, "a1b1");
+}
+
 // "go nodes N" ends with the last info line at N nodes or fewer; a strength level limits the nodes too, less
 // for a lower rating.
 TEST(UciFeatures, NodeLimitsAreKept) {

@@ -38,6 +38,7 @@ TEST(UciSession, HandshakeInOrderThenReady) {
         "option name UCI_LimitStrength type check default false",
         "option name UCI_Elo type spin default 2200 min 1000 max 2200",
         "option name UCI_Chess960 type check default false",
+        "option name Move Overhead type spin default 10 min 0 max 5000",
         "uciok",
     };
     Engine engine;
