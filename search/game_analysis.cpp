@@ -147,6 +147,28 @@ std::string without_analysis(std::string text, bool* verdict_found) {
     return text;
 }
 
+// The engine's line from the Game's current position as a variation, as far as its moves are legal (the tree
+// holds only legal moves) and no longer than VARIATION_PLIES. The moves are tried and taken back: playing them
+// would make them the Game's line, and the later moves' verdicts are made on that line.
+MoveLine legal_part(Game* game, const std::vector<Move>& line) {
+    MoveLine variation;
+    std::vector<TriedMove> tried;
+    for (size_t k = 0; k < line.size() && k < VARIATION_PLIES && game->ply < GAME_PLY_LIMIT; ++k) {
+        MoveList legal;
+        game_legal_moves(game, &legal);
+        if (std::find(legal.moves, legal.moves + legal.count, line[k]) == legal.moves + legal.count) break;
+        tried.push_back(game_try_move(game, line[k]));
+        MoveNode step;
+        step.move = line[k];
+        variation.moves.push_back(std::move(step));
+    }
+    while (!tried.empty()) {
+        game_untry_move(game, tried.back());
+        tried.pop_back();
+    }
+    return variation;
+}
+
 const char* verdict(MoveMark mark) {
     return mark == MARK_BLUNDER ? "Blunder." : mark == MARK_MISTAKE ? "Mistake." : "Inaccuracy.";
 }
@@ -296,15 +318,7 @@ bool annotate_game(Game* game, const GameAnalysis& a) {
                     return !v.moves.empty() && v.moves[0].move == best[0];
                 });
                 if (!shown) {
-                    // Played on a copy of the line so that only legal moves go in, as the tree requires.
-                    MoveLine variation;
-                    for (size_t k = 0; k < best.size() && k < VARIATION_PLIES; ++k) {
-                        if (!game_play_move(scratch, best[k])) break;
-                        MoveNode step;
-                        step.move = best[k];
-                        variation.moves.push_back(std::move(step));
-                    }
-                    go_to_ply(scratch, int(i));
+                    MoveLine variation = legal_part(scratch, best);
                     if (!variation.moves.empty()) node->variations.push_back(std::move(variation));
                 }
             }
