@@ -14,6 +14,7 @@
 #include "board/notation.h"
 #include "game/game.h"
 #include "game/move_tree.h"
+#include "search/draw.h"
 #include "search/search_call.h"
 
 namespace {
@@ -40,14 +41,32 @@ void go_to_ply(Game* line, int ply) {
     while (line->ply < ply) game_replay_move(line);
 }
 
-// The score of the side to move at `search`'s current position; false when stopped before it was had.
+// The score of the side to move at `search`'s current position; false when stopped before it was had. The
+// Game is left anywhere on the line (the caller copies the line afresh for each position).
 bool score_position(Game* search, const SearchLimits& limits, StopListener* listener, PositionScore* out) {
     out->line.clear();
     out->depth = 0;
     const Colour mover = side_colour(search);  // the search plays its move on the Game
+    MoveList legal;
+    game_legal_moves(search, &legal);
     int score = 0;
-    if (game_no_legal_moves(search)) {
+    if (legal.count == 0) {
         score = search->board->in_check ? -MATE - 1 : 0;  // mated before any reply: one ply nearer than height 0
+    } else if (is_threefold(search) || search->fifty_counter[search->ply] >= 100) {
+        score = 0;  // drawn: the search refuses it
+    } else if (legal.count == 1) {
+        // The search plays a forced move at once without scoring it: the position is worth what the one after
+        // it is, a mate one ply further away.
+        const Move only = legal.moves[0];
+        if (!game_play_move(search, only)) return false;  // no room above it: left unknown
+        PositionScore next;
+        if (!score_position(search, limits, listener, &next)) return false;
+        const int reply = mover == WHITE ? -next.white : next.white;  // for the side to move after the move
+        score = -reply;
+        if (is_mate_score(reply)) score += reply > 0 ? 1 : -1;
+        out->line.push_back(only);
+        out->line.insert(out->line.end(), next.line.begin(), next.line.end());
+        out->depth = next.depth;
     } else {
         const SearchResult result = run_search(search, limits, listener);
         if (listener->stopped()) return false;
@@ -59,10 +78,9 @@ bool score_position(Game* search, const SearchLimits& limits, StopListener* list
             score = result.score;
             out->line.push_back(result.move);
             out->depth = result.depth;
-        } else if (search->ply >= GAME_PLY_LIMIT) {
-            return false;  // no room above it to search: left unknown
+        } else {
+            return false;  // refused (no room above it to search): left unknown
         }
-        // Otherwise the search refused a position drawn by repetition or the fifty-move rule.
     }
     out->white = mover == WHITE ? score : -score;
     out->known = true;

@@ -285,6 +285,32 @@ TEST(GameAnalysis, PositionsInParallel) {
     EXPECT_EQ(a.blunders[BLACK], 0);
 }
 
+// A position with one legal move is worth the position after it (the search plays such a move without scoring
+// it): a queen down with the king's one move is lost, not level, and neither the moves into it nor the forced
+// replies are marked. The only move that mates is a mate in one.
+TEST(GameAnalysis, ForcedMoveIsScoredByThePositionAfterIt) {
+    OwnedGame game = read_game("[FEN \"k7/8/8/8/8/8/5q2/K7 w - - 0 1\"]\n[SetUp \"1\"]\n\n"
+                               "1. Kb1 Qd2 2. Ka1 Kb7 3. Kb1 *");
+    const GameAnalysis a = analyse(game.get(), at_test_depth());
+    ASSERT_TRUE(a.complete);
+    for (int i = 0; i <= game->length; ++i) {
+        const PositionScore& p = a.positions[size_t(i)];
+        EXPECT_TRUE(p.known) << "position " << i;
+        EXPECT_LT(p.white, -500) << "position " << i;
+        EXPECT_GT(p.depth, 0) << "position " << i;
+        ASSERT_FALSE(p.line.empty()) << "position " << i;
+        if (i < game->length) {
+            EXPECT_EQ(a.judgements[size_t(i)].mark, MARK_NONE) << "ply " << i;
+        }
+    }
+    EXPECT_EQ(a.positions[0].line[0], game->move_history[0]);
+
+    OwnedGame forced = read_game("[FEN \"k7/2K5/8/8/8/8/8/1Q6 b - - 0 1\"]\n[SetUp \"1\"]\n\n1... Ka7 *");
+    const GameAnalysis f = analyse(forced.get(), at_test_depth());
+    EXPECT_EQ(eval_text(f.positions[0].white), "#1");  // Black's only move, and White mates
+    EXPECT_EQ(eval_text(f.positions[1].white), "#1");
+}
+
 // A game that is over at its start (mate on the board) or has no move: nothing to judge, the position scored.
 TEST(GameAnalysis, NoMoveToJudge) {
     for (const char* pgn : {"[White \"A\"]\n\n*", "[FEN \"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\"]\n[SetUp \"1\"]\n\n*"}) {
