@@ -149,14 +149,15 @@ sanitize_build() {
     run_tests build-sanitize
 }
 
-# The search's threads under ThreadSanitizer: helpers beside the main search, searches on two threads at once and
-# the table shared without a lock. The table's races are deliberate and done with relaxed atomics, so any report
-# is a fault.
+# The search's threads under ThreadSanitizer: helpers beside the main search, searches on two threads at once, a
+# game's positions analysed in parallel and stopped, and the table shared without a lock. The table's races are
+# deliberate and done with relaxed atomics, so any report is a fault.
 tsan_build() {
     configure_and_build build-tsan "ThreadSanitizer build of the search tests" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DVELA_TSAN=ON \
         -DVELA_BUILD_APP=OFF -DVELA_BUILD_TESTS=ON -- test_search || return 1
-    TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" run_tests build-tsan -R '^(Threads|TranspositionTable)\.'
+    TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" run_tests build-tsan \
+        -R '^(Threads|TranspositionTable)\.|^GameAnalysis\.(PositionsInParallel|StopKeepsThePositionsDone)$'
 }
 
 # Every make and unmake rebuilds the Board from scratch and compares; for the generic processor.

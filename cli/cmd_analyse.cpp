@@ -104,8 +104,9 @@ int cmd_analyse(int argc, char** argv) {
     settings.time_ms = time_ms;
     settings.depth = depth ? depth : time_ms ? MAX_SEARCH_DEPTH : ANALYSIS_DEFAULT_DEPTH;
     if (!threads) threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(MAX_SEARCH_THREADS)));
-    // Positions in parallel, one search thread each, finish sooner than one search after another with every
-    // thread (README: analysis); VELA_ANALYSE_SPLIT=threads gives the other way for the comparison.
+    // Positions in parallel, one search thread each, take as long as one search after another with every thread
+    // and less processor time (README: Game analysis); VELA_ANALYSE_SPLIT=threads gives the other way, for the
+    // comparison.
     const char* split = std::getenv("VELA_ANALYSE_SPLIT");
     if (split && std::strcmp(split, "threads") == 0) {
         settings.threads = threads;

@@ -14,6 +14,7 @@
 #include "board/notation.h"
 #include "game/game.h"
 #include "game/move_tree.h"
+#include "search/draw.h"
 #include "search/search_call.h"
 
 namespace {
@@ -40,14 +41,32 @@ void go_to_ply(Game* line, int ply) {
     while (line->ply < ply) game_replay_move(line);
 }
 
-// The score of the side to move at `search`'s current position; false when stopped before it was had.
+// The score of the side to move at `search`'s current position; false when stopped before it was had. The
+// Game is left anywhere on the line (the caller copies the line afresh for each position).
 bool score_position(Game* search, const SearchLimits& limits, StopListener* listener, PositionScore* out) {
     out->line.clear();
     out->depth = 0;
     const Colour mover = side_colour(search);  // the search plays its move on the Game
+    MoveList legal;
+    game_legal_moves(search, &legal);
     int score = 0;
-    if (game_no_legal_moves(search)) {
+    if (legal.count == 0) {
         score = search->board->in_check ? -MATE - 1 : 0;  // mated before any reply: one ply nearer than height 0
+    } else if (is_threefold(search) || search->fifty_counter[search->ply] >= 100) {
+        score = 0;  // drawn: the search refuses it
+    } else if (legal.count == 1) {
+        // The search plays a forced move at once without scoring it: the position is worth what the one after
+        // it is, a mate one ply further away.
+        const Move only = legal.moves[0];
+        if (!game_play_move(search, only)) return false;  // no room above it: left unknown
+        PositionScore next;
+        if (!score_position(search, limits, listener, &next)) return false;
+        const int reply = mover == WHITE ? -next.white : next.white;  // for the side to move after the move
+        score = -reply;
+        if (is_mate_score(reply)) score += reply > 0 ? 1 : -1;
+        out->line.push_back(only);
+        out->line.insert(out->line.end(), next.line.begin(), next.line.end());
+        out->depth = next.depth;
     } else {
         const SearchResult result = run_search(search, limits, listener);
         if (listener->stopped()) return false;
@@ -59,10 +78,9 @@ bool score_position(Game* search, const SearchLimits& limits, StopListener* list
             score = result.score;
             out->line.push_back(result.move);
             out->depth = result.depth;
-        } else if (search->ply >= GAME_PLY_LIMIT) {
-            return false;  // no room above it to search: left unknown
+        } else {
+            return false;  // refused (no room above it to search): left unknown
         }
-        // Otherwise the search refused a position drawn by repetition or the fifty-move rule.
     }
     out->white = mover == WHITE ? score : -score;
     out->known = true;
@@ -145,6 +163,28 @@ std::string without_analysis(std::string text, bool* verdict_found) {
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
+}
+
+// The engine's line from the Game's current position as a variation, as far as its moves are legal (the tree
+// holds only legal moves) and no longer than VARIATION_PLIES. The moves are tried and taken back: playing them
+// would make them the Game's line, and the later moves' verdicts are made on that line.
+MoveLine legal_part(Game* game, const std::vector<Move>& line) {
+    MoveLine variation;
+    std::vector<TriedMove> tried;
+    for (size_t k = 0; k < line.size() && k < VARIATION_PLIES && game->ply < GAME_PLY_LIMIT; ++k) {
+        MoveList legal;
+        game_legal_moves(game, &legal);
+        if (std::find(legal.moves, legal.moves + legal.count, line[k]) == legal.moves + legal.count) break;
+        tried.push_back(game_try_move(game, line[k]));
+        MoveNode step;
+        step.move = line[k];
+        variation.moves.push_back(std::move(step));
+    }
+    while (!tried.empty()) {
+        game_untry_move(game, tried.back());
+        tried.pop_back();
+    }
+    return variation;
 }
 
 const char* verdict(MoveMark mark) {
@@ -297,15 +337,7 @@ bool annotate_game(Game* game, const GameAnalysis& a) {
                     return !v.moves.empty() && v.moves[0].move == best[0];
                 });
                 if (!shown) {
-                    // Played on a copy of the line so that only legal moves go in, as the tree requires.
-                    MoveLine variation;
-                    for (size_t k = 0; k < best.size() && k < VARIATION_PLIES; ++k) {
-                        if (!game_play_move(scratch, best[k])) break;
-                        MoveNode step;
-                        step.move = best[k];
-                        variation.moves.push_back(std::move(step));
-                    }
-                    go_to_ply(scratch, int(i));
+                    MoveLine variation = legal_part(scratch, best);
                     if (!variation.moves.empty()) node->variations.push_back(std::move(variation));
                 }
             }

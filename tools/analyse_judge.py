@@ -7,7 +7,7 @@
         the time of `vela-cli analyse` (default depth) of the first 80 plies of the first game that long: with
         one thread, and with every processor split both ways (positions in parallel, one search with threads),
         the two ways alternating for N rounds; the wall time, the processor time and the machine's load
-    python3 tools/analyse_judge.py judge /tmp/games.pgn [--depth 18] [--jobs 4]
+    python3 tools/analyse_judge.py judge /tmp/games.pgn [--depth 18] [--jobs 4] [--details]
         every position searched by stockfish to the depth; its losses of expected score, by the formula Vela
         uses, against Vela's marks: the share of its blunders that Vela marks ? or ??, and the share of Vela's
         ?? that it calls good moves (a loss below the inaccuracy threshold)
@@ -89,8 +89,9 @@ def coordinate_games(path):
     return [re.findall(r"\b[a-h][1-8][a-h][1-8][qrbn]?\b", block) for block in text.split('[White ')[1:]]
 
 
-def vela_marks(path, number):
-    """{ply from 0: NAG} of game `number` analysed by vela-cli at its default setting."""
+def vela_marks(path, number, comments=None):
+    """{ply from 0: NAG} of game `number` analysed by vela-cli at its default setting; `comments`, when given,
+    gets {ply from 0: the comment after the move}."""
     out = subprocess.run([CLI, "analyse", "--game", str(number), path], capture_output=True, text=True, check=True).stdout
     with tempfile.NamedTemporaryFile("w", suffix=".pgn", delete=False) as f:
         f.write(out)
@@ -101,14 +102,17 @@ def vela_marks(path, number):
         kind, where, _, value = (line.split("\t") + ["", "", "", ""])[:4]
         if kind == "nag" and "." not in where and value in ("$2", "$4", "$6"):
             marks[int(where) - 1] = int(value[1:])
+        if kind == "comment" and "." not in where and where != "0" and comments is not None:
+            comments[int(where) - 1] = value
     return marks
 
 
-def judge_game(moves, depth):
-    """Stockfish's loss of expected score for each move of the line."""
+def judge_game(moves, depth, details=None):
+    """Stockfish's loss of expected score for each move of the line; `details`, when given, gets its score and
+    best move of each position."""
     sf = Engine([STOCKFISH], "judge")
     sf.handshake([("Hash", "64"), ("Threads", "1")])
-    scores, best = [], []
+    scores, best, raw = [], [], []
     for i in range(len(moves) + 1):
         sf.send("position startpos moves " + " ".join(moves[:i]) if i else "position startpos")
         sf.send("go depth %d" % depth)
@@ -119,16 +123,21 @@ def judge_game(moves, depth):
             if m:
                 score = (m.group(1), int(m.group(2)))  # "mate 0": mated on the board
         scores.append(expected(*score))
+        raw.append(score)
         best.append(lines[-1].split()[1])
     sf.close()
+    if details is not None:
+        details.extend(zip(raw, best))
     return [0.0 if best[i] == moves[i] else max(0.0, scores[i] - (1 - scores[i + 1])) for i in range(len(moves))]
 
 
 def judge(args):
     games = coordinate_games(args.file)
+    details = [[] for _ in games]
+    comments = [{} for _ in games]
     with ThreadPoolExecutor(args.jobs) as pool:
-        losses = list(pool.map(lambda m: judge_game(m, args.depth), games))
-        marks = list(pool.map(lambda k: vela_marks(args.file, k + 1), range(len(games))))
+        losses = list(pool.map(lambda k: judge_game(games[k], args.depth, details[k]), range(len(games))))
+        marks = list(pool.map(lambda k: vela_marks(args.file, k + 1, comments[k]), range(len(games))))
     judge_blunders = marked = vela_blunders = called_good = plies = 0
     table = {}
     for loss, mark in zip(losses, marks):
@@ -153,6 +162,16 @@ def judge(args):
           (marked, judge_blunders, 100.0 * marked / max(1, judge_blunders)))
     print("Vela's ?? that the judge calls good moves: %d of %d (%.0f%%)" %
           (called_good, vela_blunders, 100.0 * called_good / max(1, vela_blunders)))
+    if args.details:
+        # Each disagreement: the judge's score (for the side to move) and best move before the move and its score
+        # after it, against Vela's comment after the move and the one before it.
+        for g, (loss, mark) in enumerate(zip(losses, marks)):
+            for i, l in enumerate(loss):
+                if (mark.get(i) == 4 and l < INACCURACY) or (l >= BLUNDER and mark.get(i) not in (2, 4)):
+                    (before, best), (after, _) = details[g][i], details[g][i + 1]
+                    print("game %d ply %d %s: judge %.2f, %s %d (best %s) then %s %d; Vela: {%s} then {%s}" %
+                          (g + 1, i + 1, games[g][i], l, before[0], before[1], best, after[0], after[1],
+                           comments[g].get(i - 1, ""), comments[g].get(i, "")))
 
 
 def speed(args):
@@ -199,6 +218,8 @@ def main():
     j.add_argument("file")
     j.add_argument("--depth", type=int, default=18)
     j.add_argument("--jobs", type=int, default=4)
+    j.add_argument("--details", action="store_true", help="every ?? the judge calls good, and every blunder of "
+                   "the judge's that Vela does not mark ? or ??")
     args = parser.parse_args()
     {"games": play, "speed": speed, "judge": judge}[args.command](args)
 

@@ -46,7 +46,7 @@ function chessJsRead(pgn) {
     return { moves: c.history(), evals };
 }
 
-const totals = { files: 0, games: 0, moves: 0, chessJsSame: 0, evalsEveryMove: 0, velaSame: 0, marks: 0 };
+const totals = { files: 0, games: 0, velaSame: 0, chessJsCompared: 0, moves: 0, chessJsSame: 0, evalsEveryMove: 0, marks: 0 };
 const failures = [];
 for (const file of files) {
     totals.files++;
@@ -64,6 +64,7 @@ for (const file of files) {
         if (count !== originals.length) continue;  // text the split cannot pair with the games
         const a = chessJsRead(originals[k - 1]), b = chessJsRead(outputs[k - 1]);
         if (a.error) continue;  // chess.js cannot read the original: nothing to compare with
+        totals.chessJsCompared++;
         totals.moves += a.moves.length;
         if (!b.error && a.moves.join(' ') === b.moves.join(' ')) totals.chessJsSame++;
         else failures.push(`${file} game ${k}: chess.js reads another line` + (b.error ? ` (${b.error})` : ''));

@@ -159,6 +159,37 @@ TEST_P(KnownErrorGames, MarkedThereAndNotAtTheGoodMovesAround) {
 INSTANTIATE_TEST_SUITE_P(GameAnalysis, KnownErrorGames, testing::ValuesIn(known_errors),
                          [](const testing::TestParamInfo<KnownErrors>& p) { return std::string(p.param.name); });
 
+// With a mark at every move, each verdict names the engine's move in the position before its own move, and each
+// variation is the engine's line from there, read back whole (the variations were once played into the copy of
+// the line that the later verdicts were made on).
+TEST(GameAnalysis, EveryVerdictInItsOwnPosition) {
+    OwnedGame game = read_game("1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 *");
+    AnalysisSettings s;
+    s.depth = 6;
+    GameAnalysis a = analyse(game.get(), s);
+    for (MoveJudgement& j : a.judgements) j.mark = MARK_BLUNDER;
+    ASSERT_TRUE(annotate_game(game.get(), a));
+    const std::string written = pgn_text(game.get());
+    OwnedGame back = read_game(written);
+    OwnedGame scratch(analysis_copy_line(game.get()));
+    while (scratch->ply > 0) game_take_back(scratch.get());
+    for (int i = 0; i < back->length; ++i, game_replay_move(scratch.get())) {
+        const std::vector<Move>& best = a.positions[size_t(i)].line;
+        const MoveNode* node = game_main_node(back.get(), i);
+        ASSERT_FALSE(best.empty());
+        ASSERT_NE(node, nullptr);
+        std::string comment;
+        for (const MoveNote& note : node->notes) comment += note.text;
+        EXPECT_NE(comment.find("Blunder. " + move_san(scratch.get(), best[0]) + " was best."), std::string::npos)
+            << "ply " << i << ": " << comment;
+        ASSERT_EQ(node->variations.size(), 1u) << "ply " << i;
+        const MoveLine& v = node->variations[0];
+        EXPECT_EQ(v.stop, "") << "ply " << i;
+        ASSERT_EQ(v.moves.size(), std::min<size_t>(best.size(), 10)) << "ply " << i;
+        for (size_t k = 0; k < v.moves.size(); ++k) EXPECT_EQ(v.moves[k].move, best[k]) << "ply " << i;
+    }
+}
+
 // The missed mate is named in the verdict and shown as the line.
 TEST(GameAnalysis, MissedMateVerdictNamesTheMate) {
     OwnedGame game = read_game(known_errors[1].pgn);
@@ -252,6 +283,32 @@ TEST(GameAnalysis, PositionsInParallel) {
         EXPECT_EQ(a.judgements[size_t(i)].mark == MARK_BLUNDER, i == 6) << "ply " << i;
     EXPECT_EQ(a.blunders[WHITE], 1);
     EXPECT_EQ(a.blunders[BLACK], 0);
+}
+
+// A position with one legal move is worth the position after it (the search plays such a move without scoring
+// it): a queen down with the king's one move is lost, not level, and neither the moves into it nor the forced
+// replies are marked. The only move that mates is a mate in one.
+TEST(GameAnalysis, ForcedMoveIsScoredByThePositionAfterIt) {
+    OwnedGame game = read_game("[FEN \"k7/8/8/8/8/8/5q2/K7 w - - 0 1\"]\n[SetUp \"1\"]\n\n"
+                               "1. Kb1 Qd2 2. Ka1 Kb7 3. Kb1 *");
+    const GameAnalysis a = analyse(game.get(), at_test_depth());
+    ASSERT_TRUE(a.complete);
+    for (int i = 0; i <= game->length; ++i) {
+        const PositionScore& p = a.positions[size_t(i)];
+        EXPECT_TRUE(p.known) << "position " << i;
+        EXPECT_LT(p.white, -500) << "position " << i;
+        EXPECT_GT(p.depth, 0) << "position " << i;
+        ASSERT_FALSE(p.line.empty()) << "position " << i;
+        if (i < game->length) {
+            EXPECT_EQ(a.judgements[size_t(i)].mark, MARK_NONE) << "ply " << i;
+        }
+    }
+    EXPECT_EQ(a.positions[0].line[0], game->move_history[0]);
+
+    OwnedGame forced = read_game("[FEN \"k7/2K5/8/8/8/8/8/1Q6 b - - 0 1\"]\n[SetUp \"1\"]\n\n1... Ka7 *");
+    const GameAnalysis f = analyse(forced.get(), at_test_depth());
+    EXPECT_EQ(eval_text(f.positions[0].white), "#1");  // Black's only move, and White mates
+    EXPECT_EQ(eval_text(f.positions[1].white), "#1");
 }
 
 // A game that is over at its start (mate on the board) or has no move: nothing to judge, the position scored.
