@@ -307,8 +307,8 @@ TEST(GameAnalysis, ForcedMoveIsScoredByThePositionAfterIt) {
 
     OwnedGame forced = read_game("[FEN \"k7/2K5/8/8/8/8/8/1Q6 b - - 0 1\"]\n[SetUp \"1\"]\n\n1... Ka7 *");
     const GameAnalysis f = analyse(forced.get(), at_test_depth());
-    EXPECT_EQ(eval_text(f.positions[0].white), "#1");  // Black's only move, and White mates
-    EXPECT_EQ(eval_text(f.positions[1].white), "#1");
+    EXPECT_EQ(pgn_eval_text(f.positions[0].white), "#1");  // Black's only move, and White mates
+    EXPECT_EQ(pgn_eval_text(f.positions[1].white), "#1");
 }
 
 // A game that is over at its start (mate on the board) or has no move: nothing to judge, the position scored.
