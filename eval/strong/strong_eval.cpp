@@ -1,6 +1,7 @@
 #include "eval/strong/strong_eval.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "board/attacks.h"
 
@@ -122,7 +123,25 @@ StrongWeights make_default_weights() {
     return w;
 }
 
-const StrongWeights default_weights = make_default_weights();
+// Weights written by the tuner (tools/strong_tune.cpp), when it has been run, replace the hand-made ones.
+#if __has_include("eval/strong/strong_tuned.inc")
+constexpr int16_t tuned_weights[][2] = {
+#include "eval/strong/strong_tuned.inc"
+};
+static_assert(std::size(tuned_weights) == COUNT, "the tuned weights are of another list of terms: tune again");
+StrongWeights chosen_weights() {
+    StrongWeights w{};
+    for (int i = 0; i < COUNT; ++i) {
+        w.v[2 * i] = tuned_weights[i][0];
+        w.v[2 * i + 1] = tuned_weights[i][1];
+    }
+    return w;
+}
+#else
+StrongWeights chosen_weights() { return make_default_weights(); }
+#endif
+
+const StrongWeights default_weights = chosen_weights();
 
 // The two sides' sums as the terms are counted; the trace, when kept, counts each weight's uses.
 struct Sums {
