@@ -18,7 +18,11 @@ from concurrent.futures import ThreadPoolExecutor
 
 from uci_tools import Engine
 
-SUITES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "data", "suites")
+# The shared suites folder beside the checkout (or beside the folder of worktrees).
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SUITES = next((p for p in (os.path.join(ROOT, "..", "shared", "data", "suites"),
+                           os.path.join(ROOT, "..", "..", "shared", "data", "suites")) if os.path.isdir(p)),
+              os.path.join(ROOT, "..", "shared", "data", "suites"))
 
 
 def epd_fens(path, count):
