@@ -317,7 +317,22 @@ struct StrongState {
         return stopped;
     }
 
-    int evaluate() const { return strong_evaluate(board(), colour_of(game->side)); }
+    // Positions recur across iterations and between the main search and quiescence: their scores are kept
+    // by key (which includes the side to move).
+    struct EvalSlot {
+        uint64_t key;
+        int32_t score;
+    };
+    static constexpr size_t EVAL_SLOTS = 1 << 16;
+    std::vector<EvalSlot> eval_cache = std::vector<EvalSlot>(EVAL_SLOTS);
+    int evaluate() {
+        const Board& b = board();
+        EvalSlot& slot = eval_cache[b.key & (EVAL_SLOTS - 1)];
+        if (slot.key == b.key && b.key) return slot.score;
+        const int score = strong_evaluate(b, colour_of(game->side));
+        slot = {b.key, score};
+        return score;
+    }
 
     // ---- Move ordering: every move scored once, then taken best first ----
     struct Picker {
