@@ -4,11 +4,12 @@
 //       plays N games of the Strong search against itself at K nodes a move, each from a few random opening
 //       plies, and writes the quiet positions met (not in check, the move chosen not a capture or promotion,
 //       past the opening) as "FEN|result" lines, the result 1, 0.5 or 0 from White's view.
-//   strong_tune tune DATA.txt [--epochs E] [--out FILE]
-//       fits the weights: finds the sigmoid's scale K, then lowers the mean squared error between
-//       1 / (1 + 10^(-K * score / 400)) and the results with Adam over every weight at once, and writes the
-//       weights as an initialiser list (FILE, default eval/strong/strong_tuned.inc), which the evaluation
-//       uses in place of its hand-made values once it exists. It prints the error before and after.
+//   strong_tune tune DATA.txt [--epochs E] [--out FILE] [--hand]
+//       fits the weights, from those in use (or from the hand-made ones with --hand): finds the sigmoid's
+//       scale K, then lowers the mean squared error between 1 / (1 + 10^(-K * score / 400)) and the results
+//       with Adam over every weight at once, and writes the weights as an initialiser list (FILE, default
+//       eval/strong/strong_tuned.inc), which the evaluation uses in place of its hand-made values once it
+//       exists. It prints the error before and after.
 
 #include <algorithm>
 #include <atomic>
@@ -211,7 +212,8 @@ int tune(int argc, char** argv) {
         return 1;
     }
     std::fprintf(stderr, "%zu positions\n", data.samples.size());
-    const StrongWeights& start = strong_default_weights();
+    const bool from_hand = std::find_if(argv, argv + argc, [](const char* a) { return std::strcmp(a, "--hand") == 0; }) != argv + argc;
+    const StrongWeights& start = from_hand ? strong_hand_weights() : strong_default_weights();
     std::vector<double> w(start.v.begin(), start.v.end());
 
     // The scale of the sigmoid that fits the hand-made weights best, by golden-section search.
@@ -288,6 +290,6 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "selfplay") == 0) return selfplay(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "tune") == 0) return tune(argc - 2, argv + 2);
     std::fprintf(stderr, "usage: strong_tune selfplay OUT [--games N] [--threads T] [--nodes K] [--seed S]\n"
-                         "       strong_tune tune DATA [--epochs E] [--out FILE]\n");
+                         "       strong_tune tune DATA [--epochs E] [--out FILE] [--hand]\n");
     return 2;
 }

@@ -1,6 +1,6 @@
 // vela-strong-uci: a test tool, a minimal UCI loop around the Strong search style, so that matches and suites
 // can drive it before the engine's own UCI front end offers the style. It knows uci, isready, ucinewgame,
-// setoption (Hash, Move Overhead), position, go (wtime btime winc binc movestogo movetime depth nodes
+// setoption (Hash, Move Overhead, Disable), position, go (wtime btime winc binc movestogo movetime depth nodes
 // infinite), stop and quit. The search runs on its own thread, so that "stop" is heard.
 
 #include <atomic>
@@ -27,6 +27,7 @@ struct Tool {
     std::thread worker;
     std::atomic<bool> stop{false};
     int64_t overhead_ms = 10;
+    uint32_t disabled = 0;
 
     void wait() {
         if (worker.joinable()) worker.join();
@@ -41,6 +42,17 @@ void say(const std::string& line) {
 
 void info_line(void*, const char* line) { say(line); }
 bool stop_asked(void* context) { return static_cast<Tool*>(context)->stop.load(std::memory_order_relaxed); }
+
+// "nullmove,singular": the parts of the search to switch off, to measure what each gives; "none" for none.
+uint32_t features_named(const std::string& list) {
+    uint32_t mask = 0;
+    std::istringstream in(list);
+    std::string name;
+    while (std::getline(in, name, ','))
+        for (int f = 0; f < STRONG_FEATURE_COUNT; ++f)
+            if (name == strong_feature_names[f]) mask |= 1u << f;
+    return mask;
+}
 
 bool set_position(Tool& t, std::istringstream& in) {
     std::string word, fen;
@@ -74,6 +86,7 @@ bool set_position(Tool& t, std::istringstream& in) {
 void go(Tool& t, std::istringstream& in) {
     StrongGo g;
     g.overhead_ms = t.overhead_ms;
+    g.disabled = t.disabled;
     const bool white = side_colour(t.game) == WHITE;
     std::string word;
     long long value = 0;
@@ -116,6 +129,7 @@ int main() {
             say("id name Vela Strong (test tool)");
             say("option name Hash type spin default 16 min 1 max 4096");
             say("option name Move Overhead type spin default 10 min 0 max 5000");
+            say("option name Disable type string default none");
             say("uciok");
         } else if (command == "isready") {
             say("readyok");
@@ -130,6 +144,7 @@ int main() {
             t.wait();
             if (name == "Hash") t.engine.set_hash_mb(std::atoi(value.c_str()));
             else if (name == "Move Overhead") t.overhead_ms = std::atoi(value.c_str());
+            else if (name == "Disable") t.disabled = features_named(value);
         } else if (command == "position") {
             t.wait();
             set_position(t, in);

@@ -141,6 +141,7 @@ StrongWeights chosen_weights() {
 StrongWeights chosen_weights() { return make_default_weights(); }
 #endif
 
+const StrongWeights hand_weights = make_default_weights();
 const StrongWeights default_weights = chosen_weights();
 
 // The two sides' sums as the terms are counted; the trace, when kept, counts each weight's uses.
@@ -306,6 +307,7 @@ int endgame_scale(const Board& b, int eg) {
 }  // namespace
 
 const StrongWeights& strong_default_weights() { return default_weights; }
+const StrongWeights& strong_hand_weights() { return hand_weights; }
 
 int strong_evaluate(const Board& board, Colour side_to_move, const StrongWeights& weights, StrongTrace* trace) {
     if (trace) *trace = StrongTrace{};

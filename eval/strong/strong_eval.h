@@ -57,8 +57,10 @@ struct StrongWeights {
     int eg(int i) const { return v[2 * i + 1]; }
 };
 
-// The weights the search uses.
+// The weights the search uses: the tuned ones when the tuner has written them, else those made by hand.
 const StrongWeights& strong_default_weights();
+// The weights made by hand, the tuner's start when asked to begin again.
+const StrongWeights& strong_hand_weights();
 
 // What the score was made of: for each weight, its count for White less its count for Black; the phase
 // (0 = bare kings and pawns, 24 = every piece) and the endgame scale (out of 64).

@@ -325,6 +325,8 @@ struct StrongState {
     };
     static constexpr size_t EVAL_SLOTS = 1 << 16;
     std::vector<EvalSlot> eval_cache = std::vector<EvalSlot>(EVAL_SLOTS);
+    bool on(StrongFeature feature) const { return !(limits.disabled & (1u << feature)); }
+
     int evaluate() {
         const Board& b = board();
         EvalSlot& slot = eval_cache[b.key & (EVAL_SLOTS - 1)];
@@ -503,7 +505,7 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
             tt_depth = e->depth1 - 1;
             tt_bound = e->bound();
             tt_eval = e->eval;
-            if (!pv_node && tt_depth >= depth && game->fifty_counter[game->ply] < 90 &&
+            if (!pv_node && tt_depth >= depth + !on(STRONG_EQUAL_DEPTH_CUT) && game->fifty_counter[game->ply] < 90 &&
                 (tt_bound == BOUND_EXACT || (tt_bound == BOUND_LOWER && tt_score >= beta) ||
                  (tt_bound == BOUND_UPPER && tt_score <= alpha))) {
                 // A quiet move that cuts off is good history too.
@@ -536,10 +538,10 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
 
     if (!pv_node && !in_check && !excluded) {
         // Reverse futility: far above beta at low depth, the opponent will not come back.
-        if (depth <= 8 && eval - 80 * (depth - improving) >= beta && eval < STRONG_MATE - 1000 && beta > -(STRONG_MATE - 1000))
+        if (on(STRONG_REVERSE_FUTILITY) && depth <= 8 && eval - 80 * (depth - improving) >= beta && eval < STRONG_MATE - 1000 && beta > -(STRONG_MATE - 1000))
             return (eval + beta) / 2;
         // Razoring: far below alpha at very low depth, only captures can save it.
-        if (depth <= 3 && eval + 220 * depth < alpha) {
+        if (on(STRONG_RAZORING) && depth <= 3 && eval + 220 * depth < alpha) {
             const int q = quiescence(alpha, alpha + 1, ply);
             if (stopped) return 0;
             if (q <= alpha) return q;
@@ -548,7 +550,7 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
         // twice in a row.
         const Colour us = colour_of(game->side);
         const SquareSet pieces = b.by_colour[us] & ~(b.by_kind[PAWN] | b.by_kind[KING]);
-        if (depth >= 3 && eval >= beta && f.static_eval >= beta - 20 * depth + 160 && pieces && ply >= 1 &&
+        if (on(STRONG_NULL_MOVE) && depth >= 3 && eval >= beta && f.static_eval >= beta - 20 * depth + 160 && pieces && ply >= 1 &&
             stack[ply - 1].move != NULL_MOVE && beta > -(STRONG_MATE - 1000)) {
             const int r = 3 + depth / 3 + std::min((eval - beta) / 200, 3);
             f.move = NULL_MOVE;
@@ -562,7 +564,7 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
     }
 
     // Without a move from the table, a deep node is searched a ply less: the table will have one next time.
-    if (!tt_move && depth >= 4 && (pv_node || cut_node) && !excluded) --depth;
+    if (on(STRONG_INTERNAL_REDUCTION) && !tt_move && depth >= 4 && (pv_node || cut_node) && !excluded) --depth;
 
     Picker p;
     generate_moves(&p.list, &b, game->side);
@@ -588,15 +590,15 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
         if (!root && best > -(STRONG_MATE - 1000)) {
             const int lmr_depth = std::max(depth - 1 - reduction, 0);
             if (!is_tactical) {
-                if (legal >= (3 + depth * depth) / (2 - improving)) skip_quiets = true;
-                see_ok_quiet = lmr_depth > 7 || see_ge(b, m, -25 * lmr_depth * lmr_depth);
+                if (on(STRONG_LATE_MOVE_PRUNING) && legal >= (3 + depth * depth) / (2 - improving)) skip_quiets = true;
+                see_ok_quiet = !on(STRONG_SEE_PRUNING) || lmr_depth > 7 || see_ge(b, m, -25 * lmr_depth * lmr_depth);
             } else {
-                see_ok_tactical = depth > 6 || see_ge(b, m, -90 * depth);
+                see_ok_tactical = !on(STRONG_SEE_PRUNING) || depth > 6 || see_ge(b, m, -90 * depth);
             }
         }
         // Singular extension: when the table's move is far better than every other, it is searched deeper.
         int extension = 0;
-        if (!root && m == tt_move && depth >= 7 && !excluded && (tt_bound & BOUND_LOWER) && tt_depth >= depth - 3 &&
+        if (on(STRONG_SINGULAR) && !root && m == tt_move && depth >= 7 && !excluded && (tt_bound & BOUND_LOWER) && tt_depth >= depth - 3 &&
             !strong_is_mate(tt_score) && ply < 2 * root_depth) {
             const int singular_beta = tt_score - 2 * depth;
             f.excluded = m;
@@ -619,8 +621,8 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
             bool prune = false;
             if (!is_tactical) {
                 prune = (skip_quiets && m != tt_move) || !see_ok_quiet ||
-                        (!in_check && lmr_depth <= 7 && eval + 90 + 100 * lmr_depth <= alpha) ||
-                        (depth <= 4 && history_score < -3000 * depth);
+                        (on(STRONG_FUTILITY) && !in_check && lmr_depth <= 7 && eval + 90 + 100 * lmr_depth <= alpha) ||
+                        (on(STRONG_HISTORY_PRUNING) && depth <= 4 && history_score < -3000 * depth);
             } else {
                 prune = !see_ok_tactical;
             }
@@ -629,7 +631,7 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
                 continue;
             }
         }
-        if (!extension && gives_check && ply < 2 * root_depth && see_ge(b, m, 0)) extension = 1;
+        if (on(STRONG_CHECK_EXTENSION) && !extension && gives_check && ply < 2 * root_depth && see_ge(b, m, 0)) extension = 1;
         stack[ply + 1].double_extensions = f.double_extensions + (extension == 2);
         ++legal;
         f.move = m;
@@ -638,7 +640,7 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
 
         int s = 0;
         // Late moves: reduced by the table, less for good history, more at expected cut nodes.
-        if (depth >= 2 && legal > 1 + int(pv_node) && (!is_tactical || !good || cut_node)) {
+        if (on(STRONG_REDUCTIONS) && depth >= 2 && legal > 1 + int(pv_node) && (!is_tactical || !good || cut_node)) {
             int r = reduction;
             if (!pv_node) ++r;
             if (!improving) ++r;
@@ -736,7 +738,7 @@ StrongResult StrongState::run(Game* g, const StrongLimits& l, StrongListener* li
         root_depth = depth;
         iteration_move = NULL_MOVE;
         int delta = 15, alpha = -INF, beta = INF;
-        if (depth >= 4) {
+        if (on(STRONG_ASPIRATION) && depth >= 4) {
             alpha = std::max(previous - delta, -INF);
             beta = std::min(previous + delta, INF);
         }
@@ -819,8 +821,13 @@ StrongResult strong_search(Game* game, const StrongLimits& limits, StrongListene
     return engine.search(game, limits, listener);
 }
 
+const char* const strong_feature_names[STRONG_FEATURE_COUNT] = {
+    "aspiration", "reductions", "lmp", "futility", "rfp", "razoring", "nullmove",
+    "see", "historyprune", "singular", "checkext", "iir", "equalcut"};
+
 StrongLimits strong_limits_for(const StrongGo& go) {
     StrongLimits limits;
+    limits.disabled = go.disabled;
     if (go.depth > 0) limits.max_depth = std::min(go.depth, MAX_ITERATIONS);
     if (go.nodes > 0) limits.max_nodes = uint64_t(go.nodes);
     if (go.infinite) return limits;

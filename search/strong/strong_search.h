@@ -25,11 +25,32 @@ constexpr int STRONG_MATE = 32000;
 constexpr int STRONG_MAX_PLY = 72;  // search heights, quiescence included: within the Game's SEARCH_HEIGHTS
 constexpr bool strong_is_mate(int score) { return score > STRONG_MATE - 1000 || score < -(STRONG_MATE - 1000); }
 
+// The parts of the search that can be switched off one at a time, to measure what each gives.
+enum StrongFeature : int {
+    STRONG_ASPIRATION,
+    STRONG_REDUCTIONS,
+    STRONG_LATE_MOVE_PRUNING,
+    STRONG_FUTILITY,
+    STRONG_REVERSE_FUTILITY,
+    STRONG_RAZORING,
+    STRONG_NULL_MOVE,
+    STRONG_SEE_PRUNING,
+    STRONG_HISTORY_PRUNING,
+    STRONG_SINGULAR,
+    STRONG_CHECK_EXTENSION,
+    STRONG_INTERNAL_REDUCTION,
+    STRONG_EQUAL_DEPTH_CUT,
+    STRONG_FEATURE_COUNT
+};
+// Their names, in that order ("aspiration", "reductions", ...).
+extern const char* const strong_feature_names[STRONG_FEATURE_COUNT];
+
 struct StrongLimits {
     int max_depth = 64;        // iterations, 1 to 64
     int64_t soft_ms = 0;       // no new iteration starts after this (0: none)
     int64_t hard_ms = 0;       // the search stops at this (0: none)
     uint64_t max_nodes = 0;    // the search stops at this node count (0: none)
+    uint32_t disabled = 0;     // bit (1 << StrongFeature) switches that part off
 };
 
 // One completed iteration (or the move a stopped iteration kept), as a front end reports it.
@@ -99,6 +120,7 @@ struct StrongGo {
     int64_t nodes = -1;
     bool infinite = false;
     int64_t overhead_ms = 10;   // taken off every planned time
+    uint32_t disabled = 0;      // as in StrongLimits
 };
 // The soft and hard limits the clock gives.
 StrongLimits strong_limits_for(const StrongGo& go);
