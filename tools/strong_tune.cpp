@@ -4,10 +4,11 @@
 //       plays N games of the Strong search against itself at K nodes a move, each from a few random opening
 //       plies, and writes the quiet positions met (not in check, the move chosen not a capture or promotion,
 //       past the opening) as "FEN|result" lines, the result 1, 0.5 or 0 from White's view.
-//   strong_tune tune DATA.txt [--epochs E] [--out FILE] [--hand]
-//       fits the weights, from those in use (or from the hand-made ones with --hand): finds the sigmoid's
-//       scale K, then lowers the mean squared error between 1 / (1 + 10^(-K * score / 400)) and the results
-//       with Adam over every weight at once, and writes the weights as an initialiser list (FILE, default
+//   strong_tune tune DATA.txt [--epochs E] [--out FILE] [--hand] [--keep-tables]
+//       fits the weights (all but material and the piece-square tables with --keep-tables), from those in
+//       use (or from the hand-made ones with --hand): finds the sigmoid's scale K, then lowers the mean
+//       squared error between 1 / (1 + 10^(-K * score / 400)) and the results with Adam over every weight at
+//       once, and writes the weights as an initialiser list (FILE, default
 //       eval/strong/strong_tuned.inc), which the evaluation uses in place of its hand-made values once it
 //       exists. It prints the error before and after.
 
@@ -212,7 +213,12 @@ int tune(int argc, char** argv) {
         return 1;
     }
     std::fprintf(stderr, "%zu positions\n", data.samples.size());
-    const bool from_hand = std::find_if(argv, argv + argc, [](const char* a) { return std::strcmp(a, "--hand") == 0; }) != argv + argc;
+    auto flag = [&](const char* name) {
+        return std::find_if(argv, argv + argc, [name](const char* a) { return std::strcmp(a, name) == 0; }) != argv + argc;
+    };
+    const bool from_hand = flag("--hand");
+    // Material and the piece-square tables hold most weights and follow the data's noise most readily.
+    const size_t first_free = flag("--keep-tables") ? size_t(2 * strong_terms::MOBILITY_KNIGHT) : 0;
     const StrongWeights& start = from_hand ? strong_hand_weights() : strong_default_weights();
     std::vector<double> w(start.v.begin(), start.v.end());
 
@@ -249,7 +255,7 @@ int tune(int argc, char** argv) {
                 }
             });
         for (std::thread& th : pool) th.join();
-        for (size_t i = 0; i < w.size(); ++i) {
+        for (size_t i = first_free; i < w.size(); ++i) {
             double g = 0;
             for (unsigned t = 0; t < threads; ++t) g += parts[t][i];
             g /= double(data.samples.size());
@@ -290,6 +296,6 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "selfplay") == 0) return selfplay(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "tune") == 0) return tune(argc - 2, argv + 2);
     std::fprintf(stderr, "usage: strong_tune selfplay OUT [--games N] [--threads T] [--nodes K] [--seed S]\n"
-                         "       strong_tune tune DATA [--epochs E] [--out FILE] [--hand]\n");
+                         "       strong_tune tune DATA [--epochs E] [--out FILE] [--hand] [--keep-tables]\n");
     return 2;
 }
