@@ -8,9 +8,9 @@
 //       fits the weights (all but material and the piece-square tables with --keep-tables), from those in
 //       use (or from the hand-made ones with --hand): finds the sigmoid's scale K, then lowers the mean
 //       squared error between 1 / (1 + 10^(-K * score / 400)) and the results with Adam over every weight at
-//       once, and writes the weights as an initialiser list (FILE, default
-//       eval/strong/strong_tuned.inc), which the evaluation uses in place of its hand-made values once it
-//       exists. It prints the error before and after.
+//       once, and writes the weights as an initialiser list (FILE, default eval/strong/strong_tuned.inc),
+//       which the evaluation uses in place of its hand-made values once it exists. It prints the error
+//       before and after.
 
 #include <algorithm>
 #include <atomic>
