@@ -10,6 +10,6 @@ cd "$(dirname "$0")/.."
 games=${1:-9000} threads=${2:-4} nodes=${3:-5000}
 cmake --build build -j 3 --target strong_tune
 build/strong_tune selfplay build/strong_selfplay.txt --games "$games" --threads "$threads" --nodes "$nodes"
-build/strong_tune tune build/strong_selfplay.txt --epochs "${EPOCHS:-600}" --out eval/strong/strong_tuned.inc --hand
+build/strong_tune tune build/strong_selfplay.txt --epochs "${EPOCHS:-400}" --out eval/strong/strong_tuned.inc --hand --keep-tables
 # The build does not see a new include file appear: the evaluation is compiled again.
 touch eval/strong/strong_eval.cpp
