@@ -224,6 +224,7 @@ run_fuzz() {
 # Two lanes at a time: the builds keep the processors busy while the other lane's tests run.
 lane_one() {
     local status=0
+    run_step build/check_layers.log "includes against the layers (tools/check_layers.sh)" tools/check_layers.sh || status=1
     if [ "$release" -eq 1 ]; then release_build || status=1; fi
     if [ "$clang" -eq 1 ]; then clang_build || status=1; fi
     return $status

@@ -9,21 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/board_input.h"
-#include "app/engine_control.h"
-#include "app/engine_play.h"
+#include "app/app_state.h"
 #include "app/eval_score.h"
 #include "app/help_overlay.h"
-#include "app/output_sink.h"
-#include "app/position_editor.h"
-#include "app/promotion_chooser.h"
-#include "app/shell.h"
 #include "board/board.h"
-#include "book/book.h"
-#include "eval/eval.h"
 #include "game/game.h"
-
-using namespace shell;
 
 namespace {
 
@@ -45,35 +35,18 @@ ALLEGRO_COLOR grey() { return rgb(0.6f, 0.6f, 0.6f); }
 ALLEGRO_COLOR analysis_mark() { return al_map_rgb(30, 160, 60); }
 ALLEGRO_COLOR hint_mark() { return al_map_rgb(40, 90, 240); }
 
-bool flipped = false;
-// The board window as last drawn without the selected piece, so that its blinking draws only that piece again.
-struct BlinkCache {
-    ALLEGRO_BITMAP* bitmap = nullptr;
-    bool valid = false;
-};
-BlinkCache blink_cache;
-bool board_redraw_due = false;
-int redraws_after_resize = 0;
-int board_size = DEFAULT_BOARD_SIZE;  // the height the window was last given
-
-// The labels' and the bar's fonts at the board's size; at the default size the labels use the text font.
-struct ScaledFonts {
-    int size = 0;
-    ALLEGRO_FONT* labels = nullptr;
-    ALLEGRO_FONT* bar = nullptr;
-};
-ScaledFonts fonts;
 
 void load_fonts(int size) {
-    if (fonts.size == size && fonts.bar) return;
-    if (fonts.labels && fonts.labels != text_font) al_destroy_font(fonts.labels);
-    if (fonts.bar) al_destroy_font(fonts.bar);
-    fonts.size = size;
-    fonts.labels = size == DEFAULT_BOARD_SIZE ? text_font
+    BoardWindowCache& own = app.board_window;
+    if (own.fonts.size == size && own.fonts.bar) return;
+    if (own.fonts.labels && own.fonts.labels != app.text_font) al_destroy_font(own.fonts.labels);
+    if (own.fonts.bar) al_destroy_font(own.fonts.bar);
+    own.fonts.size = size;
+    own.fonts.labels = size == DEFAULT_BOARD_SIZE ? app.text_font
                                               : al_load_font("gfx/DejaVuSansMono.ttf", board_scaled(12, size), 0);
-    if (!fonts.labels) fonts.labels = text_font;
-    fonts.bar = al_load_font("gfx/DejaVuSansMono.ttf", -board_scaled(11, size), 0);
-    if (!fonts.bar) fonts.bar = fonts.labels;
+    if (!own.fonts.labels) own.fonts.labels = app.text_font;
+    own.fonts.bar = al_load_font("gfx/DejaVuSansMono.ttf", -board_scaled(11, size), 0);
+    if (!own.fonts.bar) own.fonts.bar = own.fonts.labels;
 }
 
 void frame_square(const BoardView& v, int s, ALLEGRO_COLOR colour) {
@@ -85,11 +58,13 @@ void frame_square(const BoardView& v, int s, ALLEGRO_COLOR colour) {
 // White's clock at the left of the top margin, Black's at the right (the other way round on a turned board);
 // the one that runs in white, the other grey.
 void draw_clocks(const BoardView& v) {
-    char white_text[16], black_text[16];
-    int running = -1;
-    if (!engine_play_clocks(white_text, black_text, &running)) return;
+    const EngineView& engine = app.view.engine;
+    if (!engine.clocks) return;
+    const char* white_text = engine.clock_text[0];
+    const char* black_text = engine.clock_text[1];
+    const int running = engine.clock_running;
     ALLEGRO_FONT* font = board_label_font();
-    const int left = flipped ? 1 : 0;
+    const int left = app.view.flipped ? 1 : 0;
     al_draw_text(font, running == left ? white() : grey(), float(v.margin), 1, ALLEGRO_ALIGN_LEFT,
                  left ? black_text : white_text);
     al_draw_text(font, running == 1 - left ? white() : grey(), float(v.size - v.margin), 1, ALLEGRO_ALIGN_RIGHT,
@@ -104,58 +79,62 @@ ALLEGRO_COLOR selection_tint(int ticks) {
     return al_map_rgba_f(a, a, a, a);
 }
 
-void list_book_moves(Game* g) {
-    if (!opening_book) return;
-    BookEntry* entry = book_probe(opening_book, g->board, g->side);
-    if (!entry) return;
-    output_sink("Book moves: ");
-    while (entry) {
-        const int from = book_move_from(entry->move), to = book_move_to(entry->move);
-        output_sink("%c%c-%c%c (%d) ", 'a' + (from & 7), '1' + (from >> 3), 'a' + (to & 7), '1' + (to >> 3),
-                    int(entry->weight));
-        book_release(entry);
-        entry = book_next(opening_book);
-    }
-    output_sink("\n");
-}
-
 void draw_piece(int colour, int kind, ALLEGRO_COLOR tint, float x, float y, float u) {
-    ALLEGRO_BITMAP* piece = piece_bitmaps[colour][kind];
+    ALLEGRO_BITMAP* piece = app.piece_bitmaps[colour][kind];
     if (!piece) return;
     al_draw_tinted_scaled_bitmap(piece, tint, 0, 0, al_get_bitmap_width(piece), al_get_bitmap_height(piece), x, y, u,
                                  u, 0);
 }
 
 void draw_selected_piece(const Game* g, const BoardView& v) {
-    const int s = selected_square;
+    const int s = app.view.selected_square;
     if (s < 0 || !(occupied(g->board) & square_bit[s])) return;
     const int colour = (g->board->by_colour[BLACK] & square_bit[s]) ? 1 : 0;
-    draw_piece(colour, kind_on(g->board, s), selection_tint(blink_ticks), float(square_left(v, s)),
+    draw_piece(colour, kind_on(g->board, s), selection_tint(app.view.blink_ticks), float(square_left(v, s)),
                float(square_top(v, s)), float(v.unit));
 }
 
 // Only the blinking changes while nothing is dragged and no overlay covers the board.
 bool blinking_alone() {
-    return selected_square >= 0 && board_drag().from < 0 && !help_shown() && !promotion_chooser_open() &&
-           !position_editor_open();
+    const ViewState& view = app.view;
+    return view.selected_square >= 0 && view.drag.from < 0 && !view.help_shown && !view.chooser.open &&
+           !view.editor.open;
+}
+
+bool holds_mover(const Game* g, int square) {
+    return square >= 0 && (g->board->by_colour[side_colour(g)] & square_bit[square]) != 0;
+}
+
+// The legal destinations of the selected piece (none without one, or when it is not the mover's).
+SquareSet selected_destinations(const Game* g) {
+    const int selected = app.view.selected_square;
+    if (!holds_mover(g, selected)) return 0;
+    MoveList legal;
+    game_legal_moves(const_cast<Game*>(g), &legal);
+    SquareSet to = 0;
+    for (int i = 0; i < legal.count; ++i)
+        if (move_from(legal.moves[i]) == selected) to |= square_bit[move_to(legal.moves[i])];
+    return to;
 }
 
 // Keeps what the backbuffer shows for the blinking's frames; nothing when no bitmap can be had.
 void keep_for_blinking() {
-    blink_cache.valid = false;
+    BoardWindowCache& own = app.board_window;
+    own.blink_cache.valid = false;
     if (!blinking_alone()) return;
-    ALLEGRO_BITMAP* back = al_get_backbuffer(board_display);
+    ALLEGRO_BITMAP* back = al_get_backbuffer(app.board_display);
     const int w = al_get_bitmap_width(back), h = al_get_bitmap_height(back);
-    if (blink_cache.bitmap && (al_get_bitmap_width(blink_cache.bitmap) != w || al_get_bitmap_height(blink_cache.bitmap) != h)) {
-        al_destroy_bitmap(blink_cache.bitmap);
-        blink_cache.bitmap = nullptr;
+    ALLEGRO_BITMAP* kept = own.blink_cache.bitmap;
+    if (kept && (al_get_bitmap_width(kept) != w || al_get_bitmap_height(kept) != h)) {
+        al_destroy_bitmap(own.blink_cache.bitmap);
+        own.blink_cache.bitmap = nullptr;
     }
-    if (!blink_cache.bitmap) blink_cache.bitmap = al_create_bitmap(w, h);
-    if (!blink_cache.bitmap) return;
-    al_set_target_bitmap(blink_cache.bitmap);
+    if (!own.blink_cache.bitmap) own.blink_cache.bitmap = al_create_bitmap(w, h);
+    if (!own.blink_cache.bitmap) return;
+    al_set_target_bitmap(own.blink_cache.bitmap);
     al_draw_bitmap(back, 0, 0, 0);
-    al_set_target_backbuffer(board_display);
-    blink_cache.valid = true;
+    al_set_target_backbuffer(app.board_display);
+    own.blink_cache.valid = true;
 }
 
 void draw_squares(const Game* g, const BoardView& v) {
@@ -168,8 +147,8 @@ void draw_squares(const Game* g, const BoardView& v) {
     const int mover = side_colour(g);
     const SquareSet king = pieces_of(b, mover, KING);
     const SquareSet checked = b->in_check ? king : 0;
-    const SquareSet destinations = selected_destinations();
-    const BoardDrag& drag = board_drag();
+    const SquareSet destinations = selected_destinations(g);
+    const BoardDrag& drag = app.view.drag;
     const float u = float(v.unit);
     for (int s = 0; s < 64; ++s) {
         const bool light = (s % 8 + s / 8) % 2 != 0;
@@ -178,16 +157,16 @@ void draw_squares(const Game* g, const BoardView& v) {
         if (checked & square_bit[s]) colour = light ? light_check() : dark_check();
         else if (last_move & square_bit[s]) colour = light ? light_last_move() : dark_last_move();
         al_draw_filled_rectangle(x, y, x + u, y + u, colour);
-        if (s == cursor_square && cursor_bitmap)
-            al_draw_scaled_bitmap(cursor_bitmap, 0, 0, al_get_bitmap_width(cursor_bitmap),
-                                  al_get_bitmap_height(cursor_bitmap), x, y, u, u, 0);
+        if (s == app.view.cursor_square && app.cursor_bitmap)
+            al_draw_scaled_bitmap(app.cursor_bitmap, 0, 0, al_get_bitmap_width(app.cursor_bitmap),
+                                  al_get_bitmap_height(app.cursor_bitmap), x, y, u, u, 0);
         const bool has_piece = (occupied(b) & square_bit[s]) != 0;
         if (destinations & square_bit[s]) {
             if (has_piece) al_draw_circle(x + u / 2, y + u / 2, u * 0.44f, destination_mark(), u * 0.08f);
             else al_draw_filled_circle(x + u / 2, y + u / 2, u * 0.16f, destination_mark());
         }
         // The selected piece is drawn last, over a copy of the rest that its blinking draws again.
-        if (!has_piece || (s == drag.from && drag.moved) || s == selected_square) continue;
+        if (!has_piece || (s == drag.from && drag.moved) || s == app.view.selected_square) continue;
         const int colour_index = (b->by_colour[BLACK] & square_bit[s]) ? 1 : 0;
         draw_piece(colour_index, kind_on(b, s), white(), x, y, u);
     }
@@ -197,13 +176,13 @@ void draw_labels(const BoardView& v) {
     ALLEGRO_FONT* font = board_label_font();
     const float half_text = float(board_scaled(4, v.size));
     for (int c = 0; c < 8; ++c) {
-        const int file = flipped ? 7 - c : c;
+        const int file = v.flipped ? 7 - c : c;
         const char label[2] = {char('A' + file), 0};
         al_draw_text(font, white(), float(v.margin + v.unit / 2 + c * v.unit), float(v.margin + 8 * v.unit),
                      ALLEGRO_ALIGN_CENTRE, label);
     }
     for (int r = 0; r < 8; ++r) {
-        const int rank = flipped ? r : 7 - r;
+        const int rank = v.flipped ? r : 7 - r;
         const char label[2] = {char('1' + rank), 0};
         al_draw_text(font, white(), float(v.margin) / 2, float(v.margin + r * v.unit + v.unit / 2) - half_text,
                      ALLEGRO_ALIGN_CENTRE, label);
@@ -218,16 +197,15 @@ void draw_names(const Game* g, const BoardView& v) {
     const char* white_name = g->white_name ? g->white_name : "?";
     const char* black_name = g->black_name ? g->black_name : "?";
     const float centre = v.size / 2.0f, gap = float(board_scaled(16, v.size));
-    al_draw_text(font, white(), centre - gap, 0, ALLEGRO_ALIGN_RIGHT, flipped ? black_name : white_name);
+    al_draw_text(font, white(), centre - gap, 0, ALLEGRO_ALIGN_RIGHT, v.flipped ? black_name : white_name);
     al_draw_text(font, white(), centre, 0, ALLEGRO_ALIGN_CENTRE, "-");
-    al_draw_text(font, white(), centre + gap, 0, ALLEGRO_ALIGN_LEFT, flipped ? white_name : black_name);
+    al_draw_text(font, white(), centre + gap, 0, ALLEGRO_ALIGN_LEFT, v.flipped ? white_name : black_name);
 }
 
 // The evaluation bar right of the board: White's share from White's side of the board, the score written at
 // the end of the side ahead. Only a frame until a search has scored the position.
 void draw_eval_bar(const Game* g, const BoardView& v) {
-    EngineScore last;
-    if (engine_last_score(&last)) eval_scores_note(last.key, last.side, last.score);
+    BoardWindowCache& own = app.board_window;
     const float x0 = float(v.size - v.margin / 2), x1 = float(v.size + v.bar - v.margin / 2);
     const float y0 = float(v.margin), y1 = float(v.margin + 8 * v.unit);
     int score = 0;
@@ -239,112 +217,160 @@ void draw_eval_bar(const Game* g, const BoardView& v) {
     const ALLEGRO_COLOR bar_white = al_map_rgb(240, 240, 236), bar_black = al_map_rgb(36, 36, 40);
     // On a turned board White's share grows from the top.
     al_draw_filled_rectangle(x0, y0, x1, y1, bar_black);
-    if (flipped) al_draw_filled_rectangle(x0, y0, x1, y0 + white_part, bar_white);
+    if (v.flipped) al_draw_filled_rectangle(x0, y0, x1, y0 + white_part, bar_white);
     else al_draw_filled_rectangle(x0, y1 - white_part, x1, y1, bar_white);
     const std::string text = eval_text(score);
     const bool white_ahead = score >= 0;
-    const bool at_bottom = white_ahead != flipped;
-    const float h = float(al_get_font_line_height(fonts.bar));
+    const bool at_bottom = white_ahead != v.flipped;
+    const float h = float(al_get_font_line_height(own.fonts.bar));
     const float pad = float(board_scaled(3, v.size));
-    al_draw_text(fonts.bar, white_ahead ? bar_black : bar_white, (x0 + x1) / 2, at_bottom ? y1 - h - pad : y0 + pad,
+    al_draw_text(own.fonts.bar, white_ahead ? bar_black : bar_white, (x0 + x1) / 2, at_bottom ? y1 - h - pad : y0 + pad,
                  ALLEGRO_ALIGN_CENTRE, text.c_str());
 }
-
-}  // namespace
 
 ALLEGRO_COLOR board_square_colour(int square) {
     return (square % 8 + square / 8) % 2 ? light_square() : dark_square();
 }
 
-bool board_flipped() { return flipped; }
+// The promotion chooser over the board, which is drawn.
+void draw_promotion_chooser(const BoardView& v) {
+    const ChooserState& chooser = app.view.chooser;
+    if (!chooser.open) return;
+    // The board dimmed under the choices, which stand on a light panel with a dark frame.
+    const float x0 = float(v.margin), y0 = float(v.margin), side = float(8 * v.unit);
+    al_draw_filled_rectangle(x0, y0, x0 + side, y0 + side, al_map_rgba_f(0, 0, 0, 0.45f));
+    const int to = move_to(chooser.move), colour = move_colour(chooser.move);
+    for (int i = 0; i < PROMOTION_CHOICES; ++i) {
+        const int s = promotion_square(to, i);
+        const float x = float(square_left(v, s)), y = float(square_top(v, s)), u = float(v.unit);
+        al_draw_filled_rectangle(x, y, x + u, y + u, al_map_rgb(245, 245, 240));
+        ALLEGRO_BITMAP* piece = app.piece_bitmaps[colour][PROMOTION_KINDS[i]];
+        if (piece)
+            al_draw_scaled_bitmap(piece, 0, 0, al_get_bitmap_width(piece), al_get_bitmap_height(piece), x, y, u, u, 0);
+    }
+    const int first = promotion_square(to, 0), last = promotion_square(to, PROMOTION_CHOICES - 1);
+    const float left = float(square_left(v, first));
+    const float top = float(square_top(v, first) < square_top(v, last) ? square_top(v, first) : square_top(v, last));
+    const float thick = v.unit / 25.0f < 1 ? 1 : v.unit / 25.0f;
+    al_draw_rectangle(left, top, left + v.unit, top + PROMOTION_CHOICES * v.unit, al_map_rgb(40, 40, 40), thick);
+}
 
-void set_board_flipped(bool f) { flipped = f; }
+// The position editor: the squares, the edited pieces and the column of pieces, in place of the game's.
+void draw_position_editor(const BoardView& v) {
+    const EditorState& editor = app.view.editor;
+    const float u = float(v.unit);
+    for (int s = 0; s < 64; ++s) {
+        const float x = float(square_left(v, s)), y = float(square_top(v, s));
+        al_draw_filled_rectangle(x, y, x + u, y + u, board_square_colour(s));
+        const int c = editor.position.cells[s];
+        if (c < 0) continue;
+        ALLEGRO_BITMAP* piece = app.piece_bitmaps[c / 6][c % 6];
+        if (piece)
+            al_draw_scaled_bitmap(piece, 0, 0, al_get_bitmap_width(piece), al_get_bitmap_height(piece), x, y, u, u, 0);
+    }
+    const PaletteBox box = palette_box(v);
+    al_draw_filled_rectangle(box.x0, box.y0, box.x1, box.y0 + box.cell * EDITOR_PALETTE, al_map_rgb(214, 200, 170));
+    const float side = box.x1 - box.x0 < box.cell ? box.x1 - box.x0 : box.cell;
+    for (int entry = 0; entry < EDITOR_PALETTE; ++entry) {
+        const float top = box.y0 + box.cell * entry;
+        const float left = (box.x0 + box.x1 - side) / 2, y = top + (box.cell - side) / 2;
+        if (entry == editor.picked)
+            al_draw_filled_rectangle(box.x0, top, box.x1, top + box.cell, al_map_rgb(250, 214, 90));
+        const int c = palette_cell(entry);
+        if (c >= 0) {
+            ALLEGRO_BITMAP* piece = app.piece_bitmaps[c / 6][c % 6];
+            if (piece)
+                al_draw_scaled_bitmap(piece, 0, 0, al_get_bitmap_width(piece), al_get_bitmap_height(piece), left, y,
+                                      side, side, 0);
+        } else {
+            // The eraser: a red cross.
+            const float m = side * 0.25f;
+            const ALLEGRO_COLOR red = al_map_rgb(200, 40, 30);
+            al_draw_line(left + m, y + m, left + side - m, y + side - m, red, side / 10);
+            al_draw_line(left + side - m, y + m, left + m, y + side - m, red, side / 10);
+        }
+    }
+    al_draw_rectangle(box.x0 + 0.5f, box.y0 + 0.5f, box.x1 - 0.5f, box.y0 + box.cell * EDITOR_PALETTE - 0.5f,
+                      al_map_rgb(60, 40, 30), 1);
+}
 
-BoardView current_board_view() { return board_view(board_size, flipped); }
-
-int board_square_at(int x, int y) { return view_square_at(current_board_view(), x, y); }
+}  // namespace
 
 ALLEGRO_FONT* board_label_font() {
-    load_fonts(board_size);
-    return fonts.labels;
+    load_fonts(app.view.board_size);
+    return app.board_window.fonts.labels;
 }
 
 void resize_board_window(int w, int h) {
-    const int size = board_size_for(w, h, board_size);
-    board_size = size;
+    const int size = board_size_for(w, h, app.view.board_size);
+    app.view.board_size = size;
     if (w != board_window_width(size) || h != size) {
-        al_resize_display(board_display, board_window_width(size), size);
+        al_resize_display(app.board_display, board_window_width(size), size);
         // The display takes the new size at once, without a resize event to acknowledge: the drawing context
         // is set up for it here.
-        al_set_target_backbuffer(board_display);
-        al_acknowledge_resize(board_display);
+        al_set_target_backbuffer(app.board_display);
+        al_acknowledge_resize(app.board_display);
     }
     // Frames drawn before the window system has given the drawing surface its new size are shown where the
     // old size put them: the ticks of the next half second draw the board again.
-    redraws_after_resize = 20;
+    app.board_window.redraws_after_resize = 20;
 }
 
-void request_board_redraw() { board_redraw_due = true; }
+void request_board_redraw() { app.board_window.board_redraw_due = true; }
 
-void draw_board_blink(Game* g) {
-    if (!blink_cache.valid || !blinking_alone() || redraws_after_resize > 0) {
-        draw_board_window(g);
-        return;
-    }
-    board_redraw_due = false;
-    al_set_target_backbuffer(board_display);
-    al_draw_bitmap(blink_cache.bitmap, 0, 0, 0);
+bool draw_board_blink(Game* g) {
+    BoardWindowCache& own = app.board_window;
+    if (!own.blink_cache.valid || !blinking_alone() || own.redraws_after_resize > 0) return draw_board_window(g);
+    own.board_redraw_due = false;
+    al_set_target_backbuffer(app.board_display);
+    al_draw_bitmap(own.blink_cache.bitmap, 0, 0, 0);
     draw_selected_piece(g, current_board_view());
     al_flip_display();
+    return false;
 }
 
 void board_window_tick() {
+    BoardWindowCache& own = app.board_window;
     // The blinking is drawn at every second tick: 16 steps of its 0.8 s are smooth, at half the frames.
-    if (selected_square != -1 && blink_ticks % 2 == 0) board_redraw_due = true;
-    if (redraws_after_resize > 0) {
-        --redraws_after_resize;
-        board_redraw_due = true;
+    if (app.view.selected_square != -1 && app.view.blink_ticks % 2 == 0) own.board_redraw_due = true;
+    if (own.redraws_after_resize > 0) {
+        --own.redraws_after_resize;
+        own.board_redraw_due = true;
     }
 }
 
 bool take_board_redraw() {
-    const bool due = board_redraw_due;
-    board_redraw_due = false;
+    BoardWindowCache& own = app.board_window;
+    const bool due = own.board_redraw_due;
+    own.board_redraw_due = false;
     return due;
 }
 
-void draw_board_window(Game* g) {
-    board_redraw_due = false;
-    al_set_target_backbuffer(board_display);
+bool draw_board_window(Game* g) {
+    app.board_window.board_redraw_due = false;
+    al_set_target_backbuffer(app.board_display);
     al_clear_to_color(background());
-    board_size = al_get_display_height(board_display);
-    load_fonts(board_size);
+    load_fonts(app.view.board_size);
     const BoardView v = current_board_view();
-
-    // The evaluation is not thread-safe: while the engine thinks, the title keeps the score of the shown
-    // position as it was computed when the search started.
-    int score = engine_shown_score();
-    if (!engine_running()) {
-        g->root_board = g->board;
-        score = evaluate(g, g->side, -16000, 16000);
-    }
+    const ViewState& view = app.view;
+    const int score = view.engine.title_score;
     char title[256];
     std::snprintf(title, sizeof title, g->side ? "Vela [ Black to play %.2f]" : "Vela [ White to play %.2f]",
                   score / 100.0);
-    if (position_editor_open()) {
-        al_set_window_title(board_display,
-                            position_editor_side() ? "Vela [ Editing: Black to play ]" : "Vela [ Editing: White to play ]");
+    if (view.editor.open) {
+        al_set_window_title(app.board_display, view.editor.position.side ? "Vela [ Editing: Black to play ]"
+                                                                         : "Vela [ Editing: White to play ]");
         draw_position_editor(v);
         draw_labels(v);
-        draw_help(v, board_scaled(15, v.size));
+        draw_help(v, board_label_font(), board_scaled(15, v.size));
         al_flip_display();
-        return;
+        return false;
     }
-    al_set_window_title(board_display, title);
+    al_set_window_title(app.board_display, title);
 
     draw_squares(g, v);
-    if (const Move mark = engine_play_mark()) {
-        const ALLEGRO_COLOR colour = engine_play_hint_shown() ? hint_mark() : analysis_mark();
+    if (const Move mark = view.engine.mark) {
+        const ALLEGRO_COLOR colour = view.engine.mark_is_hint ? hint_mark() : analysis_mark();
         frame_square(v, move_from(mark), colour);
         frame_square(v, move_to(mark), colour);
     }
@@ -354,31 +380,15 @@ void draw_board_window(Game* g) {
     draw_eval_bar(g, v);
     draw_promotion_chooser(v);
 
-    const BoardDrag& drag = board_drag();
+    const BoardDrag& drag = view.drag;
     if (drag.from >= 0 && drag.moved && (occupied(g->board) & square_bit[drag.from])) {
         const int colour = (g->board->by_colour[BLACK] & square_bit[drag.from]) ? 1 : 0;
         const float u = float(v.unit);
         draw_piece(colour, kind_on(g->board, drag.from), white(), drag.x - u / 2, drag.y - u / 2, u);
     }
-    draw_help(v, board_scaled(15, v.size));
+    draw_help(v, board_label_font(), board_scaled(15, v.size));
     keep_for_blinking();
     draw_selected_piece(g, v);
     al_flip_display();
-    list_book_moves(g);
-}
-
-void cut_figurine_set(int n) {
-    al_set_target_backbuffer(board_display);
-    if (!figurine_sheet) return;
-    const int cell = al_get_bitmap_width(figurine_sheet) / 6;
-    for (int i = 0; i < 2; ++i)
-        for (int k = 0; k < 6; ++k) {
-            ALLEGRO_BITMAP* sub = al_create_sub_bitmap(figurine_sheet, k * cell, (2 * n + i) * cell, cell, cell);
-            if (piece_bitmaps[i][k]) al_destroy_bitmap(piece_bitmaps[i][k]);
-            piece_bitmaps[i][k] = sub;
-        }
-    for (int i = 0; i < 2; ++i) {
-        if (side_icons[i]) al_destroy_bitmap(side_icons[i]);
-        side_icons[i] = al_clone_bitmap(piece_bitmaps[i][KNIGHT]);
-    }
+    return true;
 }

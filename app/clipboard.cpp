@@ -6,18 +6,17 @@
 
 #include "app/file_dialog.h"
 #include "app/output_sink.h"
-#include "app/shell.h"
+#include "app/app_state.h"
+#include "app/game_commands.h"
 #include "formats/fen.h"
 #include "formats/pgn.h"
 #include "formats/pgn_write.h"
 #include "game/game.h"
 
-using namespace shell;
-
 namespace {
 
 bool put_text(const std::string& text) {
-    if (al_set_clipboard_text(board_display, text.c_str())) return true;
+    if (al_set_clipboard_text(app.board_display, text.c_str())) return true;
     show_error("Could not copy to the clipboard");
     return false;
 }
@@ -41,9 +40,9 @@ std::string trimmed(const char* text) {
 // Allegro's X11 clipboard asks the clipboard's owner for the text and reads the answer before it has come, so
 // one call gives what the previous call asked for. The first call asks; after a pause the second reads it.
 std::string clipboard_text() {
-    if (char* stale = al_get_clipboard_text(board_display)) al_free(stale);
+    if (char* stale = al_get_clipboard_text(app.board_display)) al_free(stale);
     al_rest(0.1);
-    char* clip = al_get_clipboard_text(board_display);
+    char* clip = al_get_clipboard_text(app.board_display);
     const std::string text = clip ? trimmed(clip) : "";
     if (clip) al_free(clip);
     return text;
@@ -52,13 +51,13 @@ std::string clipboard_text() {
 }  // namespace
 
 bool copy_position() {
-    const std::string fen = fen_of(game);
+    const std::string fen = fen_of(app.game);
     if (put_text(fen)) say("Copied the position to the clipboard: " + fen);
     return false;
 }
 
 bool copy_game() {
-    if (put_text(pgn_text(game))) say("Copied the game (" + moves_of(game) + ") to the clipboard as PGN");
+    if (put_text(pgn_text(app.game))) say("Copied the game (" + moves_of(app.game) + ") to the clipboard as PGN");
     return false;
 }
 
@@ -73,7 +72,7 @@ bool paste_clipboard() {
     if (text.find('\n') == std::string::npos && text[0] != '[') {
         if (Game* loaded = load_position_text(text.c_str(), &fen_reason)) {
             replace_game(loaded);
-            say("Pasted the position from the clipboard: " + fen_of(game));
+            say("Pasted the position from the clipboard: " + fen_of(app.game));
             return true;
         }
     }
@@ -88,7 +87,7 @@ bool paste_clipboard() {
         return false;
     }
     replace_game(r.game);
-    say("Pasted the game (" + moves_of(game) + ") from the clipboard");
+    say("Pasted the game (" + moves_of(app.game) + ") from the clipboard");
     if (!r.reason.empty()) show_partial_game(r.reason);
     return true;
 }

@@ -1,9 +1,6 @@
 #include "app/engine_control.h"
 
 #include <atomic>
-#include <climits>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -12,10 +9,8 @@
 #include "eval/eval.h"
 #include "eval/tables.h"
 #include "game/game.h"
-#include "search/clock.h"
-#include "search/driver.h"
-#include "search/search.h"
-#include "uci/strength.h"
+#include "search/search_call.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -31,11 +26,9 @@ struct EngineControl {
     PstCache* display_pst[4] = {};
     std::thread thread;
     bool running = false;
-    bool timed = false;
-    EngineJob job{};
-    std::vector<Iteration> lines;  // the last completed iteration's best lines; the engine thread's own
+    SearchLimits limits;
+    SearchResult result;  // the engine thread's until the join
     int shown_score = 0;
-    int result = 0;
     uint64_t searched_key = 0;
     int searched_side = 0;
 
@@ -60,64 +53,34 @@ void wake_loop_locked() {
     control.wake();
 }
 
-// The copy's OutputFn: the driver formats its text first and passes it as the one argument.
-__attribute__((format(printf, 1, 2))) int engine_output(const char* format, ...) {
-    if (control.drop_output.load(std::memory_order_relaxed)) return 0;
-    char buffer[4096];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n < 0) return n;
-    std::lock_guard<std::mutex> lock(control.mutex);
-    control.texts.emplace_back(buffer);
-    wake_loop_locked();
-    return n;
-}
+// The engine thread's listener: the report text into the queue, each completed iteration's move and score
+// for the event loop, and a stop request at the poll.
+class EngineListener : public SearchListener {
+public:
+    bool stop_now(Game*) override { return control.stop.load(std::memory_order_relaxed); }
 
-// Asked as often as the clock is: a stop request, then the time limit when there is one.
-bool engine_poll(Game* game) {
-    if (control.stop.load(std::memory_order_relaxed)) return true;
-    return control.timed && time_up(game);
-}
-
-void on_iteration(Game*, const IterationReport* report) {
-    if (report->pv_length < 1) return;
-    control.lines.clear();
-    for (int k = 0; k < report->line_count; ++k) {
-        const RootLine& line = report->lines[k];
-        if (line.pv_length < 1) continue;
-        Iteration it;
-        it.depth = report->depth + 1;
-        it.score = line.score;
-        it.pv.assign(line.pv, line.pv + line.pv_length);
-        control.lines.push_back(std::move(it));
+    void text(const char* text) override {
+        if (control.drop_output.load(std::memory_order_relaxed)) return;
+        std::lock_guard<std::mutex> lock(control.mutex);
+        control.texts.push_back(text);
+        wake_loop_locked();
     }
-    std::lock_guard<std::mutex> lock(control.mutex);
-    control.best = report->pv[0];
-    control.scored = true;
-    control.score.score = report->score;
-    control.score.key = control.searched_key;
-    control.score.side = control.searched_side;
-    wake_loop_locked();
-}
 
-// A weak level plays the line its bonus favours instead of the driver's move, as the UCI front end does.
-void play_level_choice() {
-    Game* c = control.copy;
-    if (control.result != 1 || control.job.bonus_cp <= 0 || control.lines.size() < 2) return;
-    const int root = c->root_ply;
-    const int pick = strength_choice(control.lines, c->board_stack[root].key, control.job.elo, control.job.bonus_cp);
-    const Move chosen = control.lines[size_t(pick)].pv[0];
-    const Move played = c->move_history[root];
-    if (chosen == played || c->ply != root + 1) return;
-    game_take_back(c);
-    if (!game_play_move(c, chosen)) game_play_move(c, played);
-}
+    void iteration(const IterationReport& report) override {
+        if (report.pv_length < 1) return;
+        std::lock_guard<std::mutex> lock(control.mutex);
+        control.best = report.pv[0];
+        control.scored = true;
+        control.score.score = report.score;
+        control.score.key = control.searched_key;
+        control.score.side = control.searched_side;
+        wake_loop_locked();
+    }
+};
 
-void search_on_engine_thread(int max_depth) {
-    control.result = start_search(control.copy, max_depth);
-    play_level_choice();
+void search_on_engine_thread() {
+    EngineListener listener;
+    control.result = run_search(control.copy, control.limits, &listener);
     control.finished.store(true);
     std::lock_guard<std::mutex> lock(control.mutex);
     wake_loop_locked();
@@ -159,6 +122,7 @@ void fill_copy(Game* shown) {
     c->length = ply;
     c->root_board = c->board;
     c->white_name = c->black_name = nullptr;  // the shown Game's; the search never reads them
+    c->notes = nullptr;
 
     shown->tt = nullptr;
     shown->pawn_hash = control.display_pawns;
@@ -186,6 +150,7 @@ void take_search(Game* shown) {
     shown->length = keep.length;
     shown->white_name = keep.white_name;
     shown->black_name = keep.black_name;
+    shown->notes = keep.notes;
     shown->output = keep.output;
     shown->board_stack[root] = c->board_stack[root];
     shown->board_stack[root + 1] = c->board_stack[root + 1];
@@ -208,26 +173,22 @@ bool engine_start(Game* shown, const EngineJob& job) {
     control.searched_key = shown->board->key;
     control.searched_side = shown->side;
 
-    Game* c = control.copy;
-    control.timed = job.time_ms > 0;
-    set_time_limit(c, control.timed ? job.time_ms : INT_MAX);
-    c->poll = engine_poll;
-    c->output = engine_output;
-    node_limit = job.nodes;
-    control.job = job;
-    control.lines.clear();
-    root_choice.lines = job.lines > 1 ? job.lines : 1;
-    iteration_hook = on_iteration;
+    control.limits = SearchLimits{};
+    control.limits.time_ms = job.time_ms;
+    control.limits.depth = job.max_depth;
+    control.limits.nodes = job.nodes;
+    control.limits.strength_elo = job.elo;
+    control.limits.threads = job.threads;
     control.stop = false;
     control.drop_output = false;
     control.finished = false;
-    control.result = 0;
+    control.result = SearchResult{};
     {
         std::lock_guard<std::mutex> lock(control.mutex);
         control.best = NULL_MOVE;
     }
     control.running = true;
-    control.thread = std::thread(search_on_engine_thread, job.max_depth);
+    control.thread = std::thread(search_on_engine_thread);
     return true;
 }
 
@@ -245,12 +206,10 @@ EngineOutcome engine_collect(Game* shown, bool play) {
     EngineOutcome outcome{false, NULL_MOVE};
     if (!control.running) return outcome;
     control.thread.join();
+    free_search_helpers();  // the next search that wants helpers makes them again; idle windows keep none
     control.running = false;
-    node_limit = 0;
-    root_choice.lines = 1;
-    iteration_hook = nullptr;
     lend_back(shown);
-    if (control.result == 1) {
+    if (control.result.played) {
         outcome.played = true;
         outcome.move = control.copy->move_history[control.copy->root_ply];
         if (play) take_search(shown);
@@ -293,10 +252,4 @@ void engine_release() {
         pst_cache_free(cache);
         cache = nullptr;
     }
-}
-
-size_t engine_copy_bytes() {
-    if (!control.copy) return 0;
-    return sizeof(Game) + GAME_CAPACITY * (sizeof(Board) + sizeof(Move) + sizeof(uint8_t)) +
-           DISPLAY_CACHE_ENTRIES * (sizeof(PawnEntry) + 4 * sizeof(PstEntry));
 }

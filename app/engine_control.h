@@ -13,8 +13,8 @@
 // When a search that is to be played is collected, the shown Game takes the copy's tables and the move the
 // driver played, and is then exactly what the search would have left on it had it run there.
 //
-// Everything the search prints is queued as it was printed, text by text, and the wake function is called (on
-// the engine thread) whenever the queue has something new or the search has ended.
+// The search's report text is queued report by report, and the wake function is called (on the engine thread)
+// whenever the queue has something new or the search has ended.
 
 #include <cstdint>
 #include <string>
@@ -26,13 +26,12 @@ struct Game;
 
 struct EngineJob {
     int time_ms;         // per move; 0 for none (until stopped)
-    uint32_t nodes;      // node limit (search.h); 0 for none
+    uint64_t nodes;      // node limit (search_call.h); 0 for none
     int max_depth;
-    // A strength level's choice among the best lines (uci/strength.h): with lines above 1 and a bonus, the move
-    // played is the line that scores best after its bonus, drawn for the rating `elo`. Zero: the driver's move.
-    int lines = 0;
-    int bonus_cp = 0;
+    // A strength level by rating (search/strength.h): its node limit and, at the weakest levels, its choice
+    // among the best lines. 0: full strength.
     int elo = 0;
+    int threads = 1;  // search threads, the main one included
 };
 
 struct EngineOutcome {
@@ -73,7 +72,5 @@ int engine_shown_score();
 
 // Frees the copy and the display caches; the next search makes them again.
 void engine_release();
-// Bytes the engine's copy and the display caches hold.
-size_t engine_copy_bytes();
 
 #endif

@@ -4,19 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "app/board_window.h"
 #include "app/engine_control.h"
 #include "app/game_clock.h"
 #include "app/game_end.h"
 #include "app/output_sink.h"
-#include "app/shell.h"
+#include "app/app_state.h"
 #include "game/game.h"
 #include "search/clock.h"
 #include "search/threads.h"
 #include "search/time_manager.h"
-#include "uci/strength.h"
-
-using namespace shell;
 
 namespace {
 
@@ -39,36 +35,12 @@ constexpr TimeSetting TIME_SETTINGS[] = {
 constexpr int TIME_SETTING_COUNT = int(sizeof TIME_SETTINGS / sizeof TIME_SETTINGS[0]);
 static_assert(TIME_SETTINGS[0].move_ms == ENGINE_TIME_MS, "the first setting is the search SPACE always made");
 
-enum class Task { NONE, MOVE, ANALYSIS, HINT };
-
-struct PlayState {
-    Task task = Task::NONE;
-    int engine_colour = -1;  // the side E plays, or -1
-    int level = 0;
-    int threads = 1;  // for the engine's moves and hints, + and - set it; analysis takes all processors but one
-    int time_setting = 0;
-    GameClock clock;
-    bool clock_restart = false;  // a new game was shown: its clocks start afresh
-    char shown_clock[2][16] = {};
-
-    bool analysis_on = false;
-    int serial = 0;              // counts the changes of the game
-    int analysed_serial = -1;    // the change the last analysis was started after
-    Move mark = NULL_MOVE;
-    bool mark_is_hint = false;
-
-    int time_loser = -1;
-    int time_loss_ply = 0;
-};
-
-PlayState play;
-ALLEGRO_EVENT_SOURCE engine_source;
 
 void wake_event_loop() {
     ALLEGRO_EVENT event;
     std::memset(&event, 0, sizeof event);
     event.user.type = ENGINE_EVENT;
-    al_emit_user_event(&engine_source, &event, nullptr);
+    al_emit_user_event(&app.play.engine_source, &event, nullptr);
 }
 
 const char* colour_name(int colour) { return colour ? "Black" : "White"; }
@@ -82,70 +54,68 @@ void print_texts() {
 }
 
 void stop_engine_side() {
-    if (play.engine_colour < 0) return;
-    play.engine_colour = -1;
+    if (app.play.engine_colour < 0) return;
+    app.play.engine_colour = -1;
     output_sink("Engine stops playing\n");
 }
 
-bool game_over() {
-    return engine_play_time_loser() >= 0 || game_end(game) != GameEnd::NONE;
+// The colour that lost on time when the shown position is the one in which its flag fell, else -1.
+int time_loser() {
+    const PlayState& play = app.play;
+    return play.time_loser >= 0 && app.game->ply == play.time_loss_ply ? play.time_loser : -1;
 }
 
+bool game_over() { return time_loser() >= 0 || game_end(app.game) != GameEnd::NONE; }
+
 int move_time_ms() {
-    const TimeSetting& t = TIME_SETTINGS[play.time_setting];
+    const TimeSetting& t = TIME_SETTINGS[app.play.time_setting];
     if (t.move_ms > 0) return t.move_ms;
-    const int left = int(clock_left_us(&play.clock, side_colour(game), now_us()) / 1000);
+    const int left = int(clock_left_us(&app.play.clock, side_colour(app.game), now_us()) / 1000);
     return move_time_from_clock(left, t.increment_ms, 0);
 }
 
-void start(Task task) {
+void start(EngineTask task) {
     EngineJob job{};
     job.max_depth = ENGINE_MAX_DEPTH;
-    if (task == Task::MOVE) {
+    if (task == EngineTask::MOVE) {
         job.time_ms = move_time_ms();
-        if (LEVELS[play.level]) {
-            const StrengthLevel level = strength_level(LEVELS[play.level]);
-            job.nodes = level.nodes;
-            job.lines = level.lines;
-            job.bonus_cp = level.bonus_cp;
-            job.elo = LEVELS[play.level];
-        }
-    } else if (task == Task::HINT) {
+        job.elo = LEVELS[app.play.level];
+    } else if (task == EngineTask::HINT) {
         job.time_ms = HINT_TIME_MS;
     }
-    set_search_threads(task == Task::ANALYSIS ? processor_count() - 1 : play.threads);
-    if (!engine_start(game, job)) {
+    job.threads = usable_search_threads(task == EngineTask::ANALYSIS ? processor_count() - 1 : app.play.threads);
+    if (!engine_start(app.game, job)) {
         std::fputs("Can't start the engine\n", stderr);
         return;
     }
-    play.task = task;
-    if (task == Task::ANALYSIS) play.analysed_serial = play.serial;
-    play.mark = NULL_MOVE;
+    app.play.task = task;
+    if (task == EngineTask::ANALYSIS) app.play.analysed_serial = app.play.serial;
+    app.play.mark = NULL_MOVE;
 }
 
 // The search has ended or is to end now. With keep, its move is played as SPACE always played it: after_move
 // runs whether the driver found a move or not.
 void finish(bool keep) {
-    const Task task = play.task;
-    play.task = Task::NONE;
-    const int mover = side_colour(game);
-    const EngineOutcome outcome = engine_collect(game, keep);
+    const EngineTask task = app.play.task;
+    app.play.task = EngineTask::NONE;
+    const int mover = side_colour(app.game);
+    const EngineOutcome outcome = engine_collect(app.game, keep);
     print_texts();
     if (!keep) {
-        if (task == Task::HINT && outcome.played) {
-            play.mark = outcome.move;
-            play.mark_is_hint = true;
-        } else if (task == Task::ANALYSIS && engine_best_so_far()) {
-            play.mark = engine_best_so_far();
-            play.mark_is_hint = false;
+        if (task == EngineTask::HINT && outcome.played) {
+            app.play.mark = outcome.move;
+            app.play.mark_is_hint = true;
+        } else if (task == EngineTask::ANALYSIS && engine_best_so_far()) {
+            app.play.mark = engine_best_so_far();
+            app.play.mark_is_hint = false;
         }
         return;
     }
     after_move();
-    play.mark = NULL_MOVE;
+    app.play.mark = NULL_MOVE;
     if (outcome.played) after_game_move(mover);
     // A side the engine cannot move for (the game at its length limit) is not asked again and again.
-    else if (task == Task::MOVE) stop_engine_side();
+    else if (task == EngineTask::MOVE) stop_engine_side();
 }
 
 void cancel() {
@@ -162,41 +132,41 @@ bool move_now() {
 }
 
 void start_clocks() {
-    const TimeSetting& t = TIME_SETTINGS[play.time_setting];
-    play.time_loser = -1;
+    const TimeSetting& t = TIME_SETTINGS[app.play.time_setting];
+    app.play.time_loser = -1;
     if (t.move_ms > 0) {
-        play.clock = GameClock{};
+        app.play.clock = GameClock{};
         return;
     }
-    clock_start(&play.clock, t.base_ms, t.increment_ms, side_colour(game), now_us());
+    clock_start(&app.play.clock, t.base_ms, t.increment_ms, side_colour(app.game), now_us());
 }
 
 bool key_engine_side() {
-    if (play.engine_colour >= 0) {
-        if (play.task == Task::MOVE) cancel();
+    if (app.play.engine_colour >= 0) {
+        if (app.play.task == EngineTask::MOVE) cancel();
         stop_engine_side();
         return true;
     }
-    if (play.analysis_on) {
+    if (app.play.analysis_on) {
         cancel();
-        play.analysis_on = false;
-        play.mark = NULL_MOVE;
+        app.play.analysis_on = false;
+        app.play.mark = NULL_MOVE;
         output_sink("Analysis off\n");
     }
-    play.engine_colour = side_colour(game);
-    output_sink("Engine plays %s\n", colour_name(play.engine_colour));
+    app.play.engine_colour = side_colour(app.game);
+    output_sink("Engine plays %s\n", colour_name(app.play.engine_colour));
     // The player's side at the bottom: an engine playing White turns the board.
-    set_board_flipped(play.engine_colour == WHITE);
+    app.view.flipped = app.play.engine_colour == WHITE;
     return true;
 }
 
 bool key_analysis() {
     cancel();
-    play.mark = NULL_MOVE;
-    play.analysis_on = !play.analysis_on;
-    if (play.analysis_on) {
+    app.play.mark = NULL_MOVE;
+    app.play.analysis_on = !app.play.analysis_on;
+    if (app.play.analysis_on) {
         stop_engine_side();
-        play.analysed_serial = -1;
+        app.play.analysed_serial = -1;
         output_sink("Analysis on\n");
     } else {
         output_sink("Analysis off\n");
@@ -205,35 +175,35 @@ bool key_analysis() {
 }
 
 bool key_level() {
-    play.level = (play.level + 1) % LEVEL_COUNT;
-    if (LEVELS[play.level]) output_sink("Level: %d\n", LEVELS[play.level]);
+    app.play.level = (app.play.level + 1) % LEVEL_COUNT;
+    if (LEVELS[app.play.level]) output_sink("Level: %d\n", LEVELS[app.play.level]);
     else output_sink("Level: full strength\n");
     return false;
 }
 
 // Takes effect at the next search; a search running now keeps its threads.
 bool key_threads(int change) {
-    play.threads = set_search_threads(play.threads + change);
-    output_sink("Threads: %d\n", play.threads);
+    app.play.threads = usable_search_threads(app.play.threads + change);
+    output_sink("Threads: %d\n", app.play.threads);
     return false;
 }
 
 bool key_time() {
-    play.time_setting = (play.time_setting + 1) % TIME_SETTING_COUNT;
-    output_sink("Time: %s\n", TIME_SETTINGS[play.time_setting].text);
+    app.play.time_setting = (app.play.time_setting + 1) % TIME_SETTING_COUNT;
+    output_sink("Time: %s\n", TIME_SETTINGS[app.play.time_setting].text);
     start_clocks();
     return true;
 }
 
 bool key_hint() {
-    if (engine_running() || play.analysis_on) return false;
-    start(Task::HINT);
+    if (engine_running() || app.play.analysis_on) return false;
+    start(EngineTask::HINT);
     return false;
 }
 
 bool key_space() {
     if (move_now()) return true;
-    start(Task::MOVE);
+    start(EngineTask::MOVE);
     // Nothing on the windows changes until the move is played.
     return false;
 }
@@ -241,40 +211,33 @@ bool key_space() {
 }  // namespace
 
 void engine_play_init() {
-    al_init_user_event_source(&engine_source);
-    al_register_event_source(event_queue, &engine_source);
+    al_init_user_event_source(&app.play.engine_source);
+    al_register_event_source(app.event_queue, &app.play.engine_source);
     engine_set_wake(wake_event_loop);
 }
 
-bool engine_play_key(int keycode, int unichar, bool* handled) {
-    *handled = true;
-    if (unichar == '?') return key_hint();
-    if (unichar == '+' || keycode == ALLEGRO_KEY_PAD_PLUS) return key_threads(+1);
-    if (unichar == '-' || keycode == ALLEGRO_KEY_PAD_MINUS) return key_threads(-1);
-    switch (keycode) {
-        case ALLEGRO_KEY_SPACE: return key_space();
-        case ALLEGRO_KEY_M: return move_now();
-        case ALLEGRO_KEY_E: return key_engine_side();
-        case ALLEGRO_KEY_L: return key_level();
-        case ALLEGRO_KEY_T: return key_time();
-        case ALLEGRO_KEY_A: return key_analysis();
-        default: *handled = false; return false;
-    }
-}
+bool engine_key_space() { return key_space(); }
+bool engine_key_move_now() { return move_now(); }
+bool engine_key_side() { return key_engine_side(); }
+bool engine_key_level() { return key_level(); }
+bool engine_key_time() { return key_time(); }
+bool engine_key_analysis() { return key_analysis(); }
+bool engine_key_hint() { return key_hint(); }
+bool engine_key_threads(int change) { return key_threads(change); }
 
 bool engine_play_event(const ALLEGRO_EVENT& event) {
-    if (event.any.source != &engine_source) return false;
+    if (event.any.source != &app.play.engine_source) return false;
     print_texts();
     if (!engine_running()) return false;
     if (engine_finished()) {
-        finish(play.task == Task::MOVE);
+        finish(app.play.task == EngineTask::MOVE);
         return true;
     }
-    if (play.task == Task::ANALYSIS) {
+    if (app.play.task == EngineTask::ANALYSIS) {
         const Move best = engine_best_so_far();
-        if (best && best != play.mark) {
-            play.mark = best;
-            play.mark_is_hint = false;
+        if (best && best != app.play.mark) {
+            app.play.mark = best;
+            app.play.mark_is_hint = false;
             return true;
         }
     }
@@ -282,15 +245,15 @@ bool engine_play_event(const ALLEGRO_EVENT& event) {
 }
 
 bool engine_play_tick() {
-    if (!play.clock.on) return false;
+    if (!app.play.clock.on) return false;
     const int64_t now = now_us();
-    if (play.clock.running && play.time_loser < 0) {
-        const int fallen = clock_fallen(&play.clock, now);
+    if (app.play.clock.running && app.play.time_loser < 0) {
+        const int fallen = clock_fallen(&app.play.clock, now);
         if (fallen >= 0) {
             cancel();
-            clock_stop(&play.clock, now);
-            play.time_loser = fallen;
-            play.time_loss_ply = game->ply;
+            clock_stop(&app.play.clock, now);
+            app.play.time_loser = fallen;
+            app.play.time_loss_ply = app.game->ply;
             stop_engine_side();
             return true;
         }
@@ -298,28 +261,28 @@ bool engine_play_tick() {
     bool changed = false;
     for (int c = 0; c < 2; ++c) {
         char text[16];
-        clock_text(clock_left_us(&play.clock, c, now), text);
-        if (std::strcmp(text, play.shown_clock[c]) != 0) changed = true;
+        clock_text(clock_left_us(&app.play.clock, c, now), text);
+        if (std::strcmp(text, app.play.shown_clock[c]) != 0) changed = true;
     }
     return changed;
 }
 
 bool engine_play_react() {
-    if (play.clock_restart) {
-        play.clock_restart = false;
+    if (app.play.clock_restart) {
+        app.play.clock_restart = false;
         start_clocks();
     }
     if (engine_running()) return false;
-    if (play.analysis_on) {
-        if (play.analysed_serial != play.serial) start(Task::ANALYSIS);
+    if (app.play.analysis_on) {
+        if (app.play.analysed_serial != app.play.serial) start(EngineTask::ANALYSIS);
         return false;
     }
-    if (play.engine_colour != side_colour(game)) return false;
+    if (app.play.engine_colour != side_colour(app.game)) return false;
     if (game_over()) {
         stop_engine_side();
         return false;
     }
-    start(Task::MOVE);
+    start(EngineTask::MOVE);
     return false;
 }
 
@@ -328,23 +291,23 @@ void before_game_change(GameChange change) {
         cancel();
     } else {
         cancel();
-        play.serial += 1;
-        play.mark = NULL_MOVE;
+        app.play.serial += 1;
+        app.play.mark = NULL_MOVE;
     }
-    if (change == GameChange::TAKE_BACK || change == GameChange::REPLAY) clock_stop(&play.clock, now_us());
-    if (change == GameChange::NEW_GAME && play.clock.on) {
-        clock_stop(&play.clock, now_us());
-        play.clock_restart = true;
+    if (change == GameChange::TAKE_BACK || change == GameChange::REPLAY) clock_stop(&app.play.clock, now_us());
+    if (change == GameChange::NEW_GAME && app.play.clock.on) {
+        clock_stop(&app.play.clock, now_us());
+        app.play.clock_restart = true;
     }
-    if (change == GameChange::NEW_GAME) play.time_loser = -1;
+    if (change == GameChange::NEW_GAME) app.play.time_loser = -1;
 }
 
 void after_game_move(int mover) {
-    play.serial += 1;
-    play.mark = NULL_MOVE;
-    if (play.time_loser < 0) clock_moved(&play.clock, mover, now_us());
-    if (game_end(game) != GameEnd::NONE) {
-        clock_stop(&play.clock, now_us());
+    app.play.serial += 1;
+    app.play.mark = NULL_MOVE;
+    if (app.play.time_loser < 0) clock_moved(&app.play.clock, mover, now_us());
+    if (game_end(app.game) != GameEnd::NONE) {
+        clock_stop(&app.play.clock, now_us());
         stop_engine_side();
     }
 }
@@ -352,24 +315,21 @@ void after_game_move(int mover) {
 void engine_play_quit() {
     if (!engine_running()) return;
     engine_request_stop(true);
-    engine_collect(game, false);
+    engine_collect(app.game, false);
 }
 
-Move engine_play_mark() { return play.mark; }
-
-bool engine_play_hint_shown() { return play.mark && play.mark_is_hint; }
-
-bool engine_play_clocks(char white[16], char black[16], int* running) {
-    if (!play.clock.on) return false;
-    const int64_t now = now_us();
-    clock_text(clock_left_us(&play.clock, 0, now), white);
-    clock_text(clock_left_us(&play.clock, 1, now), black);
-    std::memcpy(play.shown_clock[0], white, 16);
-    std::memcpy(play.shown_clock[1], black, 16);
-    *running = play.clock.running ? play.clock.side : -1;
-    return true;
-}
-
-int engine_play_time_loser() {
-    return play.time_loser >= 0 && game->ply == play.time_loss_ply ? play.time_loser : -1;
+void engine_play_update_view(EngineView* view) {
+    view->mark = app.play.mark;
+    view->mark_is_hint = app.play.mark && app.play.mark_is_hint;
+    view->clocks = app.play.clock.on;
+    view->clock_running = -1;
+    if (app.play.clock.on) {
+        const int64_t now = now_us();
+        for (int c = 0; c < 2; ++c) {
+            clock_text(clock_left_us(&app.play.clock, c, now), view->clock_text[c]);
+            std::memcpy(app.play.shown_clock[c], view->clock_text[c], 16);
+        }
+        view->clock_running = app.play.clock.running ? app.play.clock.side : -1;
+    }
+    view->time_loser = time_loser();
 }

@@ -7,6 +7,7 @@
 
 #include <allegro5/allegro.h>
 
+#include "app/app_state.h"
 #include "board/board.h"
 
 constexpr int ENGINE_TIME_MS = 5000;
@@ -17,8 +18,15 @@ constexpr unsigned ENGINE_EVENT = ALLEGRO_GET_EVENT_TYPE('e', 'N', 'G', '1');
 
 // Registers the engine's event source with the event queue.
 void engine_play_init();
-// The engine's keys; true when the windows must be redrawn. `*handled` tells whether the key was one of them.
-bool engine_play_key(int keycode, int unichar, bool* handled);
+// The engine's commands (key_table.h binds them to keys); true when the windows must be redrawn.
+bool engine_key_space();         // SPACE: a move; during a search, move now
+bool engine_key_move_now();      // M
+bool engine_key_side();          // E
+bool engine_key_level();         // L
+bool engine_key_time();          // T
+bool engine_key_analysis();      // A
+bool engine_key_hint();          // ?
+bool engine_key_threads(int change);  // + and -
 // ENGINE_EVENT: the search printed something, found a better move or ended. True when the windows must be
 // redrawn.
 bool engine_play_event(const ALLEGRO_EVENT& event);
@@ -37,13 +45,7 @@ void after_game_move(int mover);
 // Before the program ends: the search is ended and joined.
 void engine_play_quit();
 
-// What the board window shows besides the position.
-Move engine_play_mark();  // the analysis' best move or the hint, else NULL_MOVE
-bool engine_play_hint_shown();
-// Both clock texts when a game with clocks is played; false without clocks. `running` is the colour whose
-// clock runs, or -1.
-bool engine_play_clocks(char white[16], char black[16], int* running);
-// The colour that lost on time when the shown position is the one in which its flag fell, else -1.
-int engine_play_time_loser();
+// Before each drawing: what the board window and the record show of the engine's work (app_state.h).
+void engine_play_update_view(EngineView* view);
 
 #endif

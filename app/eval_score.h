@@ -9,7 +9,6 @@
 
 struct Game;
 
-struct EvalScores;
 // Keeps the score a search gave the position (Board key and side to move); `score` is for the side to move.
 void eval_scores_note(uint64_t key, int side, int score);
 // Forgets every score (a new game).

@@ -8,15 +8,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/shell.h"
-#include "app/board_window.h"
+#include "app/app_state.h"
 #include "app/window_layout.h"
 #include "board/board.h"
 #include "eval/eval.h"
 #include "eval/tables.h"
 #include "game/game.h"
 
-using namespace shell;
+static_assert(INSPECTOR_START_SIZE == DEFAULT_INSPECTOR_SIZE);
 
 namespace {
 
@@ -25,27 +24,18 @@ constexpr const char* MODE_NAME[5] = {"knight", "bishop", "rook", "queen", "king
 
 ALLEGRO_COLOR rgb(float r, float g, float b) { return al_map_rgba_f(r, g, b, 1); }
 
-int inspector_size = DEFAULT_INSPECTOR_SIZE;  // the side the window was last given
-// Frames drawn before the window system has given the drawing surface its new size are shown where the old
-// size put them: the ticks of the next half second draw the inspector again.
-int redraws_after_resize = 0;
 
-// The numbers' font at the cells' size; at the default size the text font itself.
-struct NumberFont {
-    int cell = 0;
-    ALLEGRO_FONT* font = nullptr;
-};
-NumberFont numbers;
 
 ALLEGRO_FONT* number_font(int cell) {
-    if (numbers.cell == cell && numbers.font) return numbers.font;
-    if (numbers.font && numbers.font != text_font) al_destroy_font(numbers.font);
-    numbers.cell = cell;
-    numbers.font = cell == DEFAULT_INSPECTOR_CELL
-                       ? text_font
+    InspectorCache& own = app.inspector;
+    if (own.numbers.cell == cell && own.numbers.font) return own.numbers.font;
+    if (own.numbers.font && own.numbers.font != app.text_font) al_destroy_font(own.numbers.font);
+    own.numbers.cell = cell;
+    own.numbers.font = cell == DEFAULT_INSPECTOR_CELL
+                       ? app.text_font
                        : al_load_font("gfx/DejaVuSansMono.ttf", inspector_scaled(12, cell), ALLEGRO_TTF_NO_KERNING);
-    if (!numbers.font) numbers.font = text_font;
-    return numbers.font;
+    if (!own.numbers.font) own.numbers.font = app.text_font;
+    return own.numbers.font;
 }
 
 }  // namespace
@@ -53,43 +43,47 @@ ALLEGRO_FONT* number_font(int cell) {
 void open_inspector() {
     const int flags = al_get_new_display_flags();
     al_set_new_display_flags(flags | ALLEGRO_RESIZABLE);
-    inspector_size = DEFAULT_INSPECTOR_SIZE;
-    inspector_display = create_display_at(inspector_place, INSPECTOR_W, INSPECTOR_H);
+    app.inspector.inspector_size = DEFAULT_INSPECTOR_SIZE;
+    app.inspector_display = create_display_at(app.inspector_place, INSPECTOR_W, INSPECTOR_H);
     al_set_new_display_flags(flags);
-    if (inspector_display) al_register_event_source(event_queue, al_get_display_event_source(inspector_display));
+    if (app.inspector_display)
+        al_register_event_source(app.event_queue, al_get_display_event_source(app.inspector_display));
 }
 
 void resize_inspector(int w, int h) {
-    inspector_size = inspector_size_for(w, h, inspector_size);
-    redraws_after_resize = 20;
-    if (w == inspector_size && h == inspector_size) return;
-    al_resize_display(inspector_display, inspector_size, inspector_size);
+    InspectorCache& own = app.inspector;
+    own.inspector_size = inspector_size_for(w, h, own.inspector_size);
+    own.redraws_after_resize = 20;
+    if (w == own.inspector_size && h == own.inspector_size) return;
+    al_resize_display(app.inspector_display, own.inspector_size, own.inspector_size);
     // The display takes the new size at once, without a resize event to acknowledge.
-    al_set_target_backbuffer(inspector_display);
-    al_acknowledge_resize(inspector_display);
+    al_set_target_backbuffer(app.inspector_display);
+    al_acknowledge_resize(app.inspector_display);
 }
 
 void inspector_tick(Game* g) {
-    if (redraws_after_resize <= 0 || !inspector_display) return;
-    --redraws_after_resize;
+    InspectorCache& own = app.inspector;
+    if (own.redraws_after_resize <= 0 || !app.inspector_display) return;
+    --own.redraws_after_resize;
     draw_inspector(g);
 }
 
 void draw_inspector(Game* g) {
-    al_set_target_backbuffer(inspector_display);
+    al_set_target_backbuffer(app.inspector_display);
     const ALLEGRO_COLOR white = rgb(1, 1, 1), black = rgb(0, 0, 0), red = rgb(1, 0, 0);
     al_clear_to_color(white);
     const PawnEntry* pawns = current_pawn_entry(g);
-    const int kind = MODE_KIND[inspector_mode];
+    const int kind = MODE_KIND[app.view.inspector_mode];
     const int8_t* white_table = current_piece_square_table(g, kind, WHITE);
     const int8_t* black_table = current_piece_square_table(g, kind, BLACK);
 
     char title[256];
-    std::snprintf(title, sizeof title, "Vela Piece square table - %s", MODE_NAME[inspector_mode]);
-    al_set_window_title(inspector_display, title);
+    std::snprintf(title, sizeof title, "Vela Piece square table - %s", MODE_NAME[app.view.inspector_mode]);
+    al_set_window_title(app.inspector_display, title);
 
     // Cells from the display's own size, so that a frame drawn before a resize is acknowledged still fits it.
-    const int side = std::min(al_get_display_width(inspector_display), al_get_display_height(inspector_display));
+    ALLEGRO_DISPLAY* d = app.inspector_display;
+    const int side = std::min(al_get_display_width(d), al_get_display_height(d));
     const int c = side / 8 < 1 ? 1 : side / 8;
     const float cell = float(c), board = float(8 * c);
     const float thin = float(inspector_line(1, c)), thick = float(inspector_line(2, c));
@@ -98,7 +92,7 @@ void draw_inspector(Game* g) {
     for (int row = 0; row < 8; ++row)
         for (int column = 0; column < 8; ++column) {
             // Turned as the board is: h1 at the top left.
-            const int s = board_flipped() ? (7 - column) + 8 * row : column + 8 * (7 - row);
+            const int s = app.view.flipped ? (7 - column) + 8 * row : column + 8 * (7 - row);
             const int file_bit = 1 << (s % 8);
             const float x = cell * float(column), y = cell * float(row);
             al_draw_filled_rectangle(x, y, x + cell, y + cell,
@@ -109,7 +103,7 @@ void draw_inspector(Game* g) {
             if (pawns) {
                 // A half-open file is marked at its side's edge: White's at the bottom unless the board is turned.
                 const float bottom = board - 2 * thin;
-                const float white_edge = board_flipped() ? 0 : bottom, black_edge = board_flipped() ? bottom : 0;
+                const float white_edge = app.view.flipped ? 0 : bottom, black_edge = app.view.flipped ? bottom : 0;
                 if (pawns->white_half_open & file_bit)
                     al_draw_rectangle(x, white_edge, x + cell, white_edge + thin, white, thin);
                 if (pawns->black_half_open & file_bit)
@@ -141,7 +135,7 @@ void draw_inspector(Game* g) {
                 }
             }
             if (has_piece) {
-                ALLEGRO_BITMAP* piece = piece_bitmaps[colour][kind_on(b, s)];
+                ALLEGRO_BITMAP* piece = app.piece_bitmaps[colour][kind_on(b, s)];
                 if (piece)
                     al_draw_tinted_scaled_bitmap(piece, tint, 0, 0, float(al_get_bitmap_width(piece)),
                                                  float(al_get_bitmap_height(piece)), x, y, cell, cell, 0);

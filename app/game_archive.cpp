@@ -1,25 +1,19 @@
 #include "app/game_archive.h"
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "app/app_state.h"
 #include "app/archive_files.h"
-#include "app/file_dialog.h"
 #include "app/output_sink.h"
-#include "app/shell.h"
 #include "formats/pgn_write.h"
 #include "game/game.h"
 
 namespace {
 
-struct Archive {
-    std::string folder;  // "" until archive_start found one that can be written
-    bool warned = false;
-    uint64_t kept_line = 0;      // a line kept already: read from a file, or archived
-    uint64_t current_line = 0;   // the line current.pgn holds; 0 when there is no current.pgn
-};
-Archive archive;
 
 // A game's line: its first position and every move to the end of the line.
 uint64_t line_signature(const Game* g) {
@@ -28,20 +22,56 @@ uint64_t line_signature(const Game* g) {
     return h | 1;
 }
 
-bool worth_keeping(const Game* g) { return g && g->length > 0 && line_signature(g) != archive.kept_line; }
+bool worth_keeping(const Game* g) { return g && g->length > 0 && line_signature(g) != app.archive.kept_line; }
 
 void not_kept(const std::string& why) {
-    if (archive.warned) return;
-    archive.warned = true;
+    if (app.archive.warned) return;
+    app.archive.warned = true;
     say("Games are not being kept: " + why);
 }
 
-std::string path_of(const char* name) { return archive.folder + "/" + name; }
+std::string archive_path() { return app.archive.folder + "/" + ARCHIVE_NAME; }
 
 void remove_current() {
-    if (archive.folder.empty() || !archive.current_line) return;
-    std::remove(path_of(CURRENT_NAME).c_str());
-    archive.current_line = 0;
+    app.archive.current.remove();
+    app.archive.current_line = 0;
+}
+
+// The games set aside earlier go to the archive first, in their order; the first that cannot stops the rest.
+void archive_set_aside() {
+    while (!app.archive.aside.empty()) {
+        CurrentFile& file = app.archive.aside.front();
+        std::string text;
+        if (!read_whole_file(file.path(), &text, false) || !append_game(archive_path(), text)) return;
+        file.remove();
+        app.archive.aside.erase(app.archive.aside.begin());
+    }
+}
+
+// The archive cannot take the game: its current file moves aside and keeps it, so that the next game has a
+// current file of its own and the next start (or the next archiving) finds this one.
+void set_game_aside(Game* g, const std::string& text) {
+    not_kept("cannot write " + archive_path());
+    const uint64_t line = line_signature(g);
+    if (app.archive.current_line != line && app.archive.current.write(text)) app.archive.current_line = line;
+    CurrentFile aside;
+    if (app.archive.current_line == line && app.archive.current.set_aside(&aside)) {
+        say("The game stays in " + aside.path() + ": cannot write " + archive_path());
+        app.archive.aside.push_back(std::move(aside));
+        app.archive.current_line = 0;
+        app.archive.kept_line = line;
+        return;
+    }
+    if (!app.archive.current.exists()) {
+        say("The game cannot be kept: cannot write " + archive_path() + " nor " + app.archive.current.path());
+        return;
+    }
+    // The file could not move: it stays as it is, and no later game is written over it.
+    say("The game stays in " + app.archive.current.path() + ": cannot write " + archive_path());
+    app.archive.aside.push_back(std::move(app.archive.current));
+    app.archive.current = CurrentFile{};
+    app.archive.current_line = 0;
+    app.archive.kept_line = line;
 }
 
 }  // namespace
@@ -56,55 +86,64 @@ void archive_start() {
         not_kept("cannot make or write " + folder);
         return;
     }
-    archive.folder = folder;
-    bool recovered = false;
-    if (!recover_current(folder, &recovered)) not_kept("cannot write " + path_of(ARCHIVE_NAME));
-    else if (recovered) say("The game of a run that did not end normally was kept in " + path_of(ARCHIVE_NAME));
+    app.archive.folder = folder;
+    RecoveredGames found;
+    recover_current(folder, &found);
+    for (int i = 0; i < found.kept; ++i)
+        say("The game of a run that did not end normally was kept in " + archive_path());
+    for (int i = 0; i < found.kept_aside; ++i)
+        say("A game that could not be archived before was kept in " + archive_path());
+    if (!found.stuck.empty()) not_kept("cannot write " + archive_path());
+    for (const std::string& path : found.stuck) say("The game stays in " + path + ": cannot write " + archive_path());
+    app.archive.current.name_in(folder, long(getpid()));
 }
 
 void archive_game(Game* g) {
-    if (!worth_keeping(g) || archive.folder.empty()) return;
-    if (!append_game(path_of(ARCHIVE_NAME), pgn_text(g))) {
-        not_kept("cannot write " + path_of(ARCHIVE_NAME));
+    if (app.archive.folder.empty()) return;
+    archive_set_aside();
+    if (!worth_keeping(g)) return;
+    const std::string text = pgn_text(g);
+    if (!append_game(archive_path(), text)) {
+        set_game_aside(g, text);
         return;
     }
+    // Only now that the archive holds the game may its current file go.
     remove_current();
-    archive.kept_line = line_signature(g);
+    app.archive.kept_line = line_signature(g);
 }
 
 void archive_at_exit(Game* g) {
     archive_game(g);
-    remove_current();
+    // A current file still there holds a game the archive could not take: it stays for the next start.
 }
 
 void keep_current_game(Game* g) {
-    if (archive.folder.empty()) return;
+    if (app.archive.folder.empty()) return;
     if (!worth_keeping(g)) {
         remove_current();
         return;
     }
     const uint64_t line = line_signature(g);
-    if (line == archive.current_line) return;
-    if (!write_whole_file(path_of(CURRENT_NAME), pgn_text(g))) {
-        not_kept("cannot write " + path_of(CURRENT_NAME));
+    if (line == app.archive.current_line) return;
+    if (!app.archive.current.write(pgn_text(g))) {
+        not_kept("cannot write " + app.archive.current.path());
         return;
     }
-    archive.current_line = line;
+    app.archive.current_line = line;
 }
 
-void archive_note_loaded(const Game* g) { archive.kept_line = g ? line_signature(g) : 0; }
+void archive_note_loaded(const Game* g) { app.archive.kept_line = g ? line_signature(g) : 0; }
 
-bool open_archive() {
-    if (archive.folder.empty()) {
+bool archive_has_games(std::string* path) {
+    if (app.archive.folder.empty()) {
         say("There is no archive of games: they are not being kept");
         return false;
     }
     std::string text;
-    if (!read_whole_file(path_of(ARCHIVE_NAME), &text, true) || text.empty()) {
-        say("The archive " + path_of(ARCHIVE_NAME) + " holds no games yet");
+    if (!read_whole_file(archive_path(), &text, true) || text.empty()) {
+        say("The archive " + archive_path() + " holds no games yet");
         return false;
     }
-    // The shown game first, so that the archive ends with it.
-    archive_game(shell::game);
-    return open_pgn_file_at(path_of(ARCHIVE_NAME).c_str(), -1);
+    *path = archive_path();
+    return true;
 }

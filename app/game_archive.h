@@ -7,6 +7,8 @@
 // to neither. A folder that cannot be written never stops the program: the Iterations window says once that
 // the games are not being kept.
 
+#include <string>
+
 struct Game;
 
 // At start-up: finds the folder and keeps the game a run that ended abnormally left in current.pgn.
@@ -19,7 +21,7 @@ void archive_at_exit(Game* game);
 void keep_current_game(Game* game);
 // A game just read from a file: kept again only when its line changes.
 void archive_note_loaded(const Game* game);
-// R: the archive's last game, then N and P step through its games. True when the windows must be redrawn.
-bool open_archive();
+// R: true with the archive's path when it holds games; else it says why there are none.
+bool archive_has_games(std::string* path);
 
 #endif

@@ -27,8 +27,6 @@ const char* game_end_title(GameEnd end) {
     return "Vela";
 }
 
-bool game_end_is_draw(GameEnd end) { return end != GameEnd::NONE && end != GameEnd::CHECKMATE; }
-
 const char* game_end_result(GameEnd end, int side_to_move) {
     if (end == GameEnd::NONE) return "";
     if (end == GameEnd::CHECKMATE) return side_to_move ? "1-0" : "0-1";

@@ -13,7 +13,6 @@ enum class GameEnd { NONE, CHECKMATE, STALEMATE, REPETITION, FIFTY_MOVES, MATERI
 GameEnd game_end(Game* game);
 // The game record's title for it ("Vela - draw by repetition"); "Vela" for NONE.
 const char* game_end_title(GameEnd end);
-bool game_end_is_draw(GameEnd end);
 // "1-0", "0-1" or "½-½" (UTF-8); side_to_move 0 White, 128 Black; "" for NONE.
 const char* game_end_result(GameEnd end, int side_to_move);
 

@@ -13,111 +13,28 @@
 #include <ctime>
 
 #include "app/board_input.h"
-#include "app/board_keys.h"
 #include "app/board_window.h"
 #include "app/game_archive.h"
+#include "app/game_commands.h"
+#include "app/key_table.h"
 #include "app/clipboard.h"
 #include "app/engine_play.h"
 #include "app/file_dialog.h"
 #include "app/eval_window.h"
 #include "app/output_sink.h"
+#include "app/redraw.h"
 #include "app/record_window.h"
-#include "app/shell.h"
+#include "app/app_state.h"
 #include "app/window_layout.h"
 #include "board/notation.h"
 #include "book/book.h"
+#include "core/output.h"
 #include "formats/fen.h"
 #include "formats/pgn.h"
-#include "game/engine.h"
 #include "game/game.h"
-#include "game/output.h"
+#include "search/engine.h"
 #include "search/random.h"
 
-namespace shell {
-
-Game* game = nullptr;
-MoveList legal_moves;
-
-ALLEGRO_DISPLAY* board_display = nullptr;
-ALLEGRO_DISPLAY* record_display = nullptr;
-ALLEGRO_DISPLAY* iterations_display = nullptr;
-ALLEGRO_DISPLAY* inspector_display = nullptr;
-ALLEGRO_DISPLAY* focus_display = nullptr;
-ALLEGRO_EVENT_QUEUE* event_queue = nullptr;
-ALLEGRO_TIMER* tick_timer = nullptr;
-
-int cursor_square = 28;  // e4
-int selected_square = -1;
-int blink_ticks = 0;
-int inspector_mode = 0;
-Point inspector_place = {0, 0};
-
-ALLEGRO_BITMAP* piece_bitmaps[2][6] = {};
-ALLEGRO_BITMAP* side_icons[2] = {};
-ALLEGRO_BITMAP* cursor_bitmap = nullptr;
-ALLEGRO_BITMAP* figurine_sheet = nullptr;
-int figurine_set = 0;
-int figurine_set_max = 0;
-ALLEGRO_FONT* text_font = nullptr;
-ALLEGRO_FONT* figurine_font = nullptr;
-OpeningBook* opening_book = nullptr;
-
-bool has_position_file = false;
-std::string position_file_path;
-int position_file_record = 0;
-int position_file_games = 0;
-bool has_last_dialog_path = false;
-std::string last_dialog_path;
-FileDialogRequest* active_dialog = nullptr;
-
-void regenerate_legal_moves() { generate_moves(&legal_moves, game->board, game->side); }
-
-bool replace_game(Game* next) {
-    if (!next) return false;
-    before_game_change(GameChange::NEW_GAME);
-    archive_game(game);
-    game_free(game);
-    game = next;
-    regenerate_legal_moves();
-    reset_record_title();
-    return true;
-}
-
-// The icons belong to the board display's context, which must be current while Allegro reads them.
-void set_side_icon() {
-    al_set_target_backbuffer(board_display);
-    al_set_display_icon(board_display, side_icons[game->side ? 1 : 0]);
-}
-
-// A window manager puts the frame of a new window at the asked-for position, while al_get_window_position and
-// al_set_window_position speak of the inside of the window, which lies below the frame's title bar. Moving
-// each new window once more by its inside gives all of them the layout in which the record window's position
-// was read, framed or not.
-ALLEGRO_DISPLAY* create_display_at(Point p, int w, int h) {
-    al_set_new_window_position(p.x, p.y);
-    ALLEGRO_DISPLAY* d = al_create_display(w, h);
-    if (d) al_set_window_position(d, p.x, p.y);
-    return d;
-}
-
-void after_move() {
-    game->length = game->ply;
-    regenerate_legal_moves();
-    set_side_icon();
-    selected_square = -1;
-}
-
-void redraw_all() {
-    draw_board_window(game);
-    if (inspector_display) draw_inspector(game);
-    draw_record_window(game);
-    draw_iterations_window();
-    keep_current_game(game);
-}
-
-}  // namespace shell
-
-using namespace shell;
 
 namespace {
 
@@ -126,12 +43,6 @@ namespace {
     std::exit(status);
 }
 
-[[noreturn]] void leave() {
-    engine_play_quit();
-    archive_at_exit(game);
-    game_free(game);
-    std::exit(0);
-}
 
 Area monitor_around(Point p) {
     ALLEGRO_MONITOR_INFO info;
@@ -156,15 +67,15 @@ void load_single_piece_images() {
         {"gfx/wp.png", "gfx/wn.png", "gfx/wb.png", "gfx/wr.png", "gfx/wq.png", "gfx/wk.png"},
         {"gfx/bp.png", "gfx/bn.png", "gfx/bb.png", "gfx/br.png", "gfx/bq.png", "gfx/bk.png"}};
     for (int c = 0; c < 2; ++c)
-        for (int k = 0; k < 6; ++k) piece_bitmaps[c][k] = al_load_bitmap(names[c][k]);
+        for (int k = 0; k < 6; ++k) app.piece_bitmaps[c][k] = al_load_bitmap(names[c][k]);
     for (int k = 0; k < 6; ++k) {
-        if (!piece_bitmaps[0][k] || !piece_bitmaps[1][k]) fail("Can't load figurines\n", 1);
-        al_convert_mask_to_alpha(piece_bitmaps[0][k], al_map_rgb_f(1, 0, 1));
-        al_convert_mask_to_alpha(piece_bitmaps[1][k], al_map_rgb_f(1, 0, 1));
+        if (!app.piece_bitmaps[0][k] || !app.piece_bitmaps[1][k]) fail("Can't load figurines\n", 1);
+        al_convert_mask_to_alpha(app.piece_bitmaps[0][k], al_map_rgb_f(1, 0, 1));
+        al_convert_mask_to_alpha(app.piece_bitmaps[1][k], al_map_rgb_f(1, 0, 1));
     }
-    side_icons[0] = al_clone_bitmap(piece_bitmaps[0][KNIGHT]);
-    side_icons[1] = al_clone_bitmap(piece_bitmaps[1][KNIGHT]);
-    figurine_set = figurine_set_max = 0;
+    app.side_icons[0] = al_clone_bitmap(app.piece_bitmaps[0][KNIGHT]);
+    app.side_icons[1] = al_clone_bitmap(app.piece_bitmaps[1][KNIGHT]);
+    app.figurine_set = app.figurine_set_max = 0;
 }
 
 void first_game(int argc, char** argv) {
@@ -172,14 +83,14 @@ void first_game(int argc, char** argv) {
     Game* loaded = nullptr;
     if (arg && (std::strstr(arg, ".epd") || std::strstr(arg, ".fen"))) {
         loaded = read_position_file(arg, 0);
-        has_position_file = true;
-        position_file_path = arg;
+        app.has_position_file = true;
+        app.position_file_path = arg;
     } else if (arg && std::strstr(arg, ".pgn") && open_pgn_file(arg)) {
         return;
     }
     if (!loaded) loaded = game_create();
     if (!loaded) fail("Can't allocate the game\n", 1);
-    game = loaded;
+    app.game = loaded;
 }
 
 void start_up(int argc, char** argv) {
@@ -198,166 +109,83 @@ void start_up(int argc, char** argv) {
     // Without expose events a window uncovered by a dialog or another program stays as the cover left it.
     al_set_new_display_flags(al_get_new_display_flags() | ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS);
 
-    record_display = clear_to_white(al_create_display(RECORD_W, RECORD_H), "Vela");
-    if (!record_display) fail("Can't open display\n", 1);
+    app.record_display = clear_to_white(al_create_display(RECORD_W, RECORD_H), "Vela");
+    if (!app.record_display) fail("Can't open display\n", 1);
     Point record;
-    al_get_window_position(record_display, &record.x, &record.y);
+    al_get_window_position(app.record_display, &record.x, &record.y);
     const Area monitor = monitor_around(record);
     const Point fitted = fit_record_position(record, monitor);
     if (fitted.x != record.x || fitted.y != record.y) {
-        al_set_window_position(record_display, fitted.x, fitted.y);
+        al_set_window_position(app.record_display, fitted.x, fitted.y);
         record = fitted;
     }
 
-    iterations_display = clear_to_white(create_display_at(iterations_position(record), ITERATIONS_W, ITERATIONS_H),
+    app.iterations_display = clear_to_white(create_display_at(iterations_position(record), ITERATIONS_W, ITERATIONS_H),
                                         "Vela - Iterations");
-    board_display = create_display_at(board_position(record), BOARD_W, BOARD_H);
+    app.board_display = create_display_at(board_position(record), BOARD_W, BOARD_H);
     al_set_new_display_flags(al_get_new_display_flags() ^ ALLEGRO_RESIZABLE);
-    inspector_place = fit_inspector_position(record, monitor);
-    if (!board_display) fail("Can't open display\n", 1);
-    al_set_window_title(board_display, "Vela");
-    focus_display = board_display;
+    app.inspector_place = fit_inspector_position(record, monitor);
+    if (!app.board_display) fail("Can't open display\n", 1);
+    al_set_window_title(app.board_display, "Vela");
+    app.focus_display = app.board_display;
 
     // Pieces are drawn smaller than the sheet's cells: filter them, with mipmaps for the small sizes.
     const int bitmap_flags = al_get_new_bitmap_flags();
     al_set_new_bitmap_flags(bitmap_flags | ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR | ALLEGRO_MIPMAP);
-    figurine_sheet = al_load_bitmap("gfx/figurines_big.png");
-    cursor_bitmap = al_load_bitmap("gfx/indicator.png");
+    app.figurine_sheet = al_load_bitmap("gfx/figurines_big.png");
+    app.cursor_bitmap = al_load_bitmap("gfx/indicator.png");
     al_set_new_bitmap_flags(bitmap_flags);
-    if (figurine_sheet) {
-        const int cell = al_get_bitmap_width(figurine_sheet) / 6;
-        const int sets = cell > 0 ? al_get_bitmap_height(figurine_sheet) / (2 * cell) : 0;
-        figurine_set_max = sets - 1;
-        figurine_set = figurine_set_max < 0 ? figurine_set_max : 0;
-        if (figurine_set_max < 0) {
+    if (app.figurine_sheet) {
+        const int cell = al_get_bitmap_width(app.figurine_sheet) / 6;
+        const int sets = cell > 0 ? al_get_bitmap_height(app.figurine_sheet) / (2 * cell) : 0;
+        app.figurine_set_max = sets - 1;
+        app.figurine_set = app.figurine_set_max < 0 ? app.figurine_set_max : 0;
+        if (app.figurine_set_max < 0) {
             // Less than one whole set: use the single images instead.
-            al_destroy_bitmap(figurine_sheet);
-            figurine_sheet = nullptr;
+            al_destroy_bitmap(app.figurine_sheet);
+            app.figurine_sheet = nullptr;
         }
     }
-    if (figurine_sheet) {
-        cut_figurine_set(figurine_set);
+    if (app.figurine_sheet) {
+        cut_figurine_set(app.figurine_set);
     } else {
         std::puts("Can't load");
         load_single_piece_images();
     }
 
-    text_font = al_load_font("gfx/DejaVuSansMono.ttf", 12, ALLEGRO_TTF_NO_KERNING);
-    if (!text_font) fail("Can't load font\n", 0);
-    figurine_font = al_load_bitmap_font("gfx/figurines-font.png");
-    if (!figurine_font) fail("Can't load figurine figurine_font\n", 0);
+    app.text_font = al_load_font("gfx/DejaVuSansMono.ttf", 12, ALLEGRO_TTF_NO_KERNING);
+    if (!app.text_font) fail("Can't load font\n", 0);
+    app.figurine_font = al_load_bitmap_font("gfx/figurines-font.png");
+    if (!app.figurine_font) fail("Can't load figurine figurine_font\n", 0);
 
     std::puts("Initialising Vela engine");
     engine_init();
 
     std::fputs("Opening opening book...", stdout);
-    opening_book = book_open("bigbook.bin");
-    std::puts(opening_book ? "done" : "false");
+    app.opening_book = book_open("bigbook.bin");
+    std::puts(app.opening_book ? "done" : "false");
 
     set_default_output(output_sink);
     std::puts("Initialising new game");
-    position_file_record = 0;
+    app.position_file_record = 0;
     archive_start();
     first_game(argc, argv);
     regenerate_legal_moves();
 
-    tick_timer = al_create_timer(0.025);
-    event_queue = al_create_event_queue();
-    al_register_event_source(event_queue, al_get_mouse_event_source());
-    al_register_event_source(event_queue, al_get_keyboard_event_source());
-    al_register_event_source(event_queue, al_get_display_event_source(board_display));
-    al_register_event_source(event_queue, al_get_display_event_source(record_display));
-    if (iterations_display) al_register_event_source(event_queue, al_get_display_event_source(iterations_display));
-    al_register_event_source(event_queue, al_get_timer_event_source(tick_timer));
+    app.tick_timer = al_create_timer(0.025);
+    app.event_queue = al_create_event_queue();
+    al_register_event_source(app.event_queue, al_get_mouse_event_source());
+    al_register_event_source(app.event_queue, al_get_keyboard_event_source());
+    al_register_event_source(app.event_queue, al_get_display_event_source(app.board_display));
+    al_register_event_source(app.event_queue, al_get_display_event_source(app.record_display));
+    if (app.iterations_display) al_register_event_source(app.event_queue, al_get_display_event_source(app.iterations_display));
+    al_register_event_source(app.event_queue, al_get_timer_event_source(app.tick_timer));
     engine_play_init();
-    al_start_timer(tick_timer);
+    al_start_timer(app.tick_timer);
 
-    blink_ticks = 0;
-    draw_board_window(game);
+    app.view.blink_ticks = 0;
+    redraw_board();
     set_side_icon();
-}
-
-// ---- Commands ----
-
-void show_inspector(int mode) {
-    if (!inspector_display) open_inspector();
-    inspector_mode = mode;
-}
-
-void open_dialog(int mode) {
-    if (!active_dialog) active_dialog = open_file_dialog(has_last_dialog_path ? last_dialog_path.c_str() : nullptr, mode);
-}
-
-// True when the windows must be redrawn.
-bool handle_key(int keycode, unsigned modifiers, int unichar) {
-    // The board's overlays (chooser, editor, help) take the keys first, then the board's own keys.
-    bool board_key = false;
-    const bool board_redraw = board_keys(keycode, &board_key);
-    if (board_key) return board_redraw;
-    if (modifiers & ALLEGRO_KEYMOD_CTRL) {
-        if (keycode == ALLEGRO_KEY_C) return (modifiers & ALLEGRO_KEYMOD_SHIFT) ? copy_game() : copy_position();
-        if (keycode == ALLEGRO_KEY_V) return paste_clipboard();
-    }
-    bool engine_key = false;
-    const bool engine_redraw = engine_play_key(keycode, unichar, &engine_key);
-    if (engine_key) return engine_redraw;
-    switch (keycode) {
-        case ALLEGRO_KEY_N: return step_position_file(+1);
-        case ALLEGRO_KEY_P: return step_position_file(-1);
-        case ALLEGRO_KEY_F1: show_inspector(0); return true;
-        case ALLEGRO_KEY_F2: show_inspector(1); return true;
-        case ALLEGRO_KEY_F3: show_inspector(2); return true;
-        case ALLEGRO_KEY_F4: show_inspector(3); return true;
-        case ALLEGRO_KEY_F7: show_inspector(4); return true;
-        case ALLEGRO_KEY_F5: open_dialog(DIALOG_LOAD); return false;
-        case ALLEGRO_KEY_F6: open_dialog(DIALOG_SAVE); return false;
-        case ALLEGRO_KEY_ESCAPE: leave();
-        case ALLEGRO_KEY_BACKSPACE:
-            if (game->ply > 0) before_game_change(GameChange::TAKE_BACK);
-            if (game->ply > 0) game_take_back(game);
-            regenerate_legal_moves();
-            return true;
-        case ALLEGRO_KEY_HOME:
-            if (game->ply > 0) before_game_change(GameChange::TAKE_BACK);
-            while (game->ply > 0) game_take_back(game);
-            regenerate_legal_moves();
-            return true;
-        case ALLEGRO_KEY_DELETE:
-            before_game_change(GameChange::NEW_GAME);
-            archive_game(game);
-            // Refused only for want of memory; the game on the board then stays as it is.
-            if (!game_new_game(game)) std::fputs("Can't allocate a new game\n", stderr);
-            regenerate_legal_moves();
-            reset_record_title();
-            return true;
-        case ALLEGRO_KEY_TAB:
-            if (game->ply < game->length) before_game_change(GameChange::REPLAY);
-            if (game->ply < game->length) game_replay_move(game);
-            regenerate_legal_moves();
-            return true;
-        case ALLEGRO_KEY_ENTER: choose_square(); return true;
-        case ALLEGRO_KEY_COMMA:
-            if (figurine_set <= 0) return false;
-            cut_figurine_set(--figurine_set);
-            return true;
-        case ALLEGRO_KEY_FULLSTOP:
-            if (figurine_set >= figurine_set_max) return false;
-            cut_figurine_set(++figurine_set);
-            return true;
-        case ALLEGRO_KEY_LEFT:
-            if (cursor_square % 8 != 0) cursor_square -= 1;
-            return true;
-        case ALLEGRO_KEY_RIGHT:
-            if (cursor_square % 8 != 7) cursor_square += 1;
-            return true;
-        case ALLEGRO_KEY_UP:
-            if (cursor_square <= 55) cursor_square += 8;
-            return true;
-        case ALLEGRO_KEY_DOWN:
-            if (cursor_square > 7) cursor_square -= 8;
-            return true;
-        default: return false;
-    }
 }
 
 bool handle_event(const ALLEGRO_EVENT& event) {
@@ -365,24 +193,24 @@ bool handle_event(const ALLEGRO_EVENT& event) {
         case ALLEGRO_EVENT_KEY_CHAR:
             return handle_key(event.keyboard.keycode, event.keyboard.modifiers, event.keyboard.unichar);
         case ALLEGRO_EVENT_TIMER:
-            blink_ticks += 1;
+            app.view.blink_ticks += 1;
             // The blinking selection redraws the board window alone.
             board_window_tick();
-            inspector_tick(game);
+            inspector_tick(app.game);
             return engine_play_tick();
         case ALLEGRO_EVENT_MOUSE_AXES:
-            if (event.mouse.display == record_display && event.mouse.dz != 0) return scroll_record(event.mouse.dz);
-            if (event.mouse.display == board_display && board_mouse_move(event.mouse.x, event.mouse.y))
+            if (event.mouse.display == app.record_display && event.mouse.dz != 0) return scroll_record(event.mouse.dz);
+            if (event.mouse.display == app.board_display && board_mouse_move(event.mouse.x, event.mouse.y))
                 request_board_redraw();
-            return focus_display == iterations_display && event.mouse.dz != 0 && scroll_iterations(event.mouse.dz);
+            return app.focus_display == app.iterations_display && event.mouse.dz != 0 && scroll_iterations(event.mouse.dz);
         case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
-            if (focus_display != board_display || event.mouse.display != board_display) return false;
+            if (app.focus_display != app.board_display || event.mouse.display != app.board_display) return false;
             return board_mouse_down(event.mouse.x, event.mouse.y, event.mouse.button);
         case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
-            if (event.mouse.display == record_display && event.mouse.button == 1)
+            if (event.mouse.display == app.record_display && event.mouse.button == 1)
                 return click_record(event.mouse.x, event.mouse.y);
             // Only a release over one of the 64 squares of the board window counts; the margins do nothing.
-            if (focus_display != board_display || event.mouse.display != board_display) return false;
+            if (app.focus_display != app.board_display || event.mouse.display != app.board_display) return false;
             return board_mouse_up(event.mouse.x, event.mouse.y, event.mouse.button);
         case ALLEGRO_EVENT_DISPLAY_EXPOSE: return true;
         case ALLEGRO_EVENT_DISPLAY_RESIZE:
@@ -390,19 +218,19 @@ bool handle_event(const ALLEGRO_EVENT& event) {
             al_set_target_backbuffer(event.display.source);
             al_acknowledge_resize(event.display.source);
             // Keeps the board square; a resize to that shape asks for nothing more, so this cannot repeat.
-            if (event.display.source == board_display) resize_board_window(event.display.width, event.display.height);
-            if (event.display.source == inspector_display) resize_inspector(event.display.width, event.display.height);
+            if (event.display.source == app.board_display) resize_board_window(event.display.width, event.display.height);
+            if (event.display.source == app.inspector_display) resize_inspector(event.display.width, event.display.height);
             return true;
         case ALLEGRO_EVENT_DISPLAY_CLOSE:
-            if (event.display.source != inspector_display) leave();
-            al_unregister_event_source(event_queue, al_get_display_event_source(inspector_display));
-            al_destroy_display(inspector_display);
-            inspector_display = nullptr;
+            if (event.display.source != app.inspector_display) leave_program();
+            al_unregister_event_source(app.event_queue, al_get_display_event_source(app.inspector_display));
+            al_destroy_display(app.inspector_display);
+            app.inspector_display = nullptr;
             return true;
-        case ALLEGRO_EVENT_DISPLAY_SWITCH_IN: focus_display = event.display.source; return false;
-        case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT: focus_display = nullptr; return false;
+        case ALLEGRO_EVENT_DISPLAY_SWITCH_IN: app.focus_display = event.display.source; return false;
+        case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT: app.focus_display = nullptr; return false;
         default:
-            if (event.type == DIALOG_DONE_EVENT && active_dialog && event.any.source == &active_dialog->event_source)
+            if (event.type == DIALOG_DONE_EVENT && app.active_dialog && event.any.source == &app.active_dialog->event_source)
                 return handle_dialog_done();
             if (event.type == ENGINE_EVENT) return engine_play_event(event);
             return false;
@@ -414,18 +242,23 @@ bool handle_event(const ALLEGRO_EVENT& event) {
 int main(int argc, char** argv) {
     // Tests and scripts read the console through a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The README's table of keys, as the key table makes it; no window opens.
+    if (argc == 2 && std::strcmp(argv[1], "--key-table") == 0) {
+        std::fputs(key_table_markdown().c_str(), stdout);
+        return 0;
+    }
     start_up(argc, argv);
     bool redraw = false;
     for (;;) {
         ALLEGRO_EVENT event;
-        al_wait_for_event(event_queue, &event);
+        al_wait_for_event(app.event_queue, &event);
         if (handle_event(event)) redraw = true;
         if (engine_play_react()) redraw = true;
-        if (redraw && al_is_event_queue_empty(event_queue)) {
+        if (redraw && al_is_event_queue_empty(app.event_queue)) {
             redraw_all();
             redraw = false;
-        } else if (!redraw && al_is_event_queue_empty(event_queue) && take_board_redraw()) {
-            draw_board_blink(game);
+        } else if (!redraw && al_is_event_queue_empty(app.event_queue) && take_board_redraw()) {
+            redraw_board();
         }
     }
 }

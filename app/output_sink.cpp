@@ -8,20 +8,16 @@
 #include <memory>
 
 #include "app/output_lines.h"
-#include "app/shell.h"
-
-using namespace shell;
+#include "app/app_state.h"
 
 namespace {
 
 constexpr int LINE_HEIGHT = 14;
-std::unique_ptr<OutputLines> output_lines;
-bool drawing_held = false;
-bool draw_due = false;
 
 }  // namespace
 
 int output_sink(const char* format, ...) {
+    IterationsState& own = app.iterations;
     char buffer[OUTPUT_TEXT_MAX + 1];
     va_list args;
     va_start(args, format);
@@ -29,42 +25,47 @@ int output_sink(const char* format, ...) {
     va_end(args);
     if (n < 0) return n;
     std::fputs(buffer, stdout);
-    if (!output_lines) {
-        output_lines = std::make_unique<OutputLines>();
-        output_lines_init(output_lines.get());
+    if (!own.output_lines) {
+        own.output_lines = std::make_unique<OutputLines>();
+        output_lines_init(own.output_lines.get());
     }
-    if (output_lines_add(output_lines.get(), buffer)) {
-        if (drawing_held) draw_due = true;
+    if (output_lines_add(own.output_lines.get(), buffer)) {
+        if (own.drawing_held) own.draw_due = true;
         else draw_iterations_window();
     }
     return n;
 }
 
 void hold_iterations_drawing(bool hold) {
-    drawing_held = hold;
-    if (hold || !draw_due) return;
-    draw_due = false;
+    IterationsState& own = app.iterations;
+    own.drawing_held = hold;
+    if (hold || !own.draw_due) return;
+    own.draw_due = false;
     draw_iterations_window();
 }
 
 void say(const std::string& text) { output_sink("%s\n", text.c_str()); }
 
 void draw_iterations_window() {
-    if (!iterations_display) return;
+    if (!app.iterations_display) return;
     ALLEGRO_STATE state;
     al_store_state(&state, ALLEGRO_STATE_ALL);
-    al_set_target_backbuffer(iterations_display);
+    al_set_target_backbuffer(app.iterations_display);
     al_clear_to_color(al_map_rgb_f(1, 1, 1));
-    if (OutputLines* lines = output_lines.get()) {
-        lines->visible = al_get_display_height(iterations_display) / LINE_HEIGHT;
+    if (OutputLines* lines = app.iterations.output_lines.get()) {
+        lines->visible = al_get_display_height(app.iterations_display) / LINE_HEIGHT;
         for (int i = 0; i < lines->visible; ++i) {
             const int slot = output_lines_row_slot(lines, i);
             if (slot >= 0)
-                al_draw_text(text_font, al_map_rgb_f(0, 0, 0), 1, float(LINE_HEIGHT * i), 0, lines->text[slot].c_str());
+                al_draw_text(app.text_font, al_map_rgb_f(0, 0, 0), 1, float(LINE_HEIGHT * i), 0,
+                             lines->text[slot].c_str());
         }
     }
     al_flip_display();
     al_restore_state(&state);
 }
 
-bool scroll_iterations(int dz) { return output_lines && output_lines_scroll(output_lines.get(), dz); }
+bool scroll_iterations(int dz) {
+    OutputLines* lines = app.iterations.output_lines.get();
+    return lines && output_lines_scroll(lines, dz);
+}

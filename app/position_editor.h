@@ -14,15 +14,15 @@
 #include "app/board_view.h"
 #include "app/edited_position.h"
 
-bool position_editor_open();
+// The editor's state is the view state's (app_state.h), which the board window draws.
 void open_position_editor();
-// Every key goes to the editor while it is open; true when the windows must be redrawn.
-bool position_editor_key(int keycode);
+// Its keys (key_table.h), which take every key while it is open; true when the windows must be redrawn.
+bool position_editor_side_to_move(int side);  // W and B: 0 or 128
+bool position_editor_clear();                 // C
+bool position_editor_initial();               // I
+bool position_editor_accept();                // ENTER
+bool position_editor_leave();                 // ESC
 // A click in the board window; button 1 is the left button, 2 the right one.
 bool position_editor_click(const BoardView& view, int x, int y, int button);
-// The squares, the edited pieces and the column of pieces, in place of the game's.
-void draw_position_editor(const BoardView& view);
-// The edited position's side to move, 0 or 128.
-int position_editor_side();
 
 #endif

@@ -7,34 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/engine_play.h"
 #include "app/game_end.h"
-#include "app/promotion_chooser.h"
 #include "app/record_rows.h"
-#include "app/shell.h"
+#include "app/app_state.h"
 #include "formats/pgn_write.h"
 #include "game/game.h"
 
-using namespace shell;
-
 namespace {
 
-// The moves of the whole line in short algebraic notation with their check signs, and how the line ends,
-// made again whenever the line changes.
-struct RecordTexts {
-    uint64_t line = 0;
-    std::vector<std::string> moves;
-    GameEnd end = GameEnd::NONE;
-    int end_side = 0;  // the side to move at the end of the line
-};
-RecordTexts texts;
-
-// How far the list is scrolled back from where the shown move puts it, in rows; forgotten at every move.
-struct RecordScroll {
-    int rows = 0;
-    int ply = -1, length = -1;
-};
-RecordScroll scroll;
 
 uint64_t line_of(const Game* g) {
     uint64_t h = g->board_stack[0].key ^ uint64_t(g->length) * 0x9E3779B97F4A7C15ULL;
@@ -44,32 +24,35 @@ uint64_t line_of(const Game* g) {
 
 // Walks the Game to the start of its line and along it, as the PGN export does, and back to where it was.
 void make_texts(Game* g) {
+    RecordCache& own = app.record;
     const uint64_t line = line_of(g);
-    if (line == texts.line) return;
-    texts.line = line;
-    texts.moves.clear();
+    if (line == own.texts.line) return;
+    own.texts.line = line;
+    own.texts.moves.clear();
     const int ply = g->ply;
     while (g->ply > 0) game_take_back(g);
     for (int i = 0; i < g->length; ++i) {
-        texts.moves.push_back(pgn_move_text(g, g->move_history[i]));
+        own.texts.moves.push_back(pgn_move_text(g, g->move_history[i]));
         game_replay_move(g);
     }
-    texts.end = game_end(g);
-    texts.end_side = g->side;
+    own.texts.end = game_end(g);
+    own.texts.end_side = g->side;
     while (g->ply > ply) game_take_back(g);
 }
 
 int first_colour(const Game* g) { return g->length > 0 ? move_colour(g->move_history[0]) : 0; }
 
 int first_shown(const Game* g, int rows) {
-    if (scroll.ply != g->ply || scroll.length != g->length) scroll = RecordScroll{0, g->ply, g->length};
-    return record_scrolled_first(rows, g->ply, g->length, first_colour(g), &scroll.rows);
+    RecordCache& own = app.record;
+    if (own.scroll.ply != g->ply || own.scroll.length != g->length) own.scroll = RecordScroll{0, g->ply, g->length};
+    return record_scrolled_first(rows, g->ply, g->length, first_colour(g), &own.scroll.rows);
 }
 
 void draw_rows_and_mark(Game* g) {
-    al_set_target_backbuffer(record_display);
+    RecordCache& own = app.record;
+    al_set_target_backbuffer(app.record_display);
     al_clear_to_color(al_map_rgba_f(1, 1, 1, 1));
-    const int rows = record_rows(al_get_display_height(record_display));
+    const int rows = record_rows(al_get_display_height(app.record_display));
     if (rows <= 2) return;
     make_texts(g);
 
@@ -85,27 +68,28 @@ void draw_rows_and_mark(Game* g) {
         const float x = float(record_move_x(i, b));
         if (i == g->ply - 1) al_draw_filled_rectangle(x - 3, y, x + 77, y + RECORD_ROW_HEIGHT, shown_move);
         if (record_is_white(i, b) || i == first)
-            al_draw_textf(figurine_font, i < g->ply ? black : ahead, 8, y, 0, "% 3d.", record_move_number(i, b));
-        al_draw_text(figurine_font, i < g->ply ? black : ahead, x, y, 0, texts.moves[size_t(i)].c_str());
+            al_draw_textf(app.figurine_font, i < g->ply ? black : ahead, 8, y, 0, "% 3d.", record_move_number(i, b));
+        al_draw_text(app.figurine_font, i < g->ply ? black : ahead, x, y, 0, own.texts.moves[size_t(i)].c_str());
     }
     // The result under the last row, after a mark of how the game ended where the moves do not show it: a
     // stalemate's "=" and the draw rules' "½". A mate has its "#" in the mating move already. The title says how
     // the shown position ended the game. Stepped back, the result is the line's, in grey.
     const float y = float(record_mark_y(g->length, first, b));
-    const int time_loser = engine_play_time_loser();
+    const int time_loser = app.view.engine.time_loser;
     const bool at_end = g->ply == g->length;
-    const GameEnd end = at_end ? game_end(g) : texts.end;
+    const GameEnd end = at_end ? game_end(g) : own.texts.end;
     const ALLEGRO_COLOR mark = at_end ? black : ahead;
     if (time_loser >= 0) {
-        al_draw_text(text_font, black, 42, y, 0, time_loser == 0 ? "0-1" : "1-0");
-        al_set_window_title(record_display, time_loser == 0 ? "Vela - White lost on time" : "Vela - Black lost on time");
+        al_draw_text(app.text_font, black, 42, y, 0, time_loser == 0 ? "0-1" : "1-0");
+        al_set_window_title(app.record_display,
+                            time_loser == 0 ? "Vela - White lost on time" : "Vela - Black lost on time");
     } else if (end != GameEnd::NONE) {
         if (end != GameEnd::CHECKMATE)
-            al_draw_text(text_font, mark, 24, y, 0, end == GameEnd::STALEMATE ? "=" : "\xC2\xBD");
-        al_draw_text(text_font, mark, 42, y, 0, game_end_result(end, at_end ? g->side : texts.end_side));
-        if (at_end) al_set_window_title(record_display, game_end_title(end));
+            al_draw_text(app.text_font, mark, 24, y, 0, end == GameEnd::STALEMATE ? "=" : "\xC2\xBD");
+        al_draw_text(app.text_font, mark, 42, y, 0, game_end_result(end, at_end ? g->side : own.texts.end_side));
+        if (at_end) al_set_window_title(app.record_display, game_end_title(end));
     } else if (g->length > 0) {
-        al_draw_text(text_font, mark, 42, y, 0, "*");
+        al_draw_text(app.text_font, mark, 42, y, 0, "*");
     }
     al_flip_display();
 }
@@ -119,28 +103,20 @@ void draw_record_window(Game* g) {
     al_restore_state(&state);
 }
 
-void reset_record_title() { al_set_window_title(record_display, "Vela"); }
+void reset_record_title() { al_set_window_title(app.record_display, "Vela"); }
 
 bool scroll_record(int dz) {
-    const int before = scroll.rows;
-    scroll.rows += dz;
-    const int rows = record_rows(al_get_display_height(record_display));
-    if (rows > 2) first_shown(game, rows);  // clamps the scroll to the line
-    return scroll.rows != before;
+    RecordCache& own = app.record;
+    const int before = own.scroll.rows;
+    own.scroll.rows += dz;
+    const int rows = record_rows(al_get_display_height(app.record_display));
+    if (rows > 2) first_shown(app.game, rows);  // clamps the scroll to the line
+    return own.scroll.rows != before;
 }
 
-bool click_record(int x, int y) {
-    const int rows = record_rows(al_get_display_height(record_display));
-    if (rows <= 2) return false;
-    const int i = record_index_at(x, y, first_shown(game, rows), first_colour(game), game->length);
-    if (i < 0) return false;
-    const int target = i + 1;
-    if (target == game->ply) return false;
-    close_promotion_chooser();
-    before_game_change(target < game->ply ? GameChange::TAKE_BACK : GameChange::REPLAY);
-    while (game->ply > target) game_take_back(game);
-    while (game->ply < target) game_replay_move(game);
-    regenerate_legal_moves();
-    selected_square = -1;
-    return true;
+int record_ply_at(int x, int y) {
+    const int rows = record_rows(al_get_display_height(app.record_display));
+    if (rows <= 2) return -1;
+    const int i = record_index_at(x, y, first_shown(app.game, rows), first_colour(app.game), app.game->length);
+    return i < 0 ? -1 : i + 1;
 }

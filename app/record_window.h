@@ -11,8 +11,7 @@ void draw_record_window(Game* game);
 void reset_record_title();
 // The mouse wheel over the record: positive dz shows earlier moves. True when the list moved.
 bool scroll_record(int dz);
-// A click on a move shows the position after it, taking moves back or replaying them along the line. True
-// when the windows must be redrawn.
-bool click_record(int x, int y);
+// The ply after the move under a point of the record as it is drawn, or -1 where there is none.
+int record_ply_at(int x, int y);
 
 #endif

@@ -1,33 +1,9 @@
 #include "board/makemove.h"
 
-#include <cassert>
-
 #include "board/attacks.h"
 #include "board/castling.h"
-#include "eval/pst.h"
-#include "game/game.h"
-#include "search/tt.h"
-
-#ifdef VELA_CHECK_BOARDS
-#include <cstdio>
-#include <cstdlib>
-
-#include "board/board_check.h"
-#endif
 
 namespace {
-
-#ifdef VELA_CHECK_BOARDS
-// Debug builds recompute every Board from scratch after each make and unmake and stop at the first drift.
-void check_board(const Game* game, const char* where) {
-    if (const char* problem = board_check(game->board, game->side, game->board_stack)) {
-        std::fprintf(stderr, "Board check failed after %s at ply %d: %s\n", where, game->ply, problem);
-        std::abort();
-    }
-}
-#else
-inline void check_board(const Game*, const char*) {}
-#endif
 
 // Is the king of the other colour attacked by colour c, using the cheap shortcuts first?
 int gives_check(const Board* b, Move move, Colour c) {
@@ -55,22 +31,14 @@ int gives_check(const Board* b, Move move, Colour c) {
 
 }  // namespace
 
-int make_move(Game* game, Move move) {
-    assert(game->board == game->board_stack + game->ply && game->ply + 1 < game->capacity);
-    assert(move != NULL_MOVE && move_colour(move) == side_colour(game));
+int board_make_move(const Board* parent, Board* child, Move move) {
     const Colour c = move_colour(move), o = opponent(c);
     const int kind = move_kind(move);
     const int from = move_from(move), to = move_to(move);
-    Board* b = game->board + 1;
-    *b = *game->board;
-    game->board = b;
+    Board* b = child;
+    *b = *parent;
 
     if (move_is_capture(move)) remove_piece(b, piece_code(o, move_captured(move)), move_capture_square(move));
-
-    game->move_history[game->ply] = move;
-    game->ply += 1;
-    game->fifty_counter[game->ply] =
-        (move_is_capture(move) || kind == PAWN) ? 0 : uint8_t(game->fifty_counter[game->ply - 1] + 1);
 
     const SquareSet m = bit(from) | bit(to);
     b->by_colour[c] ^= m;
@@ -100,26 +68,8 @@ int make_move(Game* game, Move move) {
         b->castled[c] = 1;
         castle_rook(b, castle_right_of(move));
     }
-
-    game->side = opponent(game->side);
     b->key ^= zobrist_side;
-    // The child's key is complete: its table window loads while the check test and the node's first steps run.
-    tt_prefetch(game->tt, b->key);
-    // Likewise the evaluation's cache slots: nearly every child is evaluated, mostly within a few hundred
-    // instructions, and a slot not in the processor's cache costs a wait on memory at each probe.
-    prefetch_eval_tables(game, b);
-    game->repetition_count[b->key & 0xFFFF] += 1;
 
     b->in_check = uint8_t(gives_check(b, move, c));
-    check_board(game, "make");
     return b->in_check;
-}
-
-void unmake_move(Game* game) {
-    assert(game->ply > 0 && game->board == game->board_stack + game->ply);
-    game->repetition_count[game->board->key & 0xFFFF] -= 1;
-    game->board -= 1;
-    game->side = opponent(game->side);
-    game->ply -= 1;
-    check_board(game, "unmake");
 }

@@ -1,16 +1,13 @@
 #ifndef VELA_BOARD_MAKEMOVE_H
 #define VELA_BOARD_MAKEMOVE_H
 
-// Copy-make on the Game's stack of Boards: the current Board is copied into the next slot and the copy is
-// updated; unmaking is a step back to the untouched previous slot.
+// Copy-make: the position before a move is copied and the copy is updated, so unmaking is going back to the
+// untouched copy. The Game's make_move (game/game.h) does it on its stack of Boards.
 
 #include "board/board.h"
 
-struct Game;
-
-// Applies a generated move for the side to move; returns 1 when the side now to move is in check.
-// The mover's king is not tested here.
-int make_move(Game* game, Move move);
-void unmake_move(Game* game);
+// Writes to `child` the position after a generated move of the side to move on `parent` (the colour is the
+// move's); returns 1 when the side then to move is in check. The mover's king is not tested here.
+int board_make_move(const Board* parent, Board* child, Move move);
 
 #endif

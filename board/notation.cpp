@@ -7,7 +7,6 @@
 #include "board/castling.h"
 #include "board/legality.h"
 #include "board/movegen.h"
-#include "game/game.h"
 
 namespace {
 
@@ -98,7 +97,7 @@ Move parse_castle(const MoveList& list, const Text& t, Side side) {
     return NULL_MOVE;
 }
 
-Move parse_piece(const Game* game, const MoveList& list, const Text& t) {
+Move parse_piece(const Board* board, Side side, const MoveList& list, const Text& t) {
     if (t[3] == 'x' || t[3] == '-') {
         const int from = square_at(t, 1), to = square_at(t, 4);
         const int index = from < 0 || to < 0 ? -1 : find_move(&list, from, to);
@@ -129,20 +128,20 @@ Move parse_piece(const Game* game, const MoveList& list, const Text& t) {
     if (kind < 0 || to < 0) return NULL_MOVE;
     // Standard text leaves out the disambiguation against a pinned piece, so a legal match is preferred to
     // an earlier one that would leave the king attacked.
-    const SquareSet pinned = pinned_movers(game->board, game->side);
+    const SquareSet pinned = pinned_movers(board, side);
     Move first = NULL_MOVE;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
         if (move_kind(m) != kind || move_to(m) != to) continue;
         if (by_file && file_of(move_from(m)) != file) continue;
         if (by_rank && rank_of(move_from(m)) != rank) continue;
-        if (move_is_legal(game->board, m, game->side, pinned)) return m;
+        if (move_is_legal(board, m, side, pinned)) return m;
         if (!first) first = m;
     }
     return first;
 }
 
-Move parse_pawn(const MoveList& list, const Text& t) {
+Move parse_pawn(const MoveList& list, const Text& t, MoveTextRule rule) {
     int from = -1, to = -1, file = -1;
     size_t after = 0;  // the first character past the destination
     bool pawns_only = false, by_file = false;
@@ -166,14 +165,20 @@ Move parse_pawn(const MoveList& list, const Text& t) {
     if (to < 0) return NULL_MOVE;
     // The piece follows the destination, after "=" or straight away (e8=Q, e8Q, e8q, as the long form writes
     // d7-d8Q); the "e" of "ep" or "e.p." names none.
-    const int promotion = promotion_of_letter(t[after] == '=' ? t[after + 1] : t[after]);
-    // A promotion written without its piece takes the last one listed, the knight.
+    const bool standard = rule == MoveTextRule::STANDARD;
+    int promotion = promotion_of_letter(t[after] == '=' ? t[after + 1] : t[after]);
+    // A promotion written without its piece: by the standard rule the queen; typed, the last one listed, the
+    // knight.
+    if (!promotion && standard) promotion = QUEEN;
+    // By the standard rule a pawn move named by its destination alone is the advance on that file.
+    const bool advance_only = standard && pawns_only && !by_file;
     Move remembered = NULL_MOVE;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
         if (move_to(m) != to || (from >= 0 && move_from(m) != from)) continue;
         if (pawns_only && move_kind(m) != PAWN) continue;
         if (by_file && file_of(move_from(m)) != file) continue;
+        if (advance_only && file_of(move_from(m)) != file_of(to)) continue;
         if (!move_promotion(m) || move_promotion(m) == promotion) return m;
         remembered = m;
     }
@@ -237,17 +242,17 @@ int find_move(const MoveList* list, Square from, Square to) {
     return -1;
 }
 
-Move parse_move(const Game* game, const char* text) {
-    if (!game || !text) return NULL_MOVE;
+Move board_parse_move(const Board* board, Side side, const char* text, MoveTextRule rule) {
+    if (!board || !text) return NULL_MOVE;
     const Text t{text, std::strlen(text)};
     MoveList list;
-    generate_moves(&list, game->board, game->side);
+    generate_moves(&list, board, side);
 
     // An upper-case first letter is a piece: R7a6 is a rook from the seventh rank, not coordinates.
     if (t.n >= 4 && std::islower(static_cast<unsigned char>(t[0])) && is_digit(t[1]) && is_letter(t[2]) &&
         is_digit(t[3]))
         return parse_coordinates(list, t);
-    if (t[0] == 'O' || t[0] == '0') return parse_castle(list, t, game->side);
-    if (std::isupper(static_cast<unsigned char>(t[0]))) return parse_piece(game, list, t);
-    return parse_pawn(list, t);
+    if (t[0] == 'O' || t[0] == '0') return parse_castle(list, t, side);
+    if (std::isupper(static_cast<unsigned char>(t[0]))) return parse_piece(board, side, list, t);
+    return parse_pawn(list, t, rule);
 }

@@ -1,11 +1,10 @@
 #include "book/book.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdlib>
 
 #include "book/polyglot_key.h"
+#include "core/input_file.h"
 
 namespace {
 
@@ -54,19 +53,14 @@ bool read_big_endian(FILE* file, int n, uint64_t* value) {
     return true;
 }
 
-OpeningBook* book_open(const char* path) {
-    if (!path) return nullptr;
-    FILE* file = std::fopen(path, "rb");
+OpeningBook* book_open(const char* path, const char** reason) {
+    // Probes seek in the file, so it must be a regular one: a pipe is refused before it can hold the opening.
+    FILE* file = open_input_file(path, true, nullptr, reason);
     if (!file) return nullptr;
-    // A folder opens like a file but holds no records to read.
-    struct stat status;
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
     OpeningBook* book = static_cast<OpeningBook*>(std::malloc(sizeof(OpeningBook)));
     if (!book) {
         std::fclose(file);
+        if (reason) *reason = "out of memory";
         return nullptr;
     }
     *book = OpeningBook{file, 0, 0};

@@ -44,8 +44,9 @@ constexpr int book_move_to(uint16_t move) { return move & 63; }
 constexpr int book_move_promotion(uint16_t move) { return (move >> 12) & 7; }
 
 // ---- Opening and closing ----
-// None when the path is none or the file cannot be read.
-OpeningBook* book_open(const char* path);
+// None when the path is none or names no regular file that can be read; *reason, when given, then says why
+// (core/input_file.h). Opening never waits, whatever the path names.
+OpeningBook* book_open(const char* path, const char** reason = nullptr);
 void book_close(OpeningBook* book);  // none is ignored
 
 // ---- Entries of a position, in file order ----

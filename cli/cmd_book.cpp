@@ -57,9 +57,10 @@ int cmd_book(int argc, char** argv) {
     }
     Game* game = load_cli_position(argc, argv);
     if (!game) return 1;
-    OpeningBook* book = book_open(path);
+    const char* reason = "the file cannot be opened";
+    OpeningBook* book = book_open(path, &reason);
     if (!book) {
-        std::fprintf(stderr, "vela-cli: cannot open the opening book \"%s\"\n", path);
+        std::fprintf(stderr, "vela-cli: cannot open the opening book \"%s\": %s\n", path, reason);
         game_free(game);
         return 1;
     }

@@ -1,4 +1,5 @@
-// PGN files from the console: one game's moves, the list of the games, or a game written out again.
+// PGN files from the console: one game's moves, the list of the games, a game's tree of moves and notes, or a
+// game written out again.
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,7 @@ void print_moves(Game* game) {
 }  // namespace
 
 int cmd_pgn(int argc, char** argv) {
-    bool list = false, exporting = false;
+    bool list = false, exporting = false, tree = false;
     int number = 1;
     const char* path = nullptr;
     for (int i = 0; i < argc; ++i) {
@@ -80,6 +81,8 @@ int cmd_pgn(int argc, char** argv) {
             list = true;
         } else if (std::strcmp(argv[i], "--export") == 0) {
             exporting = true;
+        } else if (std::strcmp(argv[i], "--tree") == 0) {
+            tree = true;
         } else if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc) {
             char* end = nullptr;
             const long n = std::strtol(argv[++i], &end, 10);
@@ -91,7 +94,7 @@ int cmd_pgn(int argc, char** argv) {
             return usage();
         }
     }
-    if (!path || (list && (exporting || number != 1))) return usage();
+    if (!path || (list && (exporting || tree || number != 1)) || (exporting && tree)) return usage();
     if (list) return list_games(path);
 
     PgnImport result = import_pgn_file(path, number);
@@ -103,6 +106,7 @@ int cmd_pgn(int argc, char** argv) {
     if (!result.reason.empty())
         std::fprintf(stderr, "vela-cli: \"%s\", game %d stops early: %s\n", path, number, result.reason.c_str());
     if (exporting) std::fputs(pgn_text(result.game).c_str(), stdout);
+    else if (tree) std::fputs(pgn_tree_text(result.game).c_str(), stdout);
     else print_moves(result.game);
     game_free(result.game);
     return 0;

@@ -12,12 +12,16 @@
 #include "cli/common.h"
 #include "formats/fen.h"
 #include "game/game.h"
-#include "search/clock.h"
-#include "search/driver.h"
 #include "search/random.h"
-#include "search/search.h"
+#include "search/search_call.h"
 
 namespace {
+
+// The search's report text, as it comes, on standard output.
+class PrintedReports : public SearchListener {
+public:
+    void text(const char* text) override { std::fputs(text, stdout); }
+};
 
 // A whole decimal number within [low, high], or false.
 bool read_number(const char* text, long low, long high, long* value) {
@@ -81,11 +85,14 @@ int cmd_search(int argc, char** argv) {
     if (!game) return 1;
 
     random_seed(seed >= 0 ? uint32_t(seed) : uint32_t(std::time(nullptr)));
-    set_time_limit(game, int(ms));
-    const int played = start_search(game, int(depth));
+    SearchLimits limits;
+    limits.time_ms = int(ms);
+    limits.depth = int(depth);
+    PrintedReports reports;
+    const SearchResult result = run_search(game, limits, &reports);
     std::fflush(stdout);
-    if (played)
-        std::printf("bestmove %s\n", move_to_uci(game->move_history[game->ply - 1]));
+    if (result.played)
+        std::printf("bestmove %s\n", move_to_uci(result.move));
     else
         std::printf("bestmove none\n");
     game_free(game);
@@ -109,16 +116,16 @@ int cmd_bench(int argc, char** argv) {
             return 1;
         }
         // Silent, untimed and with a fixed seed: the node count depends on nothing but the code.
-        game->output = nullptr;
-        game->poll = nullptr;
-        game->time_limit = 1 << 30;
         random_seed(4357);
+        SearchLimits limits;
+        limits.depth = int(depth);
         const auto start = std::chrono::steady_clock::now();
-        const int played = start_search(game, int(depth));
+        const SearchResult result = run_search(game, limits, nullptr);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%2d %-6s %10u\n", number, played ? move_to_uci(game->move_history[game->ply - 1]) : "none",
-                    move_count);
-        total += move_count;
+        const uint64_t moves = result.statistics.move_count;
+        std::printf("%2d %-6s %10llu\n", number, result.played ? move_to_uci(result.move) : "none",
+                    static_cast<unsigned long long>(moves));
+        total += moves;
         game_free(game);
     }
     std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));

@@ -27,9 +27,10 @@ Game* load_cli_position(int argc, char** argv) {
     return game;
 }
 
-int usage() {
+void print_usage(std::FILE* to) {
     std::fputs(
         "usage: vela-cli COMMAND [ARGUMENTS]\n"
+        "       vela-cli --help | --version\n"
         "  perft DEPTH [FEN]                      moves counted per root move, then the total\n"
         "  fen FEN                                the position read back as FEN\n"
         "  board FEN                              diagnostic dumps of the position\n"
@@ -38,6 +39,7 @@ int usage() {
         "  pgn [--game N] FILE                    import game N (from 1) of a PGN file and show the moves\n"
         "  pgn --list FILE                        one line per game: number, White, Black, Result, Date, moves\n"
         "  pgn --export [--game N] FILE           the game as the windows save it\n"
+        "  pgn --tree [--game N] FILE             the game's moves, variations and notes, one a line\n"
         "  move FEN TEXT...                       parse and play moves given as text\n"
         "  eval FEN                               the static evaluation and its terms\n"
         "  evalbench                              evaluation speed and cache hit rates\n"
@@ -45,6 +47,10 @@ int usage() {
         "                                         search the position as the windows do\n"
         "  bench [DEPTH]                          fixed-depth search of a fixed set of positions\n"
         "  uci                                    speak the UCI protocol on standard input and output\n",
-        stderr);
+        to);
+}
+
+int usage() {
+    print_usage(stderr);
     return 2;
 }

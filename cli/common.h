@@ -1,6 +1,7 @@
 #ifndef VELA_CLI_COMMON_H
 #define VELA_CLI_COMMON_H
 
+#include <cstdio>
 #include <string>
 
 struct Game;
@@ -10,6 +11,8 @@ std::string join_words(int argc, char** argv);
 // The position of the words (the initial position when there are none), or none after printing the reason
 // on standard error.
 Game* load_cli_position(int argc, char** argv);
+// Prints the usage text on the stream.
+void print_usage(std::FILE* to);
 // Prints the usage text on standard error and returns 2.
 int usage();
 

@@ -5,7 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
-#include "game/engine.h"
+#include "search/engine.h"
 
 namespace {
 
@@ -24,6 +24,18 @@ constexpr Command commands[] = {
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        print_usage(stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("vela-cli " VELA_VERSION "\n", stdout);
+        return 0;
+    }
+    if (argv[1][0] == '-') {
+        std::fprintf(stderr, "vela-cli: unknown option \"%s\"\n", argv[1]);
+        return usage();
+    }
     for (const Command& c : commands)
         if (std::strcmp(argv[1], c.name) == 0) {
             engine_init();

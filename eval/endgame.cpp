@@ -12,6 +12,14 @@ namespace {
 constexpr SquareSet LIGHT = 0x55AA55AA55AA55AAULL;  // file + rank odd: b1, d1, ..., a2, ...
 static_assert((LIGHT & bit(1)) && !(LIGHT & bit(0)) && (LIGHT & bit(8)));
 
+// A bare king is driven to a back rank (EDGE_DRIVE * |12 * rank - 42|: 84 on the first and last ranks, 12 on
+// the middle two), with bishop and knight to a corner of the bishop's colour (CORNER_DRIVE times corner_drive),
+// and the strong king comes near (KING_APPROACH per square of distance).
+constexpr int EDGE_DRIVE = 2;
+constexpr int CORNER_DRIVE = 10;
+constexpr int KING_APPROACH = 8;
+
+// 5 for each diagonal step from the long diagonal a8-h1 (0 on it, 35 in the a1 and h8 corners).
 int corner_drive(Square s) { return 5 * std::abs(7 - file_of(s) - rank_of(s)); }
 
 int king_distance(Square a, Square b) {
@@ -41,7 +49,7 @@ std::optional<int> lone_king_rules(const Board* board, const EvalCounts& c, Colo
         if (c.majors[s] == 0 && !board->by_kind[BISHOP]) return 0;
         int v;
         if (!board->by_kind[KNIGHT] || !board->by_kind[BISHOP]) {
-            v = board->material[s] - board->material[w] + 2 * std::abs(12 * rank_of(wk) - 42);
+            v = board->material[s] - board->material[w] + EDGE_DRIVE * std::abs(12 * rank_of(wk) - 42);
         } else {
             // Bishop and knight mate only in a corner of the bishop's colour. The test is made as the strong
             // side sees the board (Black's ranks reversed, so its dark squares are the light ones): with
@@ -49,9 +57,9 @@ std::optional<int> lone_king_rules(const Board* board, const EvalCounts& c, Colo
             const bool dark = board->by_kind[BISHOP] & (s == WHITE ? ~LIGHT : LIGHT);
             const Square k = s == WHITE ? wk : wk ^ 56;
             const Square t = dark ? k : mirror_file(k);
-            v = 10 * corner_drive(t);
+            v = CORNER_DRIVE * corner_drive(t);
         }
-        v -= 8 * king_distance(wk, sk);
+        v -= KING_APPROACH * king_distance(wk, sk);
         return s_to_move ? v : -v;
     }
 

@@ -11,15 +11,14 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "eval/params.h"  // futility_margin, for the search
 
 struct Game;
 struct PawnEntry;
 struct PstEntry;
 
 // ---- Start-up ----
-// Fills the three curves of params.h; the piece values, the imbalance table and the search's futility_margin
-// are compile-time tables there. Call once, after build_tables and before any evaluation.
+// Fills the three curves of params.h; the piece values and the imbalance table are compile-time tables there.
+// Call once, after build_tables and before any evaluation.
 void eval_init();
 
 // ---- Evaluation ----

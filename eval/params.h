@@ -1,9 +1,8 @@
 #ifndef VELA_EVAL_PARAMS_H
 #define VELA_EVAL_PARAMS_H
 
-// The evaluation's weights and the tables derived from them: the imbalance table and the futility margins at
-// compile time, the three curves (which need the exponential function) by eval_init at start-up. All of them
-// are read-only.
+// The evaluation's weights and the tables derived from them: the imbalance table at compile time, the three
+// curves (which need the exponential function) by eval_init at start-up. All of them are read-only.
 
 #include <array>
 #include <cstdint>
@@ -15,12 +14,11 @@ struct EvalParams {
     int32_t bishop_pair;
     int32_t knight_pawn_factor;
     int32_t minor_up, major_up, minors_for_major, exchange;
-    int32_t margin_1500, margin_900, margin_500, margin_300, margin_zero;
 };
 inline constexpr EvalParams eval_params = {
     piece_value[QUEEN], piece_value[ROOK], piece_value[BISHOP], piece_value[KNIGHT], piece_value[PAWN],
-    50, 4, 90, 100, 50, 50, 1500, 900, 500, 300, 0};
-static_assert(eval_params.queen_value == 975 && eval_params.pawn_value == 100 && eval_params.margin_300 == 300);
+    50, 4, 90, 100, 50, 50};
+static_assert(eval_params.queen_value == 975 && eval_params.pawn_value == 100 && eval_params.exchange == 50);
 
 constexpr int PASSER_CURVE_SIZE = 17;
 constexpr int KING_DANGER_CURVE_SIZE = 65;
@@ -80,13 +78,5 @@ inline constexpr const int32_t (&king_danger_weight)[KING_DANGER_WEIGHT_SIZE] =
 inline constexpr params_detail::Imbalance imbalance = params_detail::make_imbalance(eval_params);
 static_assert(imbalance[4][4] == 0 && imbalance[0][0] == -126 && imbalance[8][8] == 126);
 static_assert(imbalance[5][4] == 100 && imbalance[3][6] == 50 && imbalance[3][7] == 100 && imbalance[0][8] == -50);
-
-// Search futility margins by depth / 8 in whole plies: 0, 0, 300, 500, 900, 1500.
-inline constexpr int32_t futility_margin[6] = {0,
-                                               eval_params.margin_zero,
-                                               eval_params.margin_300,
-                                               eval_params.margin_500,
-                                               eval_params.margin_900,
-                                               eval_params.margin_1500};
 
 #endif

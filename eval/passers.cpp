@@ -5,6 +5,13 @@
 
 using namespace evalbits;
 
+namespace {
+
+// Two or more connected passers on the last three ranks that no piece and no king can stop.
+constexpr int UNSTOPPABLE_PAIR = 600;
+
+}  // namespace
+
 bool unstoppable_pair(const Board* board, SquareSet pawns, Colour to_move, Colour attacker) {
     const Colour defender = opponent(attacker);
     const SquareSet def = board->by_colour[defender];
@@ -32,12 +39,12 @@ int passer_term(const Board* board, const PawnEntry* e, const Square kings[2], C
     SquareSet wpassed = e->passed & wp, bpassed = e->passed & bp;
     const SquareSet wpair = board->by_colour[WHITE] & e->connected_passers & ranks(5, 7);
     if (count_squares(wpair) >= 2 && unstoppable_pair(board, wpair, to_move, WHITE)) {
-        r_total += 600;
+        r_total += UNSTOPPABLE_PAIR;
         wpassed &= ~wpair;
     }
     const SquareSet bpair = board->by_colour[BLACK] & e->connected_passers & ranks(0, 2);
     if (count_squares(bpair) >= 2 && unstoppable_pair(board, bpair, to_move, BLACK)) {
-        r_total -= 600;
+        r_total -= UNSTOPPABLE_PAIR;
         bpassed &= ~bpair;
     }
 

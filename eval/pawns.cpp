@@ -2,7 +2,6 @@
 
 #include "board/attacks.h"
 #include "eval/bits.h"
-#include "game/game.h"
 
 using namespace evalbits;
 
@@ -10,6 +9,24 @@ namespace {
 
 constexpr SquareSet CENTRE4 = bit(27) | bit(28) | bit(35) | bit(36);  // d4, e4, d5, e5
 constexpr int CANDIDATE_BONUS[7] = {0, 5, 10, 15, 30, 50, 50};
+
+// The structure's weights, per pawn unless said.
+constexpr int CENTRE_PAWN = 20;          // on d4, e4, d5 or e5
+constexpr int C_PAWN_BEHIND_D_PAWN = 5;  // c3 with a pawn on d3 or d4
+constexpr int C4_PAWN = 10;
+constexpr int ROOK_FILE_PAWN = -15;
+constexpr int PAWN_ISLAND = -5;  // per island beyond the first
+// By rank from the own side (0 = first): advanced pawns.
+constexpr int ADVANCE_BONUS[8] = {0, 0, 0, 1, 2, 8, 24, 0};
+constexpr int PAWN_DEFENDED = 1;  // by a pawn
+constexpr int ISOLATED = -12;     // not passed
+constexpr int BACKWARD = -7;      // not in front of an own doubled pawn
+constexpr int UNPROTECTABLE = -7;  // off the rook files
+// Passed pawns: a base and a step per rank, and for the race of a pawn ending a step per rank (a pawn on the
+// seventh counting as one rank further).
+constexpr int PASSER_BASE = 15;
+constexpr int PASSER_PER_RANK = 2;
+constexpr int RACE_PER_RANK = 8;
 
 // Squares reached by moving straight ahead from `pawns` through squares not in `stop`, the start included.
 SquareSet advance_fill(SquareSet pawns, SquareSet stop, bool white) {
@@ -103,51 +120,47 @@ void analyse_pawns(const Board* board, PawnEntry* e) {
     e->white_strong = (wpa & ~badv) | (was & e->white_outposts);
     e->black_strong = (bpa & ~wadv) | (bas & e->black_outposts);
 
-    int score = 20 * (count_squares(wp & CENTRE4) - count_squares(bp & CENTRE4));
-    if (wp & (bit(19) | bit(27))) score += 5 * count_squares(wp & bit(18));  // c3 behind d3 or d4
-    if (bp & (bit(35) | bit(43))) score -= 5 * count_squares(bp & bit(42));  // c6 behind d5 or d6
-    score += 10 * count_squares(wp & bit(26));                               // c4
-    score -= 10 * count_squares(bp & bit(34));                               // c5
+    int score = CENTRE_PAWN * (count_squares(wp & CENTRE4) - count_squares(bp & CENTRE4));
+    if (wp & (bit(19) | bit(27))) score += C_PAWN_BEHIND_D_PAWN * count_squares(wp & bit(18));  // c3 behind d3 or d4
+    if (bp & (bit(35) | bit(43))) score -= C_PAWN_BEHIND_D_PAWN * count_squares(bp & bit(42));  // c6 behind d5 or d6
+    score += C4_PAWN * count_squares(wp & bit(26));                                             // c4
+    score -= C4_PAWN * count_squares(bp & bit(34));                                             // c5
     const SquareSet rook_files = FILE_A | FILE_H;
-    score -= 15 * count_squares(wp & rook_files);
-    score += 15 * count_squares(bp & rook_files);
-    if (files_w) score -= 5 * (islands(files_w) - 1);
-    if (files_b) score += 5 * (islands(files_b) - 1);
-    score += count_squares(wp & rank_mask[3]) + 2 * count_squares(wp & rank_mask[4]) +
-             8 * count_squares(wp & rank_mask[5]) + 24 * count_squares(wp & rank_mask[6]);
-    score -= count_squares(bp & rank_mask[4]) + 2 * count_squares(bp & rank_mask[3]) +
-             8 * count_squares(bp & rank_mask[2]) + 24 * count_squares(bp & rank_mask[1]);
-    score += count_squares(wp & wpa) - count_squares(bp & bpa);
+    score += ROOK_FILE_PAWN * count_squares(wp & rook_files);
+    score -= ROOK_FILE_PAWN * count_squares(bp & rook_files);
+    if (files_w) score += PAWN_ISLAND * (islands(files_w) - 1);
+    if (files_b) score -= PAWN_ISLAND * (islands(files_b) - 1);
+    for (int r = 3; r <= 6; ++r)
+        score += ADVANCE_BONUS[r] * (count_squares(wp & rank_mask[r]) - count_squares(bp & rank_mask[7 - r]));
+    score += PAWN_DEFENDED * (count_squares(wp & wpa) - count_squares(bp & bpa));
     for (SquareSet c = w.candidates; c; c &= c - 1) score += CANDIDATE_BONUS[rank_of(lowest_square(c))];
     for (SquareSet c = b.candidates; c; c &= c - 1) score -= CANDIDATE_BONUS[7 - rank_of(lowest_square(c))];
-    score -= 12 * count_squares(w.isolated & ~w.passed);
-    score += 12 * count_squares(b.isolated & ~b.passed);
-    score -= 7 * count_squares(w.backward & ~north(w.rear));
-    score += 7 * count_squares(b.backward & ~south(b.rear));
-    score -= 7 * count_squares(w.unprotectable & ~rook_files);
-    score += 7 * count_squares(b.unprotectable & ~rook_files);
+    score += ISOLATED * count_squares(w.isolated & ~w.passed);
+    score -= ISOLATED * count_squares(b.isolated & ~b.passed);
+    score += BACKWARD * count_squares(w.backward & ~north(w.rear));
+    score -= BACKWARD * count_squares(b.backward & ~south(b.rear));
+    score += UNPROTECTABLE * count_squares(w.unprotectable & ~rook_files);
+    score -= UNPROTECTABLE * count_squares(b.unprotectable & ~rook_files);
     e->pawn_score = score;
 
-    int passer = 15 * (count_squares(w.passed) - count_squares(b.passed));
+    int passer = PASSER_BASE * (count_squares(w.passed) - count_squares(b.passed));
     int race = 0;
     for (SquareSet p = w.passed; p; p &= p - 1) {
         const int r = rank_of(lowest_square(p));
-        passer += 2 * r;
-        race += 8 * (r == 6 ? 7 : r);
+        passer += PASSER_PER_RANK * r;
+        race += RACE_PER_RANK * (r == 6 ? 7 : r);
     }
     for (SquareSet p = b.passed; p; p &= p - 1) {
         const int r = rank_of(lowest_square(p));
-        passer -= 2 * (7 - r);
-        race -= 8 * (r == 1 ? 7 : 7 - r);
+        passer -= PASSER_PER_RANK * (7 - r);
+        race -= RACE_PER_RANK * (r == 1 ? 7 : 7 - r);
     }
     e->passer_score = int16_t(passer);
     e->passer_race_score = int16_t(race);
 }
 
-const PawnEntry* pawn_analysis(Game* game) {
-    const Board* board = game->board;
-    PawnHashTable* t = game->pawn_hash;
-    PawnEntry* e = pawn_slot(t, board->pawn_key);
+const PawnEntry* pawn_analysis(const Board* board, const PawnHashTable* table) {
+    PawnEntry* e = pawn_slot(table, board->pawn_key);
     ++eval_cache_stats.probes[0];
     if (e->key == board->pawn_key) {
         ++eval_cache_stats.hits[0];

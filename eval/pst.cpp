@@ -32,6 +32,40 @@ constexpr int OUTPOST_REACH[4] = {0, 7, 8, 9};
 constexpr int HEMMED[9] = {0, 1, 1, 1, 0, 0, 0, 0, 0};
 constexpr int HEMMED_PENALTY[9] = {0, 20, 10, 0, 0, 0, 0, 0, 0};
 
+// The builders' weights, in centipawns on a square of the table.
+// Knights: squares in the enemy half (ranks 5 and 6 for White), strong squares (and half their centre value and
+// rank), reaching squares in front of enemy passers or weak enemy pawns, none of the squares reached free.
+constexpr int KNIGHT_FORWARD = 2;
+constexpr int KNIGHT_STRONG_SQUARE = 15;
+constexpr int KNIGHT_REACHES_BLOCKADE = 3;
+constexpr int KNIGHT_REACHES_TARGET = 1;
+constexpr int KNIGHT_SHUT_IN = -50;
+// Bishops: strong squares off the edge, own pawns on the diagonals behind (fixed ones three squares back,
+// mobile ones two), the square in front of an unmoved d- or e-pawn, the fianchetto square (with the rook pawn
+// beside or without it), and the corner traps behind a pawn chain.
+constexpr int BISHOP_STRONG_SQUARE = 15;
+constexpr int BISHOP_FIXED_PAWN_RAY = -15;
+constexpr int BISHOP_MOBILE_PAWN_RAY = -10;
+constexpr int BISHOP_BLOCKS_CENTRE_PAWN = -5;
+constexpr int FIANCHETTO_WITH_ROOK_PAWN = 15;
+constexpr int FIANCHETTO = 8;
+constexpr int BISHOP_TRAPPED = -127;
+constexpr int BISHOP_NEARLY_TRAPPED = -80;
+// Rooks: the rank of the enemy's rearmost pawns (more when the enemy king stands in front of it), open and
+// half-open files (behind the enemy pawn there, a little), squares between the pawns, ranks of blocked pawns,
+// squares two and three in front of an own passer, behind passers, and behind a defended own rook pawn.
+constexpr int ROOK_PAWN_RANK = 20;
+constexpr int ROOK_PAWN_AND_KING_RANK = 40;
+constexpr int ROOK_OPEN_FILE = 25;
+constexpr int ROOK_HALF_OPEN_FILE = 10;
+constexpr int ROOK_BEHIND_ENEMY_PAWN = 2;
+constexpr int ROOK_BETWEEN_PAWNS = -5;
+constexpr int ROOK_BLOCKED_RANK = -5;
+constexpr int ROOK_TWO_BEFORE_PASSER = -7;
+constexpr int ROOK_THREE_BEFORE_PASSER = -3;
+constexpr int ROOK_BEHIND_PASSER = 20;
+constexpr int ROOK_BEHIND_ROOK_PAWN = -7;
+
 constexpr SquareSet RING = bit(18) | bit(19) | bit(20) | bit(21) | bit(26) | bit(29) | bit(34) | bit(37) |
                            bit(42) | bit(43) | bit(44) | bit(45);
 constexpr SquareSet CENTRE4 = bit(27) | bit(28) | bit(35) | bit(36);
@@ -134,15 +168,15 @@ static int king_bracket(int phase) { return phase > 6 ? std::min(phase, 63) : 0;
 
 uint64_t king_key(const Board* b, int phase) { return b->pawn_key ^ zobrist_piece[king_bracket(phase) + 64 * KING]; }
 
-void prefetch_eval_tables(const Game* game, const Board* b) {
+void prefetch_eval_tables(const Board* b, const PawnHashTable* pawn_hash, PstCache* const pst_caches[4]) {
     const auto slot = [](const PstCache* cache, uint64_t key) {
         if (cache) __builtin_prefetch(&cache->entries[key & uint64_t(cache->count - 1)]);
     };
-    if (const PawnHashTable* t = game->pawn_hash) __builtin_prefetch(&t->entries[uint32_t(b->pawn_key) & uint32_t(t->count - 1)]);
-    if (b->by_kind[KNIGHT]) slot(game->pst_caches[PST_KNIGHT], knight_key(b));
-    if (b->by_kind[BISHOP]) slot(game->pst_caches[PST_BISHOP], bishop_key(b));
-    if (b->by_kind[ROOK]) slot(game->pst_caches[PST_ROOK], rook_key(b));
-    slot(game->pst_caches[PST_KING], king_key(b, board_phase(b)));
+    if (const PawnHashTable* t = pawn_hash) __builtin_prefetch(&t->entries[uint32_t(b->pawn_key) & uint32_t(t->count - 1)]);
+    if (b->by_kind[KNIGHT]) slot(pst_caches[PST_KNIGHT], knight_key(b));
+    if (b->by_kind[BISHOP]) slot(pst_caches[PST_BISHOP], bishop_key(b));
+    if (b->by_kind[ROOK]) slot(pst_caches[PST_ROOK], rook_key(b));
+    slot(pst_caches[PST_KING], king_key(b, board_phase(b)));
 }
 
 // ---- Builders ----
@@ -159,24 +193,25 @@ void build_knight_table(const PawnEntry* e, const Board* board, PstEntry* out) {
     for (int c = 0; c < 2; ++c) {
         int* v = c == WHITE ? t.w : t.b;
         for (int s = 0; s < 64; ++s) v[s] = centre[s];
-        add_on(v, c == WHITE ? ranks(4, 5) : ranks(2, 3), 2);
+        add_on(v, c == WHITE ? ranks(4, 5) : ranks(2, 3), KNIGHT_FORWARD);
         for (SquareSet m = strong[c]; m; m &= m - 1) {
             const Square s = lowest_square(m);
             const int r = c == WHITE ? rank_of(s) : 7 - rank_of(s);
-            v[s] += centre[s] / 2 + r / 2 + 15;
+            v[s] += centre[s] / 2 + r / 2 + KNIGHT_STRONG_SQUARE;
         }
         // Written without branches: which of these conditions hold changes from square to square in no pattern
         // the processor can predict, and every wrong guess costs more than the arithmetic.
         for (int s = 0; s < 64; ++s) {
             const SquareSet reach = knight_attacks[s];
             int value = v[s] + OUTPOST_REACH[std::min(count_squares(reach & strong[c]), 3)] +
-                        3 * ((reach & blockade[c]) != 0) + ((reach & targets[c]) != 0);
-            // Hemmed in by blocked squares: the fewer free squares left, the larger the penalty; none left, -50.
+                        KNIGHT_REACHES_BLOCKADE * ((reach & blockade[c]) != 0) +
+                        KNIGHT_REACHES_TARGET * ((reach & targets[c]) != 0);
+            // Hemmed in by blocked squares: the fewer free squares left, the larger the penalty; none left, shut in.
             const int hemmed = (reach & blocked[c]) != 0;
             const int free = count_squares(reach & ~blocked[c]);
             value -= hemmed * HEMMED[free] * (centre[s] / 2 + HEMMED_PENALTY[free]);
             const int shut = hemmed & (free == 0);
-            v[s] = value + shut * (-50 - value);
+            v[s] = value + shut * (KNIGHT_SHUT_IN - value);
         }
     }
     narrow(t, out);
@@ -192,45 +227,45 @@ void build_bishop_table(const PawnEntry* e, const Board* board, PstEntry* out) {
     const SquareSet inner = ~(FILE_A | FILE_H) & ranks(1, 6);
     for (SquareSet m = e->white_strong & inner; m; m &= m - 1) {
         const Square s = lowest_square(m);
-        t.w[s] += 15 + centre[s] / 2 + rank_of(s) / 2;
+        t.w[s] += BISHOP_STRONG_SQUARE + centre[s] / 2 + rank_of(s) / 2;
     }
     for (SquareSet m = e->black_strong & inner; m; m &= m - 1) {
         const Square s = lowest_square(m);
-        t.b[s] += 15 + centre[s] / 2 + (7 - rank_of(s)) / 2;
+        t.b[s] += BISHOP_STRONG_SQUARE + centre[s] / 2 + (7 - rank_of(s)) / 2;
     }
 
     // Own pawns on the bishop's diagonals: fixed pawns (defending a pawn or blocked head-on) cost more and
     // further back than mobile ones.
     const SquareSet wfixed = (wp & pawn_attack_set(BLACK, wp)) | (wp & south(bp));
     const SquareSet bfixed = (bp & pawn_attack_set(WHITE, bp)) | (bp & north(wp));
-    add_on(t.w, rays(wfixed, 3, south_west), -15);
-    add_on(t.w, rays(wfixed, 3, south_east), -15);
-    add_on(t.w, rays(wp & ~wfixed, 2, south_west), -10);
-    add_on(t.w, rays(wp & ~wfixed, 2, south_east), -10);
-    add_on(t.b, rays(bfixed, 3, north_west), -15);
-    add_on(t.b, rays(bfixed, 3, north_east), -15);
-    add_on(t.b, rays(bp & ~bfixed, 2, north_west), -10);
-    add_on(t.b, rays(bp & ~bfixed, 2, north_east), -10);
+    add_on(t.w, rays(wfixed, 3, south_west), BISHOP_FIXED_PAWN_RAY);
+    add_on(t.w, rays(wfixed, 3, south_east), BISHOP_FIXED_PAWN_RAY);
+    add_on(t.w, rays(wp & ~wfixed, 2, south_west), BISHOP_MOBILE_PAWN_RAY);
+    add_on(t.w, rays(wp & ~wfixed, 2, south_east), BISHOP_MOBILE_PAWN_RAY);
+    add_on(t.b, rays(bfixed, 3, north_west), BISHOP_FIXED_PAWN_RAY);
+    add_on(t.b, rays(bfixed, 3, north_east), BISHOP_FIXED_PAWN_RAY);
+    add_on(t.b, rays(bp & ~bfixed, 2, north_west), BISHOP_MOBILE_PAWN_RAY);
+    add_on(t.b, rays(bp & ~bfixed, 2, north_east), BISHOP_MOBILE_PAWN_RAY);
 
-    if (wp & bit(D2)) t.w[D3] -= 5;
-    if (wp & bit(E2)) t.w[E3] -= 5;
-    if (bp & bit(D7)) t.b[D6] -= 5;
-    if (bp & bit(E7)) t.b[E6] -= 5;
+    if (wp & bit(D2)) t.w[D3] += BISHOP_BLOCKS_CENTRE_PAWN;
+    if (wp & bit(E2)) t.w[E3] += BISHOP_BLOCKS_CENTRE_PAWN;
+    if (bp & bit(D7)) t.b[D6] += BISHOP_BLOCKS_CENTRE_PAWN;
+    if (bp & bit(E7)) t.b[E6] += BISHOP_BLOCKS_CENTRE_PAWN;
 
-    if (both(wp, B3, C2)) t.w[B2] += (wp & bit(A2)) ? 15 : 8;
-    if (both(wp, F2, G3)) t.w[G2] += (wp & bit(H2)) ? 15 : 8;
-    if (both(bp, B6, C7)) t.b[B7] += (bp & bit(A7)) ? 15 : 8;
-    if (both(bp, G6, F7)) t.b[G7] += (bp & bit(H7)) ? 15 : 8;
+    if (both(wp, B3, C2)) t.w[B2] += (wp & bit(A2)) ? FIANCHETTO_WITH_ROOK_PAWN : FIANCHETTO;
+    if (both(wp, F2, G3)) t.w[G2] += (wp & bit(H2)) ? FIANCHETTO_WITH_ROOK_PAWN : FIANCHETTO;
+    if (both(bp, B6, C7)) t.b[B7] += (bp & bit(A7)) ? FIANCHETTO_WITH_ROOK_PAWN : FIANCHETTO;
+    if (both(bp, G6, F7)) t.b[G7] += (bp & bit(H7)) ? FIANCHETTO_WITH_ROOK_PAWN : FIANCHETTO;
 
     // A bishop that takes the rook pawn behind this chain is shut in.
-    if (both(wp, B2, C2) || both(wp, B3, C2)) t.b[A2] = -127;
-    if (both(wp, F2, G2) || both(wp, F2, G3)) t.b[H2] = -127;
-    if (both(bp, B7, C7) || both(bp, B6, C7)) t.w[A7] = -127;
-    if (both(bp, F7, G7) || both(bp, G6, F7)) t.w[H7] = -127;
-    if (both(wp, B3, C3) || both(wp, C3, B4)) t.b[A3] = -80;
-    if (both(wp, F3, G3) || both(wp, F3, G4)) t.b[H3] = -80;
-    if (both(bp, B6, C6) || both(bp, B5, C6)) t.w[A6] = -80;
-    if (both(bp, F6, G6) || both(bp, G5, F6)) t.w[H6] = -80;
+    if (both(wp, B2, C2) || both(wp, B3, C2)) t.b[A2] = BISHOP_TRAPPED;
+    if (both(wp, F2, G2) || both(wp, F2, G3)) t.b[H2] = BISHOP_TRAPPED;
+    if (both(bp, B7, C7) || both(bp, B6, C7)) t.w[A7] = BISHOP_TRAPPED;
+    if (both(bp, F7, G7) || both(bp, G6, F7)) t.w[H7] = BISHOP_TRAPPED;
+    if (both(wp, B3, C3) || both(wp, C3, B4)) t.b[A3] = BISHOP_NEARLY_TRAPPED;
+    if (both(wp, F3, G3) || both(wp, F3, G4)) t.b[H3] = BISHOP_NEARLY_TRAPPED;
+    if (both(bp, B6, C6) || both(bp, B5, C6)) t.w[A6] = BISHOP_NEARLY_TRAPPED;
+    if (both(bp, F6, G6) || both(bp, G5, F6)) t.w[H6] = BISHOP_NEARLY_TRAPPED;
     narrow(t, out);
 }
 
@@ -242,55 +277,55 @@ void build_rook_table(const PawnEntry* e, const Board* board, const Square kings
     if (bp) {
         const int r = rank_of(highest_square(bp));
         const int u = std::max(rank_of(kings[BLACK]) - 1, 0);
-        add_on(t.w, rank_mask[r], r == u ? 40 : 20);
-        if (r >= 4) add_on(t.w, rank_mask[u], 20);
+        add_on(t.w, rank_mask[r], r == u ? ROOK_PAWN_AND_KING_RANK : ROOK_PAWN_RANK);
+        if (r >= 4) add_on(t.w, rank_mask[u], ROOK_PAWN_RANK);
     }
     if (wp) {
         const int l = rank_of(lowest_square(wp));
         const int u = std::min(rank_of(kings[WHITE]) + 1, 7);
-        add_on(t.b, rank_mask[l], l == u ? 40 : 20);
-        if (l <= 3) add_on(t.b, rank_mask[u], 20);
+        add_on(t.b, rank_mask[l], l == u ? ROOK_PAWN_AND_KING_RANK : ROOK_PAWN_RANK);
+        if (l <= 3) add_on(t.b, rank_mask[u], ROOK_PAWN_RANK);
     }
 
     for (int f = 0; f < 8; ++f) {
         const SquareSet file = file_mask[f];
         if (e->open_files & (1u << f)) {
-            set_on(t.w, file, 25);
-            set_on(t.b, file, 25);
+            set_on(t.w, file, ROOK_OPEN_FILE);
+            set_on(t.b, file, ROOK_OPEN_FILE);
             continue;
         }
         if (e->white_half_open & (1u << f)) {
             const Square first = lowest_square(bp & file);
-            for (Square s = f; s <= first; s += 8) t.w[s] += 10;
-            for (Square s = first; s < 64; s += 8) t.b[s] += 2;
+            for (Square s = f; s <= first; s += 8) t.w[s] += ROOK_HALF_OPEN_FILE;
+            for (Square s = first; s < 64; s += 8) t.b[s] += ROOK_BEHIND_ENEMY_PAWN;
         }
         if (e->black_half_open & (1u << f)) {
             const Square first = highest_square(wp & file);
-            for (Square s = 56 + f; s >= first; s -= 8) t.b[s] += 10;
-            for (Square s = first; s >= 0; s -= 8) t.w[s] += 2;
+            for (Square s = 56 + f; s >= first; s -= 8) t.b[s] += ROOK_HALF_OPEN_FILE;
+            for (Square s = first; s >= 0; s -= 8) t.w[s] += ROOK_BEHIND_ENEMY_PAWN;
         }
     }
 
     const SquareSet between = north_fill(wp) & south_fill(bp);
-    set_on(t.w, between, -5);
-    set_on(t.b, between, -5);
+    set_on(t.w, between, ROOK_BETWEEN_PAWNS);
+    set_on(t.b, between, ROOK_BETWEEN_PAWNS);
 
-    for (SquareSet m = wp & south(bp); m; m &= m - 1) add_on(t.w, rank_mask[rank_of(lowest_square(m))], -5);
-    for (SquareSet m = bp & north(wp); m; m &= m - 1) add_on(t.b, rank_mask[rank_of(lowest_square(m))], -5);
+    for (SquareSet m = wp & south(bp); m; m &= m - 1) add_on(t.w, rank_mask[rank_of(lowest_square(m))], ROOK_BLOCKED_RANK);
+    for (SquareSet m = bp & north(wp); m; m &= m - 1) add_on(t.b, rank_mask[rank_of(lowest_square(m))], ROOK_BLOCKED_RANK);
 
     const SquareSet wpassed = e->passed & wp, bpassed = e->passed & bp;
-    add_on(t.w, north(north(wpassed)), -7);
-    add_on(t.w, north(north(north(wpassed))), -3);
-    add_on(t.b, south(south(bpassed)), -7);
-    add_on(t.b, south(south(south(bpassed))), -3);
+    add_on(t.w, north(north(wpassed)), ROOK_TWO_BEFORE_PASSER);
+    add_on(t.w, north(north(north(wpassed))), ROOK_THREE_BEFORE_PASSER);
+    add_on(t.b, south(south(bpassed)), ROOK_TWO_BEFORE_PASSER);
+    add_on(t.b, south(south(south(bpassed))), ROOK_THREE_BEFORE_PASSER);
 
     const SquareSet behind = south_fill(south(wpassed)) | north_fill(north(bpassed));
-    add_on(t.w, behind, 20);
-    add_on(t.b, behind, 20);
+    add_on(t.w, behind, ROOK_BEHIND_PASSER);
+    add_on(t.b, behind, ROOK_BEHIND_PASSER);
 
     const SquareSet rook_files = FILE_A | FILE_H;
-    add_on(t.w, south(wp & rook_files & pawn_attack_set(WHITE, wp)), -7);
-    add_on(t.b, north(bp & rook_files & pawn_attack_set(BLACK, bp)), -7);
+    add_on(t.w, south(wp & rook_files & pawn_attack_set(WHITE, wp)), ROOK_BEHIND_ROOK_PAWN);
+    add_on(t.b, north(bp & rook_files & pawn_attack_set(BLACK, bp)), ROOK_BEHIND_ROOK_PAWN);
     narrow(t, out);
 }
 
@@ -406,15 +441,15 @@ int queen_attacks(const Board* board, EvalAttacks* a) {
     return 0;
 }
 
-const PstEntry* king_table(Game* game, int phase) {
-    return cached(game->pst_caches[PST_KING], PST_KING, king_key(game->board, phase), &scratch_king,
+const PstEntry* king_table(const Board* board, PstCache* cache, int phase) {
+    return cached(cache, PST_KING, king_key(board, phase), &scratch_king,
                   [&](PstEntry* out) { build_king_table(phase, out); });
 }
 
 void search_setup(Game* game) {
     std::memset(game->search_pst, 0, sizeof(game->search_pst));
     const Board* board = game->board;
-    const PawnEntry* pawns = pawn_analysis(game);
+    const PawnEntry* pawns = pawn_analysis(board, game->pawn_hash);
     const Square kings[2] = {lowest_square(pieces_of(board, WHITE, KING)), lowest_square(pieces_of(board, BLACK, KING))};
     EvalAttacks a;
     rook_term(board, game->pst_caches[PST_ROOK], pawns, kings, &a);

@@ -11,8 +11,6 @@
 #include "board/board.h"
 #include "eval/tables.h"
 
-struct Game;
-
 // Attack unions per colour; blockers are all pieces of both colours and a blocking square is included.
 struct EvalAttacks {
     SquareSet pawn[2], knight[2], bishop[2], rook[2], queen[2];
@@ -51,11 +49,12 @@ int rook_term(const Board* board, PstCache* cache, const PawnEntry* pawns, const
 int knight_term(const Board* board, PstCache* cache, const PawnEntry* pawns, EvalAttacks* a);
 int bishop_term(const Board* board, PstCache* cache, const PawnEntry* pawns, EvalAttacks* a);
 int queen_attacks(const Board* board, EvalAttacks* a);
-const PstEntry* king_table(Game* game, int phase);
+const PstEntry* king_table(const Board* board, PstCache* cache, int phase);
 
-// Starts loading the pawn-hash slot and the four piece-square slots the evaluation of the Board will probe,
-// so that they come from the processor's cache rather than from memory. Changes nothing.
-void prefetch_eval_tables(const Game* game, const Board* board);
+// Starts loading the pawn-hash slot and the piece-square slots (caches in PstCacheIndex order) that the
+// evaluation of the Board will probe, so that they come from the processor's cache rather than from memory.
+// Changes nothing.
+void prefetch_eval_tables(const Board* board, const PawnHashTable* pawn_hash, PstCache* const pst_caches[4]);
 
 // The phase of a Board: minor pieces plus rooks plus twice the queens, both colours (16 at the start).
 int board_phase(const Board* board);

@@ -9,8 +9,6 @@
 #include "eval/pst.h"
 #include "eval/tables.h"
 
-struct Game;
-
 // Counts of one Board, per colour unless said.
 struct EvalCounts {
     int pawns[2];

@@ -9,28 +9,35 @@
 
 struct Game;
 
+// The terms in the order the evaluation adds them, each with the name the traces print: one row per term, from
+// which the enum and the names are both made.
+#define VELA_EVAL_TERMS(TERM)                               \
+    TERM(TERM_MATERIAL, "material")                         \
+    TERM(TERM_BISHOP_PAIR, "bishop pair")                   \
+    TERM(TERM_IMBALANCE, "imbalance")                       \
+    TERM(TERM_TRADING_DOWN, "trading down")                 \
+    TERM(TERM_PAWN_COUNT, "pawn count")                     \
+    TERM(TERM_KNIGHT_PAWNS, "knights and pawns")            \
+    TERM(TERM_CASTLING, "castling")                         \
+    TERM(TERM_PAWN_STRUCTURE, "pawn structure")             \
+    TERM(TERM_DOUBLED, "doubled pawns")                     \
+    TERM(TERM_PASSER_SCORES, "passed-pawn scores")          \
+    TERM(TERM_BLOCKADE_OUTPOSTS, "blockade and outposts")   \
+    TERM(TERM_ROOKS, "rooks")                               \
+    TERM(TERM_KNIGHTS, "knights")                           \
+    TERM(TERM_BISHOPS, "bishops")                           \
+    TERM(TERM_PASSED_PAWNS, "passed pawns")                 \
+    TERM(TERM_KING_PLACEMENT, "king placement")             \
+    TERM(TERM_KING_DANGER, "king danger")                   \
+    TERM(TERM_MOBILITY, "mobility")                         \
+    TERM(TERM_ENDGAME, "endgame rules")                     \
+    TERM(TERM_WINNING_CHANCES, "winning chances")           \
+    TERM(TERM_FIFTY_MOVES, "fifty-move scaling")
+
 enum EvalTerm {
-    TERM_MATERIAL,
-    TERM_BISHOP_PAIR,
-    TERM_IMBALANCE,
-    TERM_TRADING_DOWN,
-    TERM_PAWN_COUNT,
-    TERM_KNIGHT_PAWNS,
-    TERM_CASTLING,
-    TERM_PAWN_STRUCTURE,
-    TERM_DOUBLED,
-    TERM_PASSER_SCORES,
-    TERM_BLOCKADE_OUTPOSTS,
-    TERM_ROOKS,
-    TERM_KNIGHTS,
-    TERM_BISHOPS,
-    TERM_PASSED_PAWNS,
-    TERM_KING_PLACEMENT,
-    TERM_KING_DANGER,
-    TERM_MOBILITY,
-    TERM_ENDGAME,
-    TERM_WINNING_CHANCES,
-    TERM_FIFTY_MOVES,
+#define VELA_TERM_ID(id, name) id,
+    VELA_EVAL_TERMS(VELA_TERM_ID)
+#undef VELA_TERM_ID
     EVAL_TERM_COUNT
 };
 

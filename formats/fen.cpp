@@ -1,12 +1,18 @@
 #include "formats/fen.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "board/attacks.h"
 #include "board/castling.h"
+#include "core/input_file.h"
 #include "game/game.h"
+#include "game/move_tree.h"
 
 namespace {
 
@@ -15,11 +21,6 @@ constexpr unsigned CLOCK_MAX = 255;
 // Nine digits: far beyond any game, and the line's last number still fits a signed 32-bit value.
 constexpr unsigned MOVE_NUMBER_MAX = 999999999;
 static_assert(MOVE_NUMBER_MAX + GAME_CAPACITY / 2 <= 0x7FFFFFFF);
-
-const char* skip_spaces(const char* p) {
-    while (*p == ' ') ++p;
-    return p;
-}
 
 const char* skip_white(const char* p) {
     while (std::isspace(static_cast<unsigned char>(*p))) ++p;
@@ -51,6 +52,40 @@ bool ep_square_plausible(const Board* b, Side side, Square ep) {
     return !(occ & (bit(ep) | bit(origin))) && (pieces_of(b, white ? BLACK : WHITE, PAWN) & bit(pawn));
 }
 
+// A side starts with sixteen men, eight of them pawns, and comes by a queen beyond the first, or a rook, bishop
+// or knight beyond the first two, only by promoting a pawn that is then gone.
+constexpr int START_MEN = 16, START_PAWNS = 8;
+struct StartCount {
+    int kind, count;
+};
+constexpr StartCount START_PIECES[] = {{KNIGHT, 2}, {BISHOP, 2}, {ROOK, 2}, {QUEEN, 1}};
+
+// The counts refused below bound a side's material at the start set with all eight pawns promoted to queens;
+// no move raises it further (a promotion takes its pawn away), so the 16-bit material of the Board cannot wrap
+// in any position reached from one accepted, nor its difference in an int.
+constexpr int MOST_MATERIAL = START_PAWNS * piece_value[QUEEN] + piece_value[QUEEN] +
+                              2 * (piece_value[ROOK] + piece_value[BISHOP] + piece_value[KNIGHT]);
+static_assert(piece_value[QUEEN] >= piece_value[ROOK] && piece_value[QUEEN] >= piece_value[BISHOP] &&
+              piece_value[QUEEN] >= piece_value[KNIGHT] && piece_value[QUEEN] >= piece_value[PAWN]);
+static_assert(MOST_MATERIAL <= INT16_MAX, "Board::material must hold the most material a game can reach");
+
+const char* count_problem(const Board* b, Colour colour) {
+    const bool white = colour == WHITE;
+    const int pawns = count_squares(pieces_of(b, colour, PAWN));
+    if (pawns > START_PAWNS) return white ? "White has more than 8 pawns" : "Black has more than 8 pawns";
+    if (count_squares(b->by_colour[colour]) > START_MEN)
+        return white ? "White has more than 16 pieces" : "Black has more than 16 pieces";
+    int promoted = 0;
+    for (const StartCount& start : START_PIECES) {
+        const int n = count_squares(pieces_of(b, colour, start.kind));
+        if (n > start.count) promoted += n - start.count;
+    }
+    if (promoted > START_PAWNS - pawns)
+        return white ? "White has more promoted pieces than missing pawns"
+                     : "Black has more promoted pieces than missing pawns";
+    return nullptr;
+}
+
 }  // namespace
 
 const char* position_problem(const Board* b, Side side) {
@@ -58,11 +93,99 @@ const char* position_problem(const Board* b, Side side) {
         return pieces_of(b, WHITE, KING) ? "White has more than one king" : "White has no king";
     if (count_squares(pieces_of(b, BLACK, KING)) != 1)
         return pieces_of(b, BLACK, KING) ? "Black has more than one king" : "Black has no king";
+    for (const Colour colour : {WHITE, BLACK})
+        if (const char* problem = count_problem(b, colour)) return problem;
     if (b->by_kind[PAWN] & (rank_mask[0] | rank_mask[7])) return "a pawn stands on the first or last rank";
     if (king_attacked(b, opponent(colour_of(side))))
         return "the side not to move is in check";
     return nullptr;
 }
+
+namespace {
+
+bool is_white(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The field at p: its first character and its length; p is left after it.
+struct Field {
+    const char* text;
+    size_t size;
+    bool is(const char* word) const { return size == std::strlen(word) && std::strncmp(text, word, size) == 0; }
+};
+Field next_field(const char** p) {
+    const char* start = skip_white(*p);
+    const char* end = start;
+    while (*end && !is_white(*end)) ++end;
+    *p = end;
+    return Field{start, size_t(end - start)};
+}
+
+// The placement into the Board: eight ranks from the eighth, each of eight squares.
+const char* read_placement(Board* b, const Field& field) {
+    int rank = 7, file = 0;
+    for (size_t i = 0; i < field.size; ++i) {
+        const char c = field.text[i];
+        Colour colour = WHITE;
+        const int kind = piece_of_letter(c, &colour);
+        if (c == '/') {
+            if (file != 8) return "a rank of the placement does not hold 8 squares";
+            if (--rank < 0) return "the placement does not have 8 ranks";
+            file = 0;
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+            if (file > 8) return "a rank of the placement does not hold 8 squares";
+        } else if (kind >= 0) {
+            if (file >= 8) return "a rank of the placement does not hold 8 squares";
+            const Square s = make_square(file, rank);
+            b->by_kind[kind] |= bit(s);
+            b->by_colour[colour] |= bit(s);
+            b->key ^= zobrist_piece[s + 64 * kind + 384 * colour];
+            file += 1;
+        } else {
+            return "the placement holds a character that is neither a piece nor a digit 1 to 8";
+        }
+    }
+    if (rank != 0) return "the placement does not have 8 ranks";
+    if (file != 8) return "a rank of the placement does not hold 8 squares";
+    return nullptr;
+}
+
+// The four fields that FEN and EPD share, into the Board and the side; the Board's keys lack the side and the
+// en-passant square.
+const char* read_position_fields(Board* b, Side* side, const char** p) {
+    const Field placement = next_field(p);
+    if (placement.size == 0) return "the position text is empty";
+    if (const char* problem = read_placement(b, placement)) return problem;
+    b->pawn_key = b->key;
+    b->unmoved = occupied(b) & ~(b->by_kind[ROOK] | b->by_kind[KING]);
+
+    const Field to_move = next_field(p);
+    if (to_move.size == 0) return "the side to move is missing";
+    if (!to_move.is("w") && !to_move.is("b")) return "the side to move is neither w nor b";
+    *side = to_move.is("b") ? SIDE_BLACK : SIDE_WHITE;
+
+    const Field castling = next_field(p);
+    if (castling.size == 0) return "the castling field is missing";
+    if (!castling.is("-")) {
+        for (size_t i = 0; i < castling.size; ++i) {
+            const CastleRight* right = nullptr;
+            for (const CastleRight& r : castle_rights)
+                if (castling.text[i] == r.letter) right = &r;
+            if (!right) return "the castling field is neither - nor some of K, Q, k and q";
+            b->unmoved |= right->unmoved;  // held only while its king and rook stand at home
+        }
+    }
+
+    const Field ep = next_field(p);
+    if (ep.size == 0) return "the en-passant field is missing";
+    if (!ep.is("-")) {
+        const int file = ep.text[0] - 'a', rank = ep.size == 2 ? ep.text[1] - '1' : -1;
+        if (file < 0 || file >= 8 || rank < 0 || rank >= 8) return "the en-passant field is neither - nor a square";
+        if (ep_square_plausible(b, *side, make_square(file, rank))) b->ep_square = uint8_t(make_square(file, rank));
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 bool load_position(Game* game, const char* text, const char** reason) {
     if (!text) {
@@ -71,50 +194,11 @@ bool load_position(Game* game, const char* text, const char** reason) {
     }
     Board b;
     board_clear(&b);
-    const char* p = text;
-
-    // Placement, from a8 rank by rank; pieces beyond the eighth file or below the first rank are dropped.
-    for (int rank = 7, file = 0; *p && *p != ' '; ++p) {
-        Colour colour = WHITE;
-        const int kind = piece_of_letter(*p, &colour);
-        if (*p == '/') {
-            rank -= 1;
-            file = 0;
-        } else if (*p >= '1' && *p <= '8') {
-            file += *p - '0';
-        } else if (kind >= 0) {
-            if (file < 8 && rank >= 0) {
-                const Square s = make_square(file, rank);
-                b.by_kind[kind] |= bit(s);
-                b.by_colour[colour] |= bit(s);
-                b.key ^= zobrist_piece[s + 64 * kind + 384 * colour];
-            }
-            file += 1;
-        }
-    }
-    b.pawn_key = b.key;
-    b.unmoved = occupied(&b);
-
-    p = skip_spaces(p);
     Side side = SIDE_WHITE;
-    if (*p) side = *p++ == 'b' ? SIDE_BLACK : SIDE_WHITE;
+    const char* p = text;
+    const char* problem = read_position_fields(&b, &side, &p);
 
-    p = skip_spaces(p);
-    b.unmoved &= ~(b.by_kind[ROOK] | b.by_kind[KING]);
-    for (; *p && *p != ' '; ++p)
-        for (const CastleRight& r : castle_rights)
-            if (*p == r.letter) b.unmoved |= r.unmoved;
-    if (*p) ++p;
-
-    p = skip_spaces(p);
-    if (*p && *p != '-' && p[1]) {
-        const int file = p[0] - 'a', rank = p[1] - '1';
-        if (file >= 0 && file < 8 && rank >= 0 && rank < 8 && ep_square_plausible(&b, side, make_square(file, rank)))
-            b.ep_square = uint8_t(make_square(file, rank));
-    }
-
-    // Half-move clock: after the rest of the en-passant field. An EPD operation in its place reads as 0.
-    while (*p && !std::isspace(static_cast<unsigned char>(*p))) ++p;
+    // Half-move clock: an EPD operation in its place reads as 0.
     p = skip_white(p);
     bool have_clock = false;
     unsigned clock = 0;
@@ -126,14 +210,15 @@ bool load_position(Game* game, const char* text, const char** reason) {
     // Full-move number: only after a clock that was a number, so the operations of an EPD record are never
     // taken for one. Missing, zero or not a number: 1.
     unsigned move_number = 1;
-    if (have_clock && (*p == '\0' || std::isspace(static_cast<unsigned char>(*p)))) {
+    if (have_clock && (*p == '\0' || is_white(*p))) {
         p = skip_white(p);
         unsigned n = 0;
         if (std::isdigit(static_cast<unsigned char>(*p))) read_number(p, MOVE_NUMBER_MAX, &n);
         if (n > 0) move_number = n;
     }
 
-    if (const char* problem = position_problem(&b, side)) {
+    if (!problem) problem = position_problem(&b, side);
+    if (problem) {
         if (reason) *reason = problem;
         return false;
     }
@@ -149,6 +234,7 @@ bool load_position(Game* game, const char* text, const char** reason) {
     game->side = side;
     if (have_clock) game->fifty_counter[0] = uint8_t(clock);
     game->first_move_number = int32_t(move_number);
+    game_clear_notes(game);
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);
     game->repetition_count[b.key & 0xFFFF] = 1;
     return true;
@@ -166,18 +252,19 @@ Game* load_position_text(const char* text, const char** reason) {
 }
 
 Game* read_position_file(const char* path, int index, const char** reason) {
-    FILE* f = std::fopen(path, "r");
-    if (!f) {
-        if (reason) *reason = "the file cannot be opened";
-        return nullptr;
-    }
+    InputKind kind = InputKind::REGULAR;
+    FILE* f = open_input_file(path, false, &kind, reason);
+    if (!f) return nullptr;
     char line[256];
     bool any = false;
     for (int i = 0; i <= index && std::fgets(line, sizeof line, f); ++i) any = true;
-    const bool unreadable = std::ferror(f) != 0;  // a folder opens but cannot be read
+    const bool unreadable = std::ferror(f) != 0;
     std::fclose(f);
     if (!any) {
-        if (reason) *reason = unreadable ? "the file cannot be read" : "the file holds no position";
+        if (reason)
+            *reason = unreadable                  ? "the file cannot be read"
+                      : kind == InputKind::PIPE ? "the pipe holds no position"
+                                                : "the file holds no position";
         return nullptr;
     }
     return load_position_text(line, reason);
@@ -228,9 +315,14 @@ char* position_text(const Game* game, char* buffer) {
 }
 
 bool write_position_file(const Game* game, const char* path) {
-    FILE* f = std::fopen(path, "w");
+    // Written whole: a temporary file beside the target, renamed over it once complete. Whatever the path
+    // named before (a named pipe too) is replaced, and the writing never waits for a reader.
+    const std::string temporary = std::string(path) + ".part" + std::to_string(getpid());
+    FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) return false;
     char text[4096];
     const bool written = std::fprintf(f, "%s\n", position_text(game, text)) > 0;
-    return (std::fclose(f) == 0) && written;
+    if (std::fclose(f) == 0 && written && std::rename(temporary.c_str(), path) == 0) return true;
+    std::remove(temporary.c_str());
+    return false;
 }

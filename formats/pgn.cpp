@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "board/notation.h"
 #include "formats/fen.h"
+#include "core/input_file.h"
 #include "game/game.h"
+#include "game/move_tree.h"
 
 namespace {
 
@@ -17,11 +20,22 @@ constexpr size_t CHUNK_SIZE = 65536;
 constexpr size_t VALUE_LIMIT = 65535;
 constexpr size_t NAME_LIMIT = 255;
 constexpr size_t TOKEN_LIMIT = 255;
+// Tags a game may have: far beyond any real one, and a game past it is refused. Reading costs time and
+// memory in proportion to the text read, however many tags a game has.
+constexpr int TAG_LIMIT = 1000000;
 // A tag name is a symbol: letters, digits and these signs.
 const char* const TAG_NAME_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_+#=:-";
+// Evaluation signs that some programs write in the move text instead of the NAGs they stand for: $18, $19,
+// $14, $15, $16, $17, $10, $13 and $44. They are passed over as NAGs are.
+const char* const TEXT_ANNOTATIONS[] = {"+-", "-+", "+=", "=+", "+/-", "-/+", "=", "\xE2\x88\x9E", "=/\xE2\x88\x9E"};
+// The NAG each of them stands for, kept as the NAG would be.
+const int TEXT_ANNOTATION_NAGS[] = {18, 19, 14, 15, 16, 17, 10, 13, 44};
+static_assert(std::size(TEXT_ANNOTATIONS) == std::size(TEXT_ANNOTATION_NAGS));
 // A token quoted in a note is cut to this many characters.
 constexpr size_t QUOTE_LIMIT = 24;
 constexpr int END = -1;
+// Variations nested deeper than this are passed over: the reader and the writer recurse once per level.
+constexpr int VARIATION_DEPTH_LIMIT = 64;
 
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -85,6 +99,25 @@ bool skip_comment(PgnReader* r) {
     return false;
 }
 
+// Reads a comment whose "{" was read, to the first "}", into `text` (cut at VALUE_LIMIT); false when the source
+// ends first.
+bool read_comment(PgnReader* r, std::string* text) {
+    text->clear();
+    for (int c = get(r); c != END; c = get(r)) {
+        if (c == '}') return true;
+        if (text->size() < VALUE_LIMIT) *text += char(c);
+    }
+    return false;
+}
+
+// Reads a comment from ";" to the end of its line.
+void read_line_comment(PgnReader* r, std::string* text) {
+    text->clear();
+    get(r);  // ";"
+    for (int c = get(r); c != END && c != '\n'; c = get(r))
+        if (text->size() < VALUE_LIMIT) *text += char(c);
+}
+
 void skip_byte_order_mark(PgnReader* r) {
     if (peek(r) != 0xEF) return;
     if (r->end - r->cur >= 3 && r->cur[1] == 0xBB && r->cur[2] == 0xBF) r->cur += 3;
@@ -110,6 +143,13 @@ bool is_result(const std::string& token) {
 bool ends_with(const std::string& s, const char* tail) {
     const size_t n = std::strlen(tail);
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// The glyph at the end of a move ("Nf3!?"): $1..$6, or 0.
+int trailing_glyph(const std::string& m) {
+    size_t at = m.size();
+    while (at > 0 && (m[at - 1] == '!' || m[at - 1] == '?')) --at;
+    return at < m.size() ? glyph_nag(m.substr(at)) : 0;
 }
 
 // The move in the form the move parser reads: without check signs, glyphs and e.p., castling with O's, and a
@@ -150,6 +190,12 @@ struct GameRead {
     bool any_tag = false;
     bool in_moves = false;  // a token of move text was met: the next tag begins another game
     bool stopped = false;   // nothing more is played
+    // Where the notes read go: the variation being read (none: the main line), and the notes read at its start,
+    // before its first move.
+    MoveLine* variation = nullptr;
+    std::vector<MoveNote> pending{};
+    int depth = 0;
+    int variation_line = 0;  // where the outermost variation being read began
 };
 
 void stop(GameRead& g, const std::string& note) {
@@ -217,6 +263,11 @@ void read_tag(GameRead& g) {
     while (peek(r) != END && peek(r) != '\n' && get(r) != ']') {
     }
     if (g.stopped) return;
+    if (g.game->tag_count >= TAG_LIMIT && !game_tag(g.game, name.c_str())) {
+        refuse(g, line_prefix(line) + "the game has more than the " + std::to_string(TAG_LIMIT) +
+                      " tags a game may have");
+        return;
+    }
     if (!game_set_tag(g.game, name.c_str(), value.c_str())) {
         refuse(g, "out of memory");
         return;
@@ -233,7 +284,7 @@ void read_tag(GameRead& g) {
 // next game, and the variation was never closed.
 void skip_variation(GameRead& g) {
     PgnReader* r = g.r;
-    const int line = r->line;
+    const int line = g.depth > 0 ? g.variation_line : r->line;
     get(r);  // "("
     const std::string unclosed = line_prefix(line) + "the variation has no closing )";
     for (long depth = 1; depth > 0;) {
@@ -257,38 +308,193 @@ void skip_variation(GameRead& g) {
     }
 }
 
-// One token of move text that is not a result.
-void play_token(GameRead& g, std::string t, int line) {
+// The notes of the last move read in the line being read: none before its first move (they wait in `pending`,
+// or at the main line's start, in the game's start notes).
+std::vector<MoveNote>* notes_here(GameRead& g) {
+    if (g.variation) return g.variation->moves.empty() ? &g.pending : &g.variation->moves.back().notes;
+    if (g.game->ply == 0) {
+        GameNotes* n = game_notes_for_writing(g.game);
+        return n ? &n->start : nullptr;
+    }
+    MoveNode* node = game_main_node(g.game, g.game->ply - 1);
+    return node ? &node->notes : nullptr;
+}
+
+void add_note(GameRead& g, const std::string& text, int nag) {
+    if (g.skim) return;
+    std::vector<MoveNote>* notes = notes_here(g);
+    if (!notes) {
+        refuse(g, "out of memory");
+        return;
+    }
+    notes->push_back(MoveNote{nag ? std::string() : note_text(text.data(), text.size()), uint8_t(nag)});
+}
+
+// Ends the line being read: the main line (its note is the game's), or the variation (its note is its own).
+void end_line(GameRead& g, const std::string& note) {
+    if (!g.variation) {
+        stop(g, note);
+    } else if (g.variation->stop.empty()) {
+        g.variation->stop = note;
+    }
+}
+
+// One token of move text that is not a result. In a variation, a move that cannot be played ends the variation.
+// Returns false when the line being read ends here.
+bool play_token(GameRead& g, std::string t, int line) {
     if (is_digit(t[0])) {  // a move number, 12. or 12... or 12.e4; digits without a dot may be castling
         size_t d = 0;
         while (d < t.size() && is_digit(t[d])) ++d;
         if (d < t.size() && t[d] == '.') t.erase(0, d);
     }
     if (t[0] == '.') t.erase(0, t.find_first_not_of('.'));  // the dots of "12. ..."
-    if (t.find_first_not_of("!?") == std::string::npos) return;  // empty, or a glyph standing alone
-    if (t[0] == '$' || t == "e.p." || t == "ep") return;  // a NAG, or e.p. written apart from its capture
+    if (t.empty()) return true;
+    if (t.find_first_not_of("!?") == std::string::npos) {  // a glyph standing alone
+        if (const int nag = glyph_nag(t)) add_note(g, std::string(), nag);
+        return true;
+    }
+    if (t[0] == '$') {
+        char* end = nullptr;
+        const long nag = std::strtol(t.c_str() + 1, &end, 10);
+        if (*end == 0 && nag >= 1 && nag <= 255 && is_digit(t[1])) add_note(g, std::string(), int(nag));
+        return true;
+    }
+    if (t == "e.p." || t == "ep") return true;  // e.p. written apart from its capture
+    if (t[0] == '+' || t[0] == '-' || t[0] == '=' || t[0] == '\xE2')  // a move begins otherwise
+        for (size_t i = 0; i < std::size(TEXT_ANNOTATIONS); ++i)
+            if (t == TEXT_ANNOTATIONS[i]) {
+                add_note(g, std::string(), TEXT_ANNOTATION_NAGS[i]);
+                return true;
+            }
     Game* game = g.game;
+    const char* const what = g.variation ? "the variation" : "the main line";
     if (t == "--") {
-        stop(g, line_prefix(line) + move_number(g) + "-- is a null move: the main line ends there");
-        return;
+        end_line(g, line_prefix(line) + move_number(g) + "-- is a null move: " + what + " ends there");
+        return false;
     }
     if (g.skim && game->ply > 0) {
         g.stopped = true;
-        return;
+        return false;
     }
     if (game->ply >= GAME_PLY_LIMIT) {
-        stop(g, line_prefix(line) + "the game is longer than the " + std::to_string(GAME_PLY_LIMIT) +
-                    " moves a line has room for");
-        return;
+        end_line(g, line_prefix(line) + (g.variation ? "the variation" : "the game") + " is longer than the " +
+                        std::to_string(GAME_PLY_LIMIT) + " moves a line has room for");
+        return false;
     }
-    const Move move = parse_move(game, normalised(t).c_str());
+    const Move move = parse_move(game, normalised(t).c_str(), MoveTextRule::STANDARD);
     if (move != NULL_MOVE && game_play_move(game, move)) {
         game->length = game->ply;
-        return;
+        if (g.variation) {
+            g.variation->moves.emplace_back();
+            MoveNode& node = g.variation->moves.back();
+            node.move = move;
+            node.before = uint16_t(std::min(g.pending.size(), size_t(UINT16_MAX)));
+            node.notes = std::move(g.pending);
+            g.pending.clear();
+        }
+        if (const int nag = trailing_glyph(t)) add_note(g, std::string(), nag);
+        return true;
     }
-    stop(g, line_prefix(line) + move_number(g) + quoted(t) + " is not a legal move");
+    end_line(g, line_prefix(line) + move_number(g) + quoted(t) + " is not a legal move");
+    return false;
 }
 
+// Reads a variation from its "(" to the matching ")": an alternative to the last move played, which is taken
+// back for it and replayed after it. The Boards above the current one hold nothing of the main line yet (it is
+// read in order), so the variation is played on the Game's own line. A tag at the start of a line ends it as
+// well: that is the next game, and the variation was never closed.
+void read_variation(GameRead& g) {
+    PgnReader* r = g.r;
+    Game* game = g.game;
+    const int line = r->line;
+    std::vector<MoveLine>* owner = g.variation ? &g.variation->moves.back().variations : nullptr;
+    if (!g.variation) {
+        MoveNode* node = game_main_node(game, game->ply - 1);
+        if (!node) {
+            refuse(g, "out of memory");
+            skip_variation(g);
+            return;
+        }
+        owner = &node->variations;
+    }
+    if (g.depth >= VARIATION_DEPTH_LIMIT) {
+        end_line(g, line_prefix(line) + "variations nested deeper than " + std::to_string(VARIATION_DEPTH_LIMIT) +
+                        " are passed over");
+        skip_variation(g);
+        return;
+    }
+    get(r);  // "("
+    if (g.depth == 0) g.variation_line = line;
+    // The variation starts from the Board before the last move.
+    const int ply = game->ply, length = game->length;
+    const Board after = game->board_stack[ply];
+    const Move last = game->move_history[ply - 1];
+    const uint8_t fifty = game->fifty_counter[ply];
+    game_take_back(game);
+    game->length = game->ply;
+
+    owner->emplace_back();
+    MoveLine* const outer = g.variation;
+    std::vector<MoveNote> outer_pending = std::move(g.pending);
+    g.pending.clear();
+    g.variation = &owner->back();
+    g.depth += 1;
+    bool playing = true;
+    const std::string unclosed = line_prefix(g.variation_line) + "the variation has no closing )";
+    for (;;) {
+        const int c = peek(r);
+        if (c == END || (c == '[' && r->line_start)) {
+            stop(g, unclosed);
+            break;
+        }
+        if (c == ')') {
+            get(r);
+            break;
+        }
+        if (c == '%' && r->line_start) {
+            skip_line(r);
+        } else if (is_space(c) || c == '}') {
+            get(r);
+        } else if (c == ';' || c == '{') {
+            std::string text;
+            if (c == ';') {
+                read_line_comment(r, &text);
+            } else {
+                get(r);
+                if (!read_comment(r, &text)) {
+                    stop(g, unclosed);
+                    break;
+                }
+            }
+            if (playing && !g.stopped) add_note(g, text, 0);
+        } else if (c == '(') {
+            if (playing && !g.stopped && !g.variation->moves.empty()) read_variation(g);
+            else skip_variation(g);
+        } else if (c == '[') {
+            get(r);  // a bracket inside a line reads as nothing, as in the main line's text
+        } else {
+            const int token_line = r->line;
+            std::string token;
+            for (int t = peek(r); t != END && !is_space(t) && !ends_token(t); t = peek(r)) {
+                if (token.size() < TOKEN_LIMIT) token += char(t);
+                get(r);
+            }
+            if (playing && !g.stopped && !is_result(token)) playing = play_token(g, token, token_line);
+        }
+    }
+    g.depth -= 1;
+    // Notes after the last move stay with it; notes with no move to follow are kept nowhere.
+    if (g.variation->moves.empty()) owner->pop_back();
+    g.variation = outer;
+    g.pending = std::move(outer_pending);
+
+    while (game->ply > ply - 1) game_take_back(game);
+    game->board_stack[ply] = after;
+    game->move_history[ply - 1] = last;
+    game->fifty_counter[ply] = fifty;
+    game->length = length;
+    game_replay_move(game);
+}
 
 // Reads one game's text up to its end: its result, the next game's tags or the end of the source. False when
 // the source held nothing more of a game.
@@ -302,13 +508,21 @@ bool read_game_text(GameRead& g) {
         } else if (is_space(c) || c == ')' || c == '}') {  // a stray closing bracket reads as nothing
             get(r);
         } else if (c == ';') {
-            skip_line(r);
+            std::string text;
+            read_line_comment(r, &text);
+            if (!g.stopped && !g.skim) add_note(g, text, 0);
         } else if (c == '{') {
             const int line = r->line;
             get(r);
-            if (!skip_comment(r) && g.found) stop(g, line_prefix(line) + "the comment has no closing }");
+            std::string text;
+            if (!read_comment(r, &text)) {
+                if (g.found) stop(g, line_prefix(line) + "the comment has no closing }");
+            } else if (!g.stopped && !g.skim) {
+                add_note(g, text, 0);
+            }
         } else if (c == '(') {
-            skip_variation(g);
+            if (g.stopped || g.skim || g.game->ply == 0) skip_variation(g);
+            else read_variation(g);
         } else if (c == '[') {
             if (g.in_moves) break;
             if (!g.found) g.out->line = r->line;
@@ -334,13 +548,12 @@ bool read_game_text(GameRead& g) {
 }  // namespace
 
 PgnReader* pgn_open_file(const char* path, const char** reason) {
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file) {
-        if (reason) *reason = "the file cannot be opened";
-        return nullptr;
-    }
+    InputKind kind = InputKind::REGULAR;
+    FILE* file = open_input_file(path, false, &kind, reason);
+    if (!file) return nullptr;
     PgnReader* r = new PgnReader;
     r->file = file;
+    if (kind == InputKind::PIPE) r->kind = "pipe";
     r->chunk.resize(CHUNK_SIZE);
     skip_byte_order_mark(r);
     return r;
@@ -373,6 +586,11 @@ bool pgn_next_game(PgnReader* reader, Game* game, PgnGame* out, bool skim) {
         if (!read_game_text(g)) return false;
         // Text with neither a tag nor a move that can be played is not a game.
         if (g.any_tag || game->length > 0) {
+            // A game read in part keeps why, for its export to say so.
+            if (!out->refused && !out->note.empty() && !game_set_tag(game, PGN_STOP_TAG, out->note.c_str())) {
+                out->refused = true;
+                out->note = "out of memory";
+            }
             game_mark_tagged_line(game);
             return true;
         }

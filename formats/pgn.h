@@ -3,19 +3,33 @@
 
 // PGN import. A source (a file or a text) is a sequence of games: a tag section, then move text that ends with
 // a result (1-0, 0-1, 1/2-1/2, *), with the next tag section or with the end of the source. Each game is read
-// on its own position with its own tags. Of the move text only the main line is played: comments ({...} and
-// ; to the line end), lines beginning with %, NAGs, annotation glyphs and variations, nested to any depth, are
-// passed over. Move numbers, castling with zeros, e.p. and promotions without "=" are read.
+// on its own position with its own tags. The main line is played on the Game; comments ({...} and ; to the line
+// end, white space made single spaces), NAGs, annotation glyphs (!, ?, !!, ??, !?, ?! as $1..$6, standing alone
+// or after the move) and variations, nested up to 64 deep, are kept in the Game's notes (game/move_tree.h).
+// Lines beginning with % are passed over. Move numbers, castling with zeros, e.p. and promotions without "=" are
+// read. A comment after a variation belongs to the move the variation is an alternative to.
+//
+// Moves are read by the standard rule of board/notation.h: a pawn move named by its destination alone is the
+// advance on that file (d5 is never exd5), a promotion without its piece is the queen. The evaluation signs
+// that some programs write in the move text (+-, -+, +=, =+, +/-, -/+, =, and the infinity sign alone or
+// after =/) are kept as the NAGs they stand for ($18, $19, $14, $15, $16, $17, $10, $13, $44).
 //
 // A move that cannot be played ends the main line there: the game keeps the moves before it, and a note says
-// where and why ("line 14: 23. Nxe9 is not a legal move"). A game is refused only when it cannot be set up at
-// all: a FEN tag whose position cannot be played, or a tag that cannot be read.
+// where and why ("line 14: 23. Nxe9 is not a legal move"). The Game keeps that note as its PGN_STOP_TAG, so
+// that its export says where the reading stopped and gives no result. In a variation it ends that variation,
+// which keeps its moves before it and the note as its `stop`; the rest of the game is read. A game is refused
+// only when it cannot be set up at all: a FEN tag whose position cannot be played, a tag that cannot be read,
+// or more than 1,000,000 tags.
 
 #include <cstddef>
 #include <string>
 
 struct Game;
 struct PgnReader;
+
+// The tag under which a game read in part keeps the note on where and why its main line ends. The name holds
+// characters no PGN tag name may, so no file can give it.
+constexpr const char* PGN_STOP_TAG = "(read in part)";
 
 // One game read from a source.
 struct PgnGame {

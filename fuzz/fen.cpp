@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!game_play_move(game, move)) continue;
         game_take_back(game);
         const std::string san = pgn_move_text(game, move);
-        if (parse_move(game, san.c_str()) != move) fuzz_fail("exported move read back differently", text + "\n" + san);
+        if (parse_move(game, san.c_str()) != move || parse_move(game, san.c_str(), MoveTextRule::STANDARD) != move)
+            fuzz_fail("exported move read back differently", text + "\n" + san);
         char coord[MOVE_TEXT_SIZE];
         const Move back = parse_move(game, move_to_coord(move, coord));
         if (move_from(back) != move_from(move) || move_to(back) != move_to(move))

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/engine.h"
+#include "core/output.h"
 #include "game/game.h"
-#include "game/output.h"
+#include "search/engine.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // A PGN source of any bytes through the reader, as a file and as a text (as the windows, N and P and the
 // clipboard read them): both give the same games. Every game read must have a line that walks back and forth
-// with the from-scratch Board check at every ply, and its export must read back to the same line. The Games
+// with the from-scratch Board check at every ply, and its export must read back to the same line and the same
+// comments, NAGs and variations. The Games
 // are made once with small tables (import_pgn_file would make each with a full-size table).
 
 #include <cstdlib>
@@ -50,6 +51,16 @@ void check_line(Game* game, const std::string& input) {
     if (again->length != game->length ||
         std::memcmp(again->move_history, game->move_history, sizeof(Move) * size_t(game->length)) != 0)
         fuzz_fail("the export reads back to another line", text);
+    // The notes too: the same tree, less the reasons why variations of the source ended.
+    std::string tree, tree_again = pgn_tree_text(again);
+    const std::string first_tree = pgn_tree_text(game);
+    for (size_t at = 0; at < first_tree.size();) {
+        const size_t line_end = first_tree.find('\n', at);
+        if (first_tree.compare(at, 5, "stop\t") != 0) tree += first_tree.substr(at, line_end - at + 1);
+        at = line_end + 1;
+    }
+    // A line read in part is exported with a comment on where the reading stopped: one note more.
+    if (!game_tag(game, PGN_STOP_TAG) && tree != tree_again) fuzz_fail("the export reads back to another tree", text);
     if (pgn_next_game(reader, again, &info)) fuzz_fail("the export reads back as two games", text);
     pgn_close(reader);
 }

@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstdlib>
@@ -10,46 +11,54 @@
 #include "board/legality.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "eval/tables.h"
-#include "game/alloc.h"
-#include "search/tt.h"
+#include "board/notation.h"
+#include "core/alloc.h"
+#include "game/move_tree.h"
+
+#ifdef VELA_CHECK_BOARDS
+#include <cstdio>
+
+#include "board/board_check.h"
+#endif
 
 namespace {
 
-constexpr int PAWN_HASH_ENTRIES = 32768;
-constexpr int PST_CACHE_ENTRIES = 65536;
 constexpr uint8_t FIFTY_RULE_PLIES = 100;
+
+// The search's and the evaluation's layers make, empty and free their tables; engine start-up says how. Until
+// then a Game is made without tables.
+GameTableFunctions table_functions{};
 
 // What a Game owns besides its names: made as a whole or not at all.
 struct LineAndTables {
     uint8_t* fifty_counter;
     Move* move_history;
     Board* board_stack;
-    TranspositionTable* tt;
-    PawnHashTable* pawn_hash;
-    PstCache* pst_caches[4];
+    GameTables tables;
 };
 
-// A fresh table replaces a kept one only where the kept one is missing or of another size.
-bool tt_fits(const TranspositionTable* tt, uint32_t tt_size) { return tt && tt->size == std::bit_floor(tt_size); }
+GameTableSizes sizes_of(const Game* game) {
+    return {game->tt_size, game->pawn_hash_size ? game->pawn_hash_size : DEFAULT_PAWN_HASH_ENTRIES,
+            game->pst_cache_size ? game->pst_cache_size : DEFAULT_PST_CACHE_ENTRIES};
+}
 
 // The parts of `kept` that can serve again, and newly made ones for the rest. Nothing is cleared here, so that a
 // failure (some part missing) leaves the kept parts as they were.
-LineAndTables make_line_and_tables(const LineAndTables& kept, uint32_t tt_size) {
+LineAndTables make_line_and_tables(const LineAndTables& kept, const GameTableSizes& sizes) {
     LineAndTables m = kept;
     if (!m.fifty_counter) m.fifty_counter = static_cast<uint8_t*>(game_calloc(GAME_CAPACITY, sizeof(uint8_t)));
     if (!m.move_history) m.move_history = static_cast<Move*>(game_calloc(GAME_CAPACITY, sizeof(Move)));
     if (!m.board_stack) m.board_stack = static_cast<Board*>(game_calloc(GAME_CAPACITY, sizeof(Board)));
-    if (!tt_fits(m.tt, tt_size)) m.tt = tt_create(tt_size);
-    if (!m.pawn_hash) m.pawn_hash = pawn_table_create(PAWN_HASH_ENTRIES);
-    for (PstCache*& cache : m.pst_caches)
-        if (!cache) cache = pst_cache_create(PST_CACHE_ENTRIES);
+    if (table_functions.make) m.tables = table_functions.make(kept.tables, sizes);
     return m;
 }
 
 bool complete(const LineAndTables& m) {
-    bool all = m.fifty_counter && m.move_history && m.board_stack && m.tt && m.pawn_hash;
-    for (const PstCache* cache : m.pst_caches) all = all && cache;
+    bool all = m.fifty_counter && m.move_history && m.board_stack;
+    if (table_functions.make) {
+        all = all && m.tables.tt && m.tables.pawn_hash;
+        for (const PstCache* cache : m.tables.pst_caches) all = all && cache;
+    }
     return all;
 }
 
@@ -58,10 +67,7 @@ void free_unless_kept(const LineAndTables& m, const LineAndTables& kept) {
     if (m.fifty_counter != kept.fifty_counter) std::free(m.fifty_counter);
     if (m.move_history != kept.move_history) std::free(m.move_history);
     if (m.board_stack != kept.board_stack) std::free(m.board_stack);
-    if (m.tt != kept.tt) tt_free(m.tt);
-    if (m.pawn_hash != kept.pawn_hash) pawn_table_free(m.pawn_hash);
-    for (int i = 0; i < 4; ++i)
-        if (m.pst_caches[i] != kept.pst_caches[i]) pst_cache_free(m.pst_caches[i]);
+    if (table_functions.free_unless_kept) table_functions.free_unless_kept(m.tables, kept.tables);
 }
 
 void free_line_and_tables(const LineAndTables& m) { free_unless_kept(m, LineAndTables{}); }
@@ -72,9 +78,7 @@ void clear_line_and_tables(const LineAndTables& m) {
     std::memset(m.fifty_counter, 0, GAME_CAPACITY * sizeof(uint8_t));
     std::memset(m.move_history, 0, GAME_CAPACITY * sizeof(Move));
     std::memset(static_cast<void*>(m.board_stack), 0, GAME_CAPACITY * sizeof(Board));
-    tt_clear(m.tt);
-    pawn_table_clear(m.pawn_hash);
-    for (PstCache* cache : m.pst_caches) pst_cache_clear(cache);
+    if (table_functions.clear) table_functions.clear(m.tables);
 }
 
 // The line and tables of the last Game freed, for the next Game made: a program that replaces its Game (a
@@ -91,17 +95,19 @@ LineAndTables take_spare() {
     return m;
 }
 
-// Keeps a whole set as the spare when there is none; false (and nothing kept) otherwise.
+// Keeps a whole set with caches of the default sizes as the spare when there is none; false (and nothing kept)
+// otherwise. A helper search's small caches would only stand in the way of the next freed Game's.
 bool give_spare(const LineAndTables& m) {
     const std::lock_guard<std::mutex> hold(spare_lock);
     if (!complete(m) || spare.board_stack) return false;
+    if (table_functions.default_sized && !table_functions.default_sized(m.tables)) return false;
     spare = m;
     return true;
 }
 
 LineAndTables held_by(const Game* game) {
-    LineAndTables m{game->fifty_counter, game->move_history, game->board_stack, game->tt, game->pawn_hash, {}};
-    for (int i = 0; i < 4; ++i) m.pst_caches[i] = game->pst_caches[i];
+    LineAndTables m{game->fifty_counter, game->move_history, game->board_stack, {game->tt, game->pawn_hash, {}}};
+    for (int i = 0; i < 4; ++i) m.tables.pst_caches[i] = game->pst_caches[i];
     return m;
 }
 
@@ -109,9 +115,9 @@ void hand_over(Game* game, const LineAndTables& m) {
     game->fifty_counter = m.fifty_counter;
     game->move_history = m.move_history;
     game->board_stack = m.board_stack;
-    game->tt = m.tt;
-    game->pawn_hash = m.pawn_hash;
-    for (int i = 0; i < 4; ++i) game->pst_caches[i] = m.pst_caches[i];
+    game->tt = m.tables.tt;
+    game->pawn_hash = m.tables.pawn_hash;
+    for (int i = 0; i < 4; ++i) game->pst_caches[i] = m.tables.pst_caches[i];
 }
 
 void count_line_positions(Game* game) {
@@ -133,10 +139,24 @@ uint64_t line_hash(const Game* game) {
     return h;
 }
 
+#ifdef VELA_CHECK_BOARDS
+// Debug builds recompute every Board from scratch after each make and unmake and stop at the first drift.
+void check_board(const Game* game, const char* where) {
+    if (const char* problem = board_check(game->board, game->side, game->board_stack)) {
+        std::fprintf(stderr, "Board check failed after %s at ply %d: %s\n", where, game->ply, problem);
+        std::abort();
+    }
+}
+#else
+inline void check_board(const Game*, const char*) {}
+#endif
+
 // After a move: is the king of the side that made it attacked?
 bool mover_king_attacked(const Game* game) { return king_attacked(game->board, opponent(side_colour(game))); }
 
 }  // namespace
+
+void game_set_table_functions(const GameTableFunctions& functions) { table_functions = functions; }
 
 Game* game_alloc() { return static_cast<Game*>(game_calloc(1, sizeof(Game))); }
 
@@ -148,13 +168,13 @@ bool game_new_game(Game* game) {
     // rather than going on half-built.
     const bool empty = !game->board_stack;
     const LineAndTables kept = empty ? take_spare() : held_by(game);
-    const LineAndTables fresh = make_line_and_tables(kept, game->tt_size);
+    const LineAndTables fresh = make_line_and_tables(kept, sizes_of(game));
     if (!complete(fresh)) {
         free_unless_kept(fresh, kept);
         if (empty && !give_spare(kept)) free_line_and_tables(kept);
         return false;
     }
-    free_unless_kept(kept, fresh);  // only a transposition table of the wrong size
+    free_unless_kept(kept, fresh);  // only tables of the wrong size
     clear_line_and_tables(fresh);
     hand_over(game, fresh);
     game->capacity = GAME_CAPACITY;
@@ -168,6 +188,7 @@ bool game_new_game(Game* game) {
     game->ply = game->length = 0;
     game->first_move_number = 1;
     game_clear_tags(game);
+    game_clear_notes(game);
 
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);
     game->repetition_count[game->board->key & 0xFFFF] = 1;
@@ -184,6 +205,7 @@ Game* game_create() {
 void game_free(Game* game) {
     if (!game) return;
     game_clear_tags(game);
+    delete game->notes;
     const LineAndTables held = held_by(game);
     if (!give_spare(held)) free_line_and_tables(held);
     std::free(game);
@@ -216,6 +238,7 @@ void game_reset_line(Game* game) {
     game->fifty_counter[0] = 0;
     std::memset(game->repetition_count, 0, sizeof game->repetition_count);
     game->repetition_count[game->board->key & 0xFFFF] = 1;
+    game_clear_notes(game);
 }
 
 void game_copy_line(Game* to, const Game* from, int first) {
@@ -233,6 +256,8 @@ void game_copy_line(Game* to, const Game* from, int first) {
     to->side = from->side;
     to->first_move_number = first_move_number;
     count_line_positions(to);
+    if (to == from && first == 0) game_trim_notes(to, plies);
+    else game_clear_notes(to);
 }
 
 void game_keep_only_current(Game* game) {
@@ -248,10 +273,46 @@ int game_move_number(const Game& game, int ply) {
 
 bool game_play_move(Game* game, Move move) {
     if (game->ply >= GAME_PLY_LIMIT || move == NULL_MOVE) return false;
+    const int ply = game->ply;
+    const Move old = ply < game->length ? game->move_history[ply] : NULL_MOVE;
+    const bool cuts = game->notes && old != NULL_MOVE && old != move;
+    if (cuts) game_fit_notes(game);
     const TriedMove tried = game_try_move(game, move);
-    if (!mover_king_attacked(game)) return true;
+    if (!mover_king_attacked(game)) {
+        if (cuts) game_notes_keep_cut(game, ply, old);
+        return true;
+    }
     game_untry_move(game, tried);
     return false;
+}
+
+int make_move(Game* game, Move move) {
+    assert(game->board == game->board_stack + game->ply && game->ply + 1 < game->capacity);
+    assert(move != NULL_MOVE && move_colour(move) == side_colour(game));
+    const int in_check = board_make_move(game->board, game->board + 1, move);
+    game->board += 1;
+    game->move_history[game->ply] = move;
+    game->ply += 1;
+    game->fifty_counter[game->ply] = (move_is_capture(move) || move_kind(move) == PAWN)
+                                         ? 0
+                                         : uint8_t(game->fifty_counter[game->ply - 1] + 1);
+    game->side = opponent(game->side);
+    game->repetition_count[game->board->key & 0xFFFF] += 1;
+    check_board(game, "make");
+    return in_check;
+}
+
+void unmake_move(Game* game) {
+    assert(game->ply > 0 && game->board == game->board_stack + game->ply);
+    game->repetition_count[game->board->key & 0xFFFF] -= 1;
+    game->board -= 1;
+    game->side = opponent(game->side);
+    game->ply -= 1;
+    check_board(game, "unmake");
+}
+
+Move parse_move(const Game* game, const char* text, MoveTextRule rule) {
+    return game ? board_parse_move(game->board, game->side, text, rule) : NULL_MOVE;
 }
 
 void game_take_back(Game* game) {
@@ -298,22 +359,74 @@ void game_untry_move(Game* game, const TriedMove& tried) {
     game->fifty_counter[p + 1] = tried.next_fifty;
 }
 
+namespace {
+
+// The tags and their index share one block: `capacity` GameTag slots, then 2 * capacity slots of an
+// open-addressed table of tag positions by name (-1 empty), so that a game of many tags is read in linear time.
+// The capacity is not stored: it is the least power of two, at least TAG_BLOCK_MIN, that holds tag_count, so
+// the block doubles as tags are added, and a Game copied whole (as the engine control does) carries it all
+// with its one pointer.
+constexpr int32_t TAG_BLOCK_MIN = 8;
+// Far beyond any game; keeps the block's size and the positions in range.
+constexpr int32_t TAG_COUNT_LIMIT = 1 << 28;
+
+int32_t tag_capacity(int32_t count) {
+    return count == 0 ? 0 : std::max(TAG_BLOCK_MIN, int32_t(std::bit_ceil(uint32_t(count))));
+}
+
+int32_t* tag_slots(const Game* game, int32_t capacity) { return reinterpret_cast<int32_t*>(game->tags + capacity); }
+
+uint32_t name_hash(const char* name) {
+    uint32_t h = 2166136261u;
+    for (const char* p = name; *p; ++p) h = (h ^ uint8_t(*p)) * 16777619u;
+    return h;
+}
+
+// The slot of the name in the index: the one holding its tag, or the empty one where it would go.
+int32_t* index_slot(const Game* game, int32_t capacity, const char* name) {
+    int32_t* slots = tag_slots(game, capacity);
+    const uint32_t mask = uint32_t(2 * capacity - 1);
+    for (uint32_t h = name_hash(name) & mask;; h = (h + 1) & mask)  // never full: at most half the slots used
+        if (slots[h] < 0 || std::strcmp(game->tags[slots[h]].name, name) == 0) return &slots[h];
+}
+
+int32_t find_tag(const Game* game, const char* name) {
+    const int32_t capacity = tag_capacity(game->tag_count);
+    return capacity == 0 ? -1 : *index_slot(game, capacity, name);
+}
+
+// A block with room for one tag more, the tags and their index moved into it; false when out of memory.
+bool make_room_for_a_tag(Game* game) {
+    const int32_t count = game->tag_count, capacity = tag_capacity(count + 1);
+    if (count > 0 && capacity == tag_capacity(count)) return true;
+    GameTag* block = static_cast<GameTag*>(
+        std::malloc(size_t(capacity) * (sizeof(GameTag) + 2 * sizeof(int32_t))));
+    if (!block) return false;
+    if (count > 0) std::memcpy(static_cast<void*>(block), game->tags, sizeof(GameTag) * size_t(count));
+    std::free(game->tags);
+    game->tags = block;
+    int32_t* slots = tag_slots(game, capacity);
+    std::fill(slots, slots + 2 * capacity, -1);
+    for (int32_t i = 0; i < count; ++i) *index_slot(game, capacity, block[i].name) = i;
+    return true;
+}
+
+}  // namespace
+
 bool game_set_tag(Game* game, const char* name, const char* value) {
     char* copy = copy_text(value);
     if (!copy) return false;
-    int i = 0;
-    while (i < game->tag_count && std::strcmp(game->tags[i].name, name) != 0) ++i;
-    if (i == game->tag_count) {
-        char* name_copy = copy_text(name);
-        GameTag* grown = name_copy ? static_cast<GameTag*>(std::realloc(game->tags, sizeof(GameTag) * (i + 1))) : nullptr;
-        if (!grown) {
+    const int32_t i = find_tag(game, name);
+    if (i < 0) {
+        char* name_copy = game->tag_count < TAG_COUNT_LIMIT ? copy_text(name) : nullptr;
+        if (!name_copy || !make_room_for_a_tag(game)) {
             std::free(name_copy);
             std::free(copy);
             return false;
         }
-        game->tags = grown;
-        game->tags[i] = {name_copy, copy};
-        game->tag_count = i + 1;
+        const int32_t n = game->tag_count++;
+        game->tags[n] = {name_copy, copy};
+        *index_slot(game, tag_capacity(game->tag_count), name_copy) = n;
     } else {
         std::free(game->tags[i].value);
         game->tags[i].value = copy;
@@ -328,9 +441,8 @@ bool game_set_tag(Game* game, const char* name, const char* value) {
 }
 
 const char* game_tag(const Game* game, const char* name) {
-    for (int i = 0; i < game->tag_count; ++i)
-        if (std::strcmp(game->tags[i].name, name) == 0) return game->tags[i].value;
-    return nullptr;
+    const int32_t i = find_tag(game, name);
+    return i < 0 ? nullptr : game->tags[i].value;
 }
 
 void game_clear_tags(Game* game) {

@@ -12,12 +12,14 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "game/output.h"
+#include "board/notation.h"
+#include "core/output.h"
 
 struct MoveList;
 struct TranspositionTable;
 struct PawnHashTable;
 struct PstCache;
+struct GameNotes;
 
 constexpr int GAME_CAPACITY = 1000;
 // The search works on the Boards above the current one: height 59 plus 20 quiescence plies.
@@ -27,6 +29,10 @@ constexpr int PV_LEVELS = 81;
 constexpr int GAME_PLY_LIMIT = GAME_CAPACITY - 1 - SEARCH_HEIGHTS;
 
 constexpr uint32_t DEFAULT_TT_SLOTS = 1u << 20;
+// The evaluation caches' entries (powers of two): the pawn hash (2.75 MB), and each of the four piece-square
+// caches (9 MB each).
+constexpr uint32_t DEFAULT_PAWN_HASH_ENTRIES = 32768;
+constexpr uint32_t DEFAULT_PST_CACHE_ENTRIES = 65536;
 
 // Piece-square cache order in pst_caches.
 enum PstCacheIndex { PST_ROOK = 0, PST_KNIGHT = 1, PST_BISHOP = 2, PST_KING = 3 };
@@ -73,6 +79,9 @@ struct Game {
     uint32_t tt_size;  // slots; 0 means DEFAULT_TT_SLOTS
     PawnHashTable* pawn_hash;
     PstCache* pst_caches[4];
+    // Entries of the evaluation caches; 0 means the default (a helper search's Game asks for fewer).
+    uint32_t pawn_hash_size;
+    uint32_t pst_cache_size;
 
     uint8_t repetition_count[65536];
     int8_t search_pst[12][64];
@@ -99,16 +108,47 @@ struct Game {
     // The full-move number of Board 0 as a position text gave it; 1 for a new game. The Game counts plies,
     // so every later number is derived from this one (game_move_number).
     int32_t first_move_number;
+
+    // Comments, NAGs and variations beside the main line (game/move_tree.h), owned; none until a game has any.
+    GameNotes* notes;
 };
+
+// ---- The engine's tables ----
+// A Game holds the search's and the evaluation's tables, and those layers make them: engine start-up
+// (search/engine.h) installs the functions. Until then Games are made without tables, as game_alloc_line's.
+struct GameTables {
+    TranspositionTable* tt;
+    PawnHashTable* pawn_hash;
+    PstCache* pst_caches[4];
+};
+// The sizes a Game asks of its tables: transposition-table slots, pawn-hash entries and entries of each
+// piece-square cache.
+struct GameTableSizes {
+    uint32_t tt_slots;
+    uint32_t pawn_entries;
+    uint32_t pst_entries;
+};
+struct GameTableFunctions {
+    // The tables of `kept` that serve again (all but those of another size than asked) and new ones for the
+    // rest, none where one cannot be made; nothing is emptied or freed.
+    GameTables (*make)(const GameTables& kept, const GameTableSizes& sizes);
+    // Whether the caches have the default sizes (only such a set is kept as the spare of the next Game).
+    bool (*default_sized)(const GameTables& tables);
+    // Frees the tables of `tables` that `kept` does not hold.
+    void (*free_unless_kept)(const GameTables& tables, const GameTables& kept);
+    // Empties every table, as new ones would answer.
+    void (*clear)(const GameTables& tables);
+};
+void game_set_table_functions(const GameTableFunctions& functions);
 
 // ---- Life cycle ----
 // A record with every field zero or none; none when it cannot be allocated.
 Game* game_alloc();
 // Starts a new game from the initial position with empty per-ply arrays and tables (tt_size slots, 0 meaning
-// DEFAULT_TT_SLOTS). A Game keeps the arrays and tables it has, emptied; a transposition table of another size
-// is replaced, and a new Game takes the set the last freed Game left, if any. Whatever must be made is made
-// before anything old is freed or emptied: false when any of it cannot be allocated, and then the Game is
-// exactly as it was (still empty when it was new).
+// DEFAULT_TT_SLOTS; the caches as pawn_hash_size and pst_cache_size say). A Game keeps the arrays and tables it
+// has, emptied; a table of another size is replaced, and a new Game takes the set the last freed Game left, if
+// any. Whatever must be made is made before anything old is freed or emptied: false when any of it cannot be
+// allocated, and then the Game is exactly as it was (still empty when it was new).
 bool game_new_game(Game* game);
 // game_alloc and game_new_game: a Game at the initial position, or none.
 Game* game_create();
@@ -130,12 +170,26 @@ void game_reset_line(Game* game);
 // and callbacks of `to` stay. `from` may be `to`. Half-move counts above 100 are kept as 100: the draw rule
 // reads them no further, and a line trimmed this way can grow again without the byte overflowing.
 void game_copy_line(Game* to, const Game* from, int first);
+// The notes (game/move_tree.h) follow the line: a new game, a reset line and a copy from another Game have none,
+// a line copied onto itself from ply 0 keeps those of the moves it keeps, and one cut below keeps none.
 // The current position alone, as the start of a line with a half-move clock of 0.
 void game_keep_only_current(Game* game);
 
+// ---- Copy-make on the stack of Boards ----
+// Applies a generated move for the side to move on the Board above the current one (board/makemove.h) and
+// steps up to it; returns 1 when the side now to move is in check. The mover's king is not tested here.
+int make_move(Game* game, Move move);
+// Steps back to the untouched Board below.
+void unmake_move(Game* game);
+
+// The generated move of the current position that the text names by the rule, or 0 (board_parse_move,
+// board/notation.h); 0 for no Game.
+Move parse_move(const Game* game, const char* text, MoveTextRule rule = MoveTextRule::TYPED);
+
 // ---- Game moves ----
 // Plays the move when it leaves the mover's king safe and the line has room (ply below GAME_PLY_LIMIT);
-// a refused move leaves no trace.
+// a refused move leaves no trace. A move other than the line's next one, on a Game with notes, keeps the old
+// continuation as the first variation of the new move (the caller cuts the line there, as before).
 bool game_play_move(Game* game, Move move);
 void game_take_back(Game* game);    // caller ensures ply > 0 (asserted in Debug builds)
 void game_replay_move(Game* game);  // caller ensures ply < length (asserted in Debug builds)

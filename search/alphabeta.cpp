@@ -1,44 +1,46 @@
 #include <algorithm>
 
 #include "board/attacks.h"
-#include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
 #include "game/game.h"
+#include "search/child.h"
+#include "search/clock.h"
+#include "search/constants.h"
 #include "search/draw.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/search.h"
+#include "search/search_call.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
-thread_local constinit uint8_t abort_flag = 0;
-thread_local constinit uint32_t node_count = 0;
-thread_local constinit uint32_t move_count = 0;
-thread_local constinit uint32_t tt_hits = 0;
-thread_local constinit uint32_t cutoff_count = 0;
-thread_local constinit uint32_t first_move_cutoffs = 0;
-thread_local constinit int max_height_reached = 0;
-thread_local constinit uint32_t next_poll_mark = 0;
-thread_local constinit int same_depth_cut = 0;
-uint32_t node_limit;
 
-void clear_search_statistics() {
+void SearchWorker::clear_statistics() {
     node_count = move_count = tt_hits = cutoff_count = first_move_cutoffs = 0;
     next_poll_mark = 0;
     max_height_reached = 0;
 }
 
-SearchStatistics own_search_statistics() {
+SearchStatistics SearchWorker::statistics() const {
     return {node_count, move_count, tt_hits, cutoff_count, first_move_cutoffs, max_height_reached};
 }
 
-void add_search_statistics(const SearchStatistics& other) {
+void SearchWorker::add_statistics(const SearchStatistics& other) {
     node_count += other.node_count;
     move_count += other.move_count;
     tt_hits += other.tt_hits;
     cutoff_count += other.cutoff_count;
     first_move_cutoffs += other.first_move_cutoffs;
     max_height_reached = std::max(max_height_reached, other.max_height_reached);
+}
+
+bool SearchWorker::poll(Game* game) {
+    if (listener) {
+        listener->searched(move_count + helper_move_count());
+        if (listener->stop_now(game)) return true;
+    }
+    return timed && time_up(game);
 }
 
 namespace {
@@ -102,7 +104,7 @@ bool null_move_allowed(const Game* game, bool pv_node, Move prev, int alpha, int
     return both_can_push_safely(b);
 }
 
-int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
+int SearchWorker::alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
     const int level = h + 1;
     const bool pv_node = beta_in - alpha_in > 1;
     pv_reset(game, level, 0);
@@ -113,6 +115,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
         return 0;
     }
 
+    // Step 1: the draws by rule (the fifty moves unless mated, a repetition, too little material).
     const Board* board = game->board;
     const bool in_check = board->in_check != 0;
     if (game->fifty_counter[game->ply] > 99) {
@@ -127,19 +130,21 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
     if (game->repetition_count[board->key & 0xFFFF] >= 2 && repetition_scan(game) >= 1) return 0;
     if (insufficient_material(board)) return 0;
 
+    // Step 2: the bounds of the mate distance, and the height limit.
     // No line from here can mate sooner than at the next height, nor be mated sooner than here.
     int beta = std::min(beta_in, MATE - 1 - h);
     int alpha = std::max(alpha_in, h - MATE);
     if (alpha >= beta) return alpha;
     if (h > MAX_SEARCH_HEIGHT) return evaluate(game, game->side, alpha, beta);
 
-    if (game->poll && node_count >= next_poll_mark) {
-        // Wraps to 0 past the top of the count: every node then polls until node_count wraps too.
+    // Step 3: the poll.
+    if ((listener || timed) && node_count >= next_poll_mark) {
         next_poll_mark = (node_count / POLL_INTERVAL + 1) * POLL_INTERVAL;
-        if (game->poll(game)) abort_flag = 1;
+        if (poll(game)) abort_flag = 1;
     }
     if (abort_flag) return 0;
 
+    // Step 4: the table: its move for the order, its score as the result when it was searched deep enough.
     const int null_plies = depth > 47 ? 4 : depth > 23 ? 3 : depth / ONE_PLY;
     const uint32_t low = key_low(board->key), high = key_high(board->key);
 
@@ -152,13 +157,14 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
         const bool bound_allows = entry.bound == TT_EXACT || (entry.bound == TT_UPPER && alpha >= s) ||
                                   (entry.bound == TT_LOWER && s >= beta);
         // Near the fifty-move limit a stored result may hide the coming draw.
-        if (depth < ONE_PLY * entry.depth + same_depth_cut && game->fifty_counter[game->ply] <= 79 && bound_allows) {
+        if (depth < ONE_PLY * entry.depth + same_depth_cut && game->fifty_counter[game->ply] <= TT_CUT_FIFTY_LIMIT && bound_allows) {
             if (entry.move) game->pv[level][level] = entry.move;
             game->pv_from_tt[level] = 1;
             return s;
         }
     }
 
+    // Step 5: the horizon.
     if (depth <= 7 && !in_check) return quiescence(game, h, 0, alpha, beta);
 
     ++node_count;
@@ -166,6 +172,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
     const Move prev2 = game->ply >= 3 ? game->move_history[game->ply - 2] : NULL_MOVE;
     const bool prev_in_check = game->ply > 0 && (board - 1)->in_check;
 
+    // Step 6: the null move: a pass that still fails high cuts; a pass that gets mated extends the node.
     int extension = 0;
     bool mate_threatened = false;
     if (null_move_allowed(game, pv_node, prev, alpha, beta)) {
@@ -180,29 +187,32 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
             return s;
         }
         if (!move_is_capture(game->best_move[h + 1])) game->threat_move[h + 1] = game->best_move[h + 1];
-        if (is_mate_score(s) && depth <= 40) {
-            if (s > 14999) game->mate_killer[h + 1] = game->best_move[h + 1];
+        if (is_mate_score(s) && depth <= MATE_THREAT_MAX_DEPTH) {
+            if (s > MATE_FOUND) game->mate_killer[h + 1] = game->best_move[h + 1];
             mate_threatened = true;
             extension = ONE_PLY;
         }
     }
 
-    if (hash_move == NULL_MOVE && depth > 32) {
+    // Step 7: without a table move, a shallower search finds one.
+    if (hash_move == NULL_MOVE && depth > IID_MIN_DEPTH) {
         game->best_move[h] = NULL_MOVE;
         alpha_beta(game, h, depth / 2 + 8, alpha_in, beta_in);
         if (abort_flag) return 0;
         hash_move = game->best_move[h];
     }
 
+    // Step 8: the moves; none is mate or stalemate.
     MoveList list;
     generate_moves(&list, board, game->side);
     if (list.count == 0) return in_check ? h - MATE : 0;
     game->legal_count[h] = uint8_t(list.count);
 
+    // Step 9: razoring: far below alpha, a quiescence search decides.
     constexpr int NO_EVAL = -MATE;
     int eval = NO_EVAL;
     bool evaluated = false;
-    if (!in_check && (h == 0 || game->legal_count[h - 1] > 1) && depth <= 31 && !is_mate_score(beta)) {
+    if (!in_check && (h == 0 || game->legal_count[h - 1] > 1) && depth <= RAZOR_MAX_DEPTH && !is_mate_score(beta)) {
         const int margin = razor_margin[depth / ONE_PLY] + (pv_node ? 50 : 0);
         eval = evaluate(game, game->side, alpha, beta);
         evaluated = true;
@@ -212,8 +222,9 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
             if (q + margin < alpha) return q;
         }
     }
-    const bool futility_allowed = !pv_node && depth <= 32 && h > 0 && !in_check;
+    const bool futility_allowed = !pv_node && depth <= FUTILITY_MAX_DEPTH && h > 0 && !in_check;
 
+    // Step 10: the order; in check, the extension, and a single reply searched deeper at once.
     int scores[MAX_MOVES];
     int order[MAX_MOVES];
     const int first = score_moves(game, &list, h, hash_move, prev, prev2, scores, order);
@@ -224,7 +235,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
         if (list.count == 1) {
             // A forced reply costs nothing to look at more deeply.
             const Move m = list.moves[0];
-            make_move(game, m);
+            make_search_move(game, m);
             ++move_count;
             int s;
             if (!move_is_capture(m)) {
@@ -239,10 +250,12 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
         }
     }
 
+    // Step 11: the first move in the full window, then the others in null windows with reductions, searched
+    // again when they rise above alpha.
     int best = -MATE - 1;
     Move best_m = NULL_MOVE;
     Move largest_m = NULL_MOVE;
-    uint32_t largest_size = 0;
+    uint64_t largest_size = 0;
     int searched = 0;
     int bound = TT_UPPER;
     Move cut_move = NULL_MOVE;
@@ -260,16 +273,16 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
 
     {
         const Move m = list.moves[first];
-        make_move(game, m);
+        make_search_move(game, m);
         if (!in_check && exposes_king(game->board, m, mover_of(game))) {
             unmake_move(game);
             game->legal_count[h] -= 1;
         } else {
             ++move_count;
-            const uint32_t before = move_count;
+            const uint64_t before = move_count;
             const int s = -alpha_beta(game, h + 1, depth - ONE_PLY + std::max(extension, 0), -beta, -alpha);
             unmake_move(game);
-            const uint32_t size = move_count - before;
+            const uint64_t size = move_count - before;
             if (size > 0) {
                 largest_m = m;
                 largest_size = size;
@@ -312,7 +325,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
             else
                 adj = prev_in_check ? -ONE_PLY : -2 * ONE_PLY;
 
-            const int gives_check = make_move(game, m);
+            const int gives_check = make_search_move(game, m);
             if (!in_check && exposes_king(game->board, m, mover_of(game))) {
                 unmake_move(game);
                 game->legal_count[h] -= 1;
@@ -320,7 +333,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
             }
             ++searched;
             ++move_count;
-            const uint32_t before = move_count;
+            const uint64_t before = move_count;
             if (adj == 0 && history_reduction_due(game, m, eval, alpha)) adj = -ONE_PLY;
 
             int s;
@@ -339,7 +352,7 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
                 s = -alpha_beta(game, h + 1, depth - ONE_PLY, -beta, -alpha);
             }
             unmake_move(game);
-            const uint32_t size = move_count - before;
+            const uint64_t size = move_count - before;
             if (size > largest_size) {
                 largest_m = m;
                 largest_size = size;
@@ -364,9 +377,10 @@ int alpha_beta(Game* game, int h, int depth, int alpha_in, int beta_in) {
         }
     }
 
+    // Step 12: a cut-off's killers; the result in the table.
     if (cut) {
         update_killers(game, cut_move, h);
-        if (best > 14999) game->mate_killer[h] = cut_move;
+        if (best > MATE_FOUND) game->mate_killer[h] = cut_move;
         ++cutoff_count;
         bound = TT_LOWER;
     }

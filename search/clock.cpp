@@ -16,7 +16,6 @@ int elapsed_ms(const Game* game) { return int((now_us() - game->search_start_us)
 
 void set_time_limit(Game* game, int ms) {
     game->time_limit = ms;
-    game->poll = time_up;
 }
 
 bool time_up(Game* game) { return elapsed_ms(game) >= game->time_limit; }

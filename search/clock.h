@@ -1,8 +1,8 @@
 #ifndef VELA_SEARCH_CLOCK_H
 #define VELA_SEARCH_CLOCK_H
 
-// Time control. The search has no timer: the Game's poll is asked every POLL_INTERVAL nodes (search.h) whether
-// to stop, and the driver starts no iteration once half of the time limit is spent.
+// Time control. The search has no timer: a timed search's worker looks at the clock every POLL_INTERVAL nodes
+// (search.h), and the driver starts no iteration once half of the time limit is spent.
 
 #include <cstdint>
 
@@ -13,8 +13,8 @@ int64_t now_us();
 void start_clock(Game* game);
 int elapsed_ms(const Game* game);
 
-// Sets the limit in milliseconds and installs time_up as the poll. The only place that installs time_up: a
-// front end that must also watch its input installs its own poll after this.
+// Sets the limit in milliseconds (run_search sets it from its limits; a listener may move it while the search
+// runs, as a "ponderhit" does).
 void set_time_limit(Game* game, int ms);
 bool time_up(Game* game);
 

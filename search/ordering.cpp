@@ -64,6 +64,27 @@ static_assert(ordering_pst[(2 * ROOK + WHITE) * 64 + 0] == 0);
 
 namespace {
 
+// The ordering scores of score_moves, by the first rule that applies to a move. Below the mate killers they add
+// to the move's table change (ordering_pst and search_pst, to-square minus from-square).
+constexpr int HASH_MOVE = 16000;
+constexpr int MATE_KILLER = 15900;
+constexpr int MATE_KILLER_TWO_PLIES_UP = 15800;
+constexpr int TAKES_WHAT_WAS_PROMOTED = 2100;
+constexpr int PROMOTION = 1150;        // and the new piece's value
+constexpr int WINNING_CAPTURE = 1100;  // and the exchange's value; a losing capture adds that value alone
+constexpr int FIRST_KILLER = 1100;
+constexpr int OTHER_KILLER = 1090;
+// A plain move: a history penalty at HISTORY_PENALTY_BELOW and lower (HISTORY_PENALTY_STEP per point below
+// 100), then the first of these that applies, else its ranks (16 * from-rank + to-rank) / 4 from the own side.
+constexpr int HISTORY_PENALTY_BELOW = 74;
+constexpr int HISTORY_PENALTY_STEP = 4;
+constexpr int COUNTERMOVE = 1000;
+constexpr int FOLLOW_UP = 1080;
+constexpr int THREAT_MOVE = 200;  // added to what follows
+constexpr int FIRST_KILLER_TWO_PLIES_UP = 1080;
+constexpr int OTHER_KILLER_TWO_PLIES_UP = 1070;
+constexpr int CASTLING = 500;
+
 // The pieces of both colours that attack s when only the squares of `occ` are occupied: the Board's own sets,
 // less the pieces that have left, as attackers_of would give them on a Board with those pieces removed. The
 // piece standing on s is never among them.
@@ -153,39 +174,39 @@ int score_moves(Game* game, const MoveList* list, int h, Move hash_move, Move pr
         const int base = ordering_pst[row + t] - ordering_pst[row + f] + search_pst[row + t] - search_pst[row + f];
         int score;
         if (m == hash_move) {
-            score = 16000;
+            score = HASH_MOVE;
         } else if (m == game->mate_killer[h]) {
-            score = 15900;
+            score = MATE_KILLER;
         } else if (h > 2 && m == game->mate_killer[h - 2]) {
-            score = 15800;
+            score = MATE_KILLER_TWO_PLIES_UP;
         } else if (move_promotion(prev) && t == move_to(prev)) {
-            score = base + 2100;
+            score = base + TAKES_WHAT_WAS_PROMOTED;
         } else if (move_promotion(m)) {
-            score = base + piece_value[move_promotion(m)] + 1150;
+            score = base + piece_value[move_promotion(m)] + PROMOTION;
         } else if (move_is_capture(m)) {
             const int x = static_exchange(board, m);
-            score = x < 0 ? base + x : base + x + 1100;
+            score = x < 0 ? base + x : base + x + WINNING_CAPTURE;
         } else if (m == game->killer1[h]) {
-            score = base + 1100;
+            score = base + FIRST_KILLER;
         } else if (m == game->killer2[h] || m == game->killer3[h]) {
-            score = base + 1090;
+            score = base + OTHER_KILLER;
         } else {
             score = base;
             const int hv = history_value(game, m);
-            if (hv <= 74) score += 4 * hv - 400;
+            if (hv <= HISTORY_PENALTY_BELOW) score += HISTORY_PENALTY_STEP * (hv - 100);
             // Entries keyed by a missing move are never written, so a zero prev matches nothing.
             if (m == game->countermove[reply_index(prev, col)]) {
-                score += 1000;
+                score += COUNTERMOVE;
             } else if (m == game->followup[reply_index(prev2, col)]) {
-                score += 1080;
+                score += FOLLOW_UP;
             } else {
-                if (m == game->threat_move[h]) score += 200;
+                if (m == game->threat_move[h]) score += THREAT_MOVE;
                 if (h > 2 && m == game->killer1[h - 2])
-                    score += 1080;
+                    score += FIRST_KILLER_TWO_PLIES_UP;
                 else if (h > 2 && m == game->killer2[h - 2])
-                    score += 1070;
+                    score += OTHER_KILLER_TWO_PLIES_UP;
                 else if (move_is_castle(m))
-                    score += 500;
+                    score += CASTLING;
                 else
                     score += (16 * own_rank(f, col) + own_rank(t, col)) / 4;
             }

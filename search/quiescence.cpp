@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "board/attacks.h"
-#include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
 #include "game/game.h"
+#include "search/child.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/search.h"
@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int QUIESCENCE_FLOOR = -QUIESCENCE_PLIES * ONE_PLY;
+// A node whose evaluation, with the best capture's gain and this much more, stays below alpha returns that
+// sum unsearched.
+constexpr int QUIESCENCE_DELTA = 500;
 
 // A position in check without an evasion, at an even distance d from the quiescence root, is scored as mated
 // only when the same side was in check at each of its earlier turns inside the quiescence search (distances
@@ -25,7 +28,7 @@ bool forced_mate(const Game* game, int distance) {
 
 }  // namespace
 
-int quiescence(Game* game, int h, int qdepth, int alpha, int beta) {
+int SearchWorker::quiescence(Game* game, int h, int qdepth, int alpha, int beta) {
     const int level = h + 1;
     const int distance = -qdepth / ONE_PLY;
     pv_reset(game, level, distance);
@@ -58,13 +61,13 @@ int quiescence(Game* game, int h, int qdepth, int alpha, int beta) {
     const int s0 = scores[first];
     if (!in_check && s0 < 0) return e;  // even the best capture loses material
     int alpha2 = std::max(alpha, e);
-    const int optimistic = e + std::max(s0, 0) + 500;
+    const int optimistic = e + std::max(s0, 0) + QUIESCENCE_DELTA;
     if (optimistic < alpha2 && !in_check) return optimistic;
 
     scores[first] = 16000;
     {
         const Move m = list.moves[first];
-        make_move(game, m);
+        make_search_move(game, m);
         if (!in_check && exposes_king(game->board, m, opponent(game->side))) {
             unmake_move(game);
         } else {
@@ -86,7 +89,7 @@ int quiescence(Game* game, int h, int qdepth, int alpha, int beta) {
     for (int i = 1; i < list.count; ++i) {
         const Move m = list.moves[order[i]];
         if (scores[order[i]] < 0 && !in_check) return best;  // the rest lose material too
-        make_move(game, m);
+        make_search_move(game, m);
         if (!in_check && exposes_king(game->board, m, opponent(game->side))) {
             unmake_move(game);
             continue;

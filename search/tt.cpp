@@ -2,10 +2,8 @@
 
 #include <atomic>
 #include <bit>
-#include <cstdlib>
-#include <cstring>
 
-#include "game/alloc.h"
+#include "core/stamped_table.h"
 
 namespace {
 
@@ -60,30 +58,19 @@ void tt_write_slot(TTSlot* slot, const TTEntry& entry) { write(*slot, entry); }
 TranspositionTable* tt_create(uint32_t slots) {
     if (slots == 0) return nullptr;
     slots = std::bit_floor(slots);
-    auto* tt = static_cast<TranspositionTable*>(game_calloc(1, sizeof(TranspositionTable)));
-    if (!tt) return nullptr;
-    tt->entries = static_cast<TTSlot*>(table_calloc((size_t(slots) + 3) * sizeof(TTSlot), &tt->block));
-    if (!tt->entries) {
-        std::free(tt);
-        return nullptr;
-    }
-    tt->size = slots;
+    TranspositionTable* tt = stamped_table_create<TranspositionTable>(size_t(slots) + 3);
+    if (tt) tt->size = slots;
     return tt;
 }
 
-void tt_free(TranspositionTable* tt) {
-    if (!tt) return;
-    std::free(tt->block);
-    std::free(tt);
-}
+void tt_free(TranspositionTable* tt) { stamped_table_free(tt); }
 
 void tt_clear(TranspositionTable* tt) {
     if (!tt) return;
     tt->generation = 0;
     // After 65536 clears the stamp comes round to values that old slots may still hold: then, and only then,
     // every slot is written.
-    tt->stamp = uint16_t(tt->stamp + 1);
-    if (tt->stamp == 0) std::memset(tt->entries, 0, (size_t(tt->size) + 3) * sizeof(TTSlot));
+    stamped_table_clear(tt, size_t(tt->size) + 3);
 }
 
 void tt_new_search(TranspositionTable* tt) {
@@ -133,4 +120,22 @@ void tt_store(TranspositionTable* tt, uint32_t low, uint32_t high, int depth, in
     }
     write(window[slot],
           TTEntry{high, move, int16_t(score), int16_t(depth), uint8_t(bound), tt->generation, tt->stamp});
+}
+
+int tt_hashfull(const TranspositionTable* tt) {
+    if (!tt || tt->size == 0) return 0;
+    const uint32_t sample = tt->size < 1000 ? tt->size : 1000;
+    uint32_t used = 0;
+    for (uint32_t i = 0; i < sample; ++i) {
+        const TTEntry e = tt_read_slot(&tt->entries[i]);
+        if (e.stamp == tt->stamp && e.generation == tt->generation && (e.lock || e.move || e.depth)) ++used;
+    }
+    return int(used * 1000 / sample);
+}
+
+void tt_touch(TranspositionTable* tt) {
+    if (!tt) return;
+    constexpr size_t PAGE_SLOTS = 4096 / sizeof(TTSlot);
+    const size_t slots = size_t(tt->size) + 3;
+    for (size_t i = 0; i < slots; i += PAGE_SLOTS) store(tt->entries[i].check, load(tt->entries[i].check));
 }

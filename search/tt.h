@@ -70,6 +70,13 @@ bool tt_probe(TranspositionTable* tt, uint32_t key_low, uint32_t key_high, TTEnt
 // Always writes: the slot already holding the lock, else the window's victim (shallower first, then stale).
 void tt_store(TranspositionTable* tt, uint32_t key_low, uint32_t key_high, int depth, int score, int bound, Move move);
 
+// How full the table is for the current search, in thousandths: the share of its first thousand slots (all
+// when fewer) written since the table was last cleared and used by this search.
+int tt_hashfull(const TranspositionTable* tt);
+// Brings every page of the table into memory without changing a slot, so that the first search does not wait
+// on the system to map them. Not while a search runs.
+void tt_touch(TranspositionTable* tt);
+
 // One slot read or written whole, as the table does it (the stamp as stored, whatever the table's); for tests
 // and tools that lay out slots by hand.
 TTEntry tt_read_slot(const TTSlot* slot);

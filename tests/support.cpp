@@ -66,12 +66,13 @@ std::string move_texts(const MoveList& list) {
 
 PollCount poll_count;
 
-bool counting_poll(Game*) {
-    ++poll_count.calls;
-    return poll_count.stop_at && poll_count.calls >= poll_count.stop_at;
+bool PollCount::stop_now(Game*) {
+    ++calls;
+    return stop_at && calls >= stop_at;
 }
 
-void count_polls(Game* game, int stop_at) {
-    poll_count = {0, stop_at};
-    game->poll = counting_poll;
+PollCount* count_polls(int stop_at) {
+    poll_count.calls = 0;
+    poll_count.stop_at = stop_at;
+    return &poll_count;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "search/search_call.h"
 
 struct Game;
 struct MoveList;
@@ -42,14 +43,14 @@ std::string junk_bytes();
 // The generated moves in coordinate form, separated by spaces.
 std::string move_texts(const MoveList& list);
 
-// A poll for game->poll: counts its calls and asks the search to stop at call `stop_at` (0: never).
-struct PollCount {
-    int calls;
-    int stop_at;
+// A search's listener whose poll counts its calls and asks the search to stop at call `stop_at` (0: never).
+struct PollCount : SearchListener {
+    int calls = 0;
+    int stop_at = 0;
+    bool stop_now(Game* game) override;
 };
 extern PollCount poll_count;
-bool counting_poll(Game* game);
-// Puts counting_poll on the Game with the count at zero.
-void count_polls(Game* game, int stop_at = 0);
+// poll_count with the count at zero, for a search's listener.
+PollCount* count_polls(int stop_at = 0);
 
 #endif

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/engine.h"
+#include "search/engine.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

@@ -36,7 +36,7 @@ wait_move() {
     while [ "$(side)" = "$1" ]; do sleep 0.002; done
     echo $(($(now_ms) - $2))
 }
-board() { "$BUILD/tests/gui/x_probe" board "$B"; }
+board() { "$BUILD/tests/app/x_probe" board "$B"; }
 # Waits until the board window no longer shows $1; prints the milliseconds since $2.
 wait_board() {
     while [ "$(board)" = "$1" ]; do :; done

@@ -12,8 +12,8 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "formats/pgn_write.h"
-#include "game/engine.h"
 #include "game/game.h"
+#include "search/engine.h"
 
 namespace {
 

@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "formats/fen.h"
-#include "game/engine.h"
 #include "game/game.h"
-#include "search/driver.h"
+#include "search/engine.h"
 #include "search/random.h"
-#include "search/search.h"
+#include "search/search_call.h"
 
 namespace {
 
@@ -25,17 +24,18 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+uint64_t last_moves = 0;
+
 double search(Game* game, int depth) {
     if (!load_position(game, POSITION, nullptr)) {
         std::fputs("newgame_bench: the position is refused\n", stderr);
         std::exit(1);
     }
-    game->output = nullptr;
-    game->poll = nullptr;
-    game->time_limit = 1 << 30;
     random_seed(4357);
+    SearchLimits limits;
+    limits.depth = depth;
     const auto start = std::chrono::steady_clock::now();
-    start_search(game, depth);
+    last_moves = run_search(game, limits, nullptr).statistics.move_count;
     return seconds_since(start);
 }
 
@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
         new_game.push_back(seconds_since(start));
         next_search.push_back(search(game, depth));
     }
-    std::printf("new game %.3f ms (median of %d), the search after it %.1f ms (depth %d, %u nodes)\n",
-                1000 * median(new_game), rounds, 1000 * median(next_search), depth, move_count);
+    std::printf("new game %.3f ms (median of %d), the search after it %.1f ms (depth %d, %llu nodes)\n",
+                1000 * median(new_game), rounds, 1000 * median(next_search), depth,
+                static_cast<unsigned long long>(last_moves));
     game_free(game);
     return 0;
 }

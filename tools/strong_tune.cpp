@@ -29,9 +29,9 @@
 #include "board/movegen.h"
 #include "eval/strong/strong_eval.h"
 #include "formats/fen.h"
-#include "game/engine.h"
 #include "game/game.h"
 #include "search/draw.h"
+#include "search/engine.h"
 #include "search/strong/strong_search.h"
 
 namespace {

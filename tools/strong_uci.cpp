@@ -15,8 +15,8 @@
 #include "board/movegen.h"
 #include "board/uci_text.h"
 #include "formats/fen.h"
-#include "game/engine.h"
 #include "game/game.h"
+#include "search/engine.h"
 #include "search/strong/strong_search.h"
 
 namespace {

@@ -4,17 +4,20 @@
 #include <climits>
 #include <cstdint>
 
+#include "board/movegen.h"
 #include "board/uci_text.h"
 #include "eval/eval.h"
 #include "game/game.h"
 #include "search/clock.h"
-#include "search/driver.h"
 #include "search/search.h"
+#include "search/report.h"
+#include "search/search_call.h"
+#include "search/strength.h"
 #include "search/time_manager.h"
+#include "search/tt.h"
 #include "uci/book_choice.h"
 #include "uci/output.h"
 #include "uci/session.h"
-#include "uci/strength.h"
 #include "uci/table_pv.h"
 #include "uci/words.h"
 
@@ -26,10 +29,9 @@ constexpr int DEFAULT_MOVE_MS = 5000;
 // the position after it, so that the last info line has a score: at most this deep and this many moves, and
 // through at most this many forced replies.
 constexpr int SCORE_DEPTH = 6;
-constexpr uint32_t SCORE_NODES = 20000;
+constexpr uint64_t SCORE_NODES = 20000;
 constexpr int MOST_FORCED_PLIES = 8;
-
-Session* searching;  // the session whose search runs: the poll and the report hook reach it here
+static_assert(UCI_ELO_MIN == STRENGTH_ELO_MIN && UCI_ELO_MAX == STRENGTH_ELO_MAX);
 
 struct GoArguments {
     int time[2] = {-1, -1};
@@ -38,6 +40,7 @@ struct GoArguments {
     int movetime = -1;
     int depth = 0;
     int nodes = 0;
+    int mate = 0;  // moves
     bool infinite = false;
     bool ponder = false;
     bool has_searchmoves = false;
@@ -49,7 +52,8 @@ struct Field {
     const char* name;
     int* value;
 };
-constexpr const char* NUMBER_FIELDS[] = {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth", "nodes"};
+constexpr const char* NUMBER_FIELDS[] = {"wtime", "btime", "winc",  "binc", "movestogo",
+                                         "movetime", "depth", "nodes", "mate"};
 
 bool is_go_keyword(const std::string& word) {
     if (word == "infinite" || word == "ponder" || word == "searchmoves" || word == "mate") return true;
@@ -62,7 +66,8 @@ void read_go_arguments(const std::vector<std::string>& words, GoArguments* go) {
     const Field fields[] = {{"wtime", &go->time[WHITE]},       {"btime", &go->time[BLACK]},
                             {"winc", &go->increment[WHITE]},   {"binc", &go->increment[BLACK]},
                             {"movestogo", &go->moves_to_go},   {"movetime", &go->movetime},
-                            {"depth", &go->depth},             {"nodes", &go->nodes}};
+                            {"depth", &go->depth},             {"nodes", &go->nodes},
+                            {"mate", &go->mate}};
     for (size_t i = 1; i < words.size(); ++i) {
         if (words[i] == "infinite") {
             go->infinite = true;
@@ -95,48 +100,98 @@ void read_go_arguments(const std::vector<std::string>& words, GoArguments* go) {
     }
 }
 
-// The driver's lines after each completed iteration, as info lines: as many as MultiPV asks, each tagged with
-// its rank when it asks for more than one. Its lines live in the Game and change as the search goes on, so they
-// are copied here.
-void on_iteration(Game*, const IterationReport* report) {
-    Session* s = searching;
-    s->last.clear();
-    for (int k = 0; k < report->line_count; ++k) {
-        const RootLine& line = report->lines[k];
-        Iteration it;
-        it.depth = report->depth + 1;  // the root move counts, as in the driver's own report lines
-        it.seldepth = report->seldepth;
-        it.score = line.score;
-        it.pv.assign(line.pv, line.pv + (line.pv_length > 0 ? line.pv_length : 0));
-        check_line(s, &it.pv, line.from_table != 0);
-        s->last.push_back(it);
-    }
-    const int shown = std::min<int>(s->options.multipv, int(s->last.size()));
-    for (int k = 0; k < shown; ++k)
-        send_iteration_info(s->last[size_t(k)], report->nodes, report->time_ms, s->options.multipv > 1 ? k + 1 : 0);
-}
-
-bool uci_poll(Game* game);
-
 // "ponderhit": the search goes on as the timed search "go" asked for, its time counted from now.
 void end_pondering(Session* s, Game* game) {
     s->pondering = false;
     if (s->limits.move_ms <= 0) return;
     set_time_limit(game, elapsed_ms(game) + s->limits.move_ms);
-    game->poll = uci_poll;  // set_time_limit installed the plain clock
     s->limits.use_clock = true;
 }
 
-bool uci_poll(Game* game) {
-    Session* s = searching;
-    watch_input(s);
-    if (s->ponderhit) {
-        s->ponderhit = false;
-        if (s->pondering) end_pondering(s, game);
+// A search of the session: its poll watches the input and the clock; unless quiet, each completed iteration's
+// lines become info lines, and the report text goes to standard error when the Report option asks for it.
+// Between the lines a search sends, at most this long passes once it has run this long.
+constexpr int PROGRESS_MS = 1000;
+
+// A search of the session: its poll watches the input and the clock; unless quiet, each completed iteration's
+// lines become info lines, a long search also tells the root move it searches and its progress once a second,
+// and the report text goes to standard error when the Report option asks for it.
+class SessionListener : public SearchListener {
+public:
+    SessionListener(Session* s, bool quiet) : s_(s), quiet_(quiet) {}
+
+    bool stop_now(Game* game) override {
+        watch_input(s_);
+        if (s_->ponderhit) {
+            s_->ponderhit = false;
+            if (s_->pondering) end_pondering(s_, game);
+        }
+        if (!quiet_) {
+            const int ms = elapsed_ms(game);
+            if (ms - last_line_ms_ >= PROGRESS_MS) send_progress(ms);
+        }
+        if (s_->stop_requested || s_->quit_requested) return true;
+        return s_->limits.use_clock && time_up(game);
     }
-    if (s->stop_requested || s->quit_requested) return true;
-    return s->limits.use_clock && time_up(game);
-}
+
+    void searched(uint64_t nodes) override { nodes_ = nodes; }
+
+    void root_move(Move move, int number, int depth) override {
+        if (quiet_) return;
+        const int ms = elapsed_ms(s_->game);
+        if (ms < PROGRESS_MS) return;
+        send("info depth " + std::to_string(depth) + " currmove " + uci_text(move) + " currmovenumber " +
+             std::to_string(number));
+        sent_line_ = false;  // the final line then comes again, so that it is the last before bestmove
+    }
+
+    // As many info lines as MultiPV asks, each tagged with its rank when it asks for more than one. The lines
+    // are kept, checked against the position, for the last info line.
+    void iteration(const IterationReport& report) override {
+        if (quiet_) return;
+        s_->last = iteration_lines(report);
+        for (Iteration& it : s_->last) check_line(s_, &it.pv, it.from_table);
+        const int shown = std::min<int>(s_->options.multipv, int(s_->last.size()));
+        const int hashfull = tt_hashfull(s_->game->tt);
+        for (int k = 0; k < shown; ++k)
+            send_iteration_info(s_->last[size_t(k)], report.nodes, report.time_ms, s_->options.multipv > 1 ? k + 1 : 0,
+                                hashfull);
+        if (shown > 0) {
+            last_sent_ = s_->last[size_t(shown - 1)];
+            last_sent_rank_ = s_->options.multipv > 1 ? shown : 0;
+            sent_line_ = true;
+        }
+        last_line_ms_ = report.time_ms;
+    }
+
+    void report(const SearchReport& report) override {
+        if (!quiet_ && s_->options.report) SearchListener::report(report);
+    }
+    void text(const char* text) override { std::fputs(text, stderr); }
+
+    // The line, with that rank, would repeat the line sent last, with no other info line since.
+    bool already_sent(const Iteration& line, int rank) const {
+        return sent_line_ && rank == last_sent_rank_ && line.depth == last_sent_.depth &&
+               line.seldepth == last_sent_.seldepth && line.score == last_sent_.score && line.pv == last_sent_.pv;
+    }
+
+private:
+    void send_progress(int ms) {
+        const uint64_t nps = nodes_ * 1000 / uint64_t(ms > 0 ? ms : 1);
+        send("info nodes " + std::to_string(nodes_) + " nps " + std::to_string(nps) + " hashfull " +
+             std::to_string(tt_hashfull(s_->game->tt)) + " time " + std::to_string(ms));
+        last_line_ms_ = ms;
+        sent_line_ = false;
+    }
+
+    Session* s_;
+    bool quiet_;
+    uint64_t nodes_ = 0;
+    int last_line_ms_ = 0;
+    Iteration last_sent_;
+    int last_sent_rank_ = 0;
+    bool sent_line_ = false;
+};
 
 bool stopping(const Session* s, const Game* game) {
     return s->stop_requested || s->quit_requested || (s->limits.use_clock && elapsed_ms(game) >= game->time_limit);
@@ -157,20 +212,19 @@ void wait_until_told(Session* s) {
     }
 }
 
-// Runs the driver on the engine's Game at the current position; the move it played, or 0.
-Move run_search(Session* s, int max_depth) {
+// Searches the current position on the engine's Game; the move played, or 0.
+Move search_position(Session* s, const SearchLimits& limits, SessionListener* listener, SearchResult* result) {
     Game* game = s->game;
     game_copy_line(game, s->line, 0);
-    const int ply = game->ply;
-    game->poll = uci_poll;
-    if (!start_search(game, max_depth)) {
+    *result = run_search(game, limits, listener);
+    if (!result->played) {
         // The driver declares a draw by rule without moving. The other program still needs a move, so the
         // position is searched on its own.
         game_keep_only_current(game);
-        if (!start_search(game, max_depth)) return NULL_MOVE;
-        return game->move_history[0];
+        *result = run_search(game, limits, listener);
+        if (!result->played) return NULL_MOVE;
     }
-    return game->move_history[ply];
+    return result->move;
 }
 
 // A score k plies below the root, for the side to move there, as a score for the side to move at the root. A
@@ -183,11 +237,8 @@ int score_from_below(int score, int k) {
 // The move just played on the engine's Game had no completed iteration behind it: its line is scored from the
 // position after it (and after any forced replies) by a short search, or by the static evaluation when the
 // search is to stop now. Adds the nodes it searched to *nodes.
-Iteration score_played_move(Session* s, Move played, uint32_t* nodes) {
+Iteration score_played_move(Session* s, Move played, uint64_t* nodes) {
     Game* game = s->game;
-    // The searches below are plain ones of their own positions.
-    root_choice.only_count = 0;
-    root_choice.lines = 1;
     Iteration it;
     it.pv.assign(1, played);
     for (int k = 1;; ++k) {
@@ -203,22 +254,23 @@ Iteration score_played_move(Session* s, Move played, uint32_t* nodes) {
         } else if (stopping(s, game) || (s->limits.nodes && *nodes >= s->limits.nodes)) {
             score = evaluate(game, game->side, -MATE, MATE);
         } else {
-            const uint32_t nodes_left = s->limits.nodes ? s->limits.nodes - *nodes : SCORE_NODES;
-            node_limit = std::min(nodes_left, SCORE_NODES);
-            OutputFn saved_output = game->output;
-            game->output = nullptr;
-            game->poll = uci_poll;
-            const bool played_reply = start_search(game, SCORE_DEPTH) != 0;
-            game->output = saved_output;
-            node_limit = 0;
-            *nodes += move_count;
-            if (!played_reply) {
+            // A plain search of its own position, quiet, within what is left of the node limit.
+            const uint64_t nodes_left = s->limits.nodes ? s->limits.nodes - *nodes : SCORE_NODES;
+            SearchLimits limits;
+            limits.depth = SCORE_DEPTH;
+            limits.nodes = std::min(nodes_left, SCORE_NODES);
+            limits.time_ms = game->time_limit;
+            SessionListener quiet(s, true);
+            const SearchResult reply = run_search(game, limits, &quiet);
+            *nodes += reply.statistics.move_count;
+            if (!reply.played) {
                 score = 0;  // drawn by rule
-            } else if (last_iteration.depth > 0) {
-                score = last_iteration.score;
-                it.pv.insert(it.pv.end(), last_iteration.pv, last_iteration.pv + last_iteration.pv_length);
-                it.depth = last_iteration.depth + 1;
-                it.seldepth = last_iteration.seldepth + k;
+            } else if (reply.depth > 0) {
+                const SearchLine& line = reply.lines[0];
+                score = line.score;
+                it.pv.insert(it.pv.end(), line.pv.begin(), line.pv.end());
+                it.depth = reply.depth;
+                it.seldepth = reply.seldepth + k;
             } else {
                 game_take_back(game);  // stopped before its first iteration
                 score = evaluate(game, game->side, -MATE, MATE);
@@ -253,7 +305,7 @@ int move_limit_ms(const GoArguments& go, int us) {
     if (go.infinite) return INT_MAX;
     if (go.movetime >= 0) return go.movetime;
     if (go.time[us] >= 0) return move_time_from_clock(go.time[us], go.increment[us], go.moves_to_go);
-    if (go.depth <= 0 && go.nodes <= 0) return DEFAULT_MOVE_MS;
+    if (go.depth <= 0 && go.nodes <= 0 && go.mate <= 0) return DEFAULT_MOVE_MS;
     return INT_MAX;
 }
 
@@ -280,34 +332,38 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
         return;
     }
 
-    root_choice.only_count = 0;
+    SearchLimits limits;
     for (const std::string& text : go.searchmoves) {
         const Move m = find_uci_move(&legal, text.c_str());
         if (!m) {
             send_info_string("searchmoves: \"" + text + "\" is not a legal move here; ignored");
-        } else if (std::find(root_choice.only, root_choice.only + root_choice.only_count, m) ==
-                   root_choice.only + root_choice.only_count) {
-            root_choice.only[root_choice.only_count++] = m;
+        } else if (std::find(limits.root_moves.begin(), limits.root_moves.end(), m) == limits.root_moves.end()) {
+            limits.root_moves.push_back(m);
         }
     }
-    if (go.has_searchmoves && root_choice.only_count == 0) {
+    if (go.has_searchmoves && limits.root_moves.empty()) {
         answer_nothing(s, "searchmoves: no legal move to search");
         return;
     }
 
-    s->limits.nodes = go.nodes > 0 ? uint32_t(go.nodes) : 0;
     if (go.depth > 0) s->limits.depth = go.depth < UCI_MAX_DEPTH ? go.depth : UCI_MAX_DEPTH;
+    // A mate in N moves is 2N - 1 plies: the search goes to two plies beyond, and ends early at a mate it finds.
+    if (go.mate > 0) s->limits.depth = std::min(s->limits.depth, 2 * std::min(go.mate, UCI_MAX_DEPTH) + 1);
     const int limit_ms = move_limit_ms(go, side_colour(game));
     if (s->pondering) s->limits.move_ms = limit_ms == INT_MAX ? 0 : limit_ms;
     s->limits.use_clock = !s->pondering && limit_ms != INT_MAX;
-    set_time_limit(game, s->limits.use_clock ? limit_ms : INT_MAX);
-
-    StrengthLevel level{0, 1, 0};
-    if (s->options.limit_strength) {
-        level = strength_level(s->options.elo);
-        if (!s->limits.nodes || level.nodes < s->limits.nodes) s->limits.nodes = level.nodes;
-    }
-    root_choice.lines = std::max(s->options.multipv, level.lines);
+    // The level is for the moves played: analysis and pondering search at full strength.
+    const bool full_strength = go.infinite || go.ponder;
+    if (s->options.limit_strength && full_strength)
+        send_info_string("UCI_LimitStrength: analysis and pondering search at full strength");
+    limits.strength_elo = s->options.limit_strength && !full_strength ? s->options.elo : 0;
+    const uint64_t go_nodes = go.nodes > 0 ? uint64_t(go.nodes) : 0;
+    s->limits.nodes = strength_node_limit(go_nodes, strength_level_for(limits.strength_elo));
+    limits.time_ms = s->limits.use_clock ? limit_ms : 0;
+    limits.depth = s->limits.depth;
+    limits.nodes = s->limits.nodes;
+    limits.lines = s->options.multipv;
+    limits.threads = s->options.threads;
 
     Move best = NULL_MOVE;
     if (s->options.own_book && !go.infinite && !go.ponder && !go.has_searchmoves &&
@@ -319,34 +375,33 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
 
     const int64_t start = now_us();
     s->last.clear();
-    searching = s;
-    iteration_hook = on_iteration;
-    node_limit = s->limits.nodes;
-    best = run_search(s, s->limits.depth);
-    node_limit = 0;
-    iteration_hook = nullptr;
-    uint32_t nodes = move_count;
+    SearchResult result;
+    SessionListener listener(s, false);
+    best = search_position(s, limits, &listener, &result);
+    uint64_t nodes = result.statistics.move_count;
     // The driver can only play a move of the root list; the test guards the reply all the same.
     const std::vector<Move> allowed =
-        root_choice.only_count ? std::vector<Move>(root_choice.only, root_choice.only + root_choice.only_count)
-                               : std::vector<Move>(legal.moves, legal.moves + legal.count);
+        !limits.root_moves.empty() ? limits.root_moves : std::vector<Move>(legal.moves, legal.moves + legal.count);
     const bool listed = std::find(allowed.begin(), allowed.end(), best) != allowed.end();
+    const size_t pick = size_t(result.line_played);
     Iteration final_line;
-    if (listed && (s->last.empty() || s->last[0].pv.empty() || s->last[0].pv[0] != best)) {
+    if (listed && (pick >= s->last.size() || s->last[pick].pv.empty() || s->last[pick].pv[0] != best)) {
         final_line = score_played_move(s, best, &nodes);
     } else if (!listed) {
         best = allowed[0];
         final_line.depth = 1;
         final_line.pv.assign(1, best);
     } else {
-        size_t pick = 0;
-        if (level.bonus_cp > 0)
-            pick = size_t(strength_choice(s->last, s->line->board->key, s->options.elo, level.bonus_cp));
         final_line = s->last[pick];
-        best = final_line.pv[0];
     }
-    root_choice.only_count = 0;
     const int time_ms = int((now_us() - start) / 1000);
-    send_iteration_info(final_line, nodes, time_ms, s->options.multipv > 1 ? 1 : 0);
+    // One last line, for the move played, unless the line just sent says it.
+    const int rank = s->options.multipv > 1 ? 1 : 0;
+    if (!listener.already_sent(final_line, rank))
+        send_iteration_info(final_line, nodes, time_ms, rank, tt_hashfull(game->tt));
     answer(s, best, final_line.pv.size() >= 2 ? final_line.pv[1] : NULL_MOVE);
+}
+
+void prepare_search(Session* s) {
+    if (s->game) touch_search_tables(s->game);
 }

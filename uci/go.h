@@ -10,4 +10,8 @@ struct Session;
 
 void cmd_go(Session* s, const std::vector<std::string>& words);
 
+// Between searches ("isready"): brings the engine's tables into memory, so that the next search, the first of
+// the process too, does not spend its time on the system mapping them.
+void prepare_search(Session* s);
+
 #endif

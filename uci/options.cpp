@@ -10,6 +10,10 @@
 #include "uci/session.h"
 #include "uci/words.h"
 
+#ifndef VELA_VERSION
+#error "VELA_VERSION is the project's version, defined by the build (CMakeLists.txt)"
+#endif
+
 namespace {
 
 // A new table of the same size: the old one's entries are gone.
@@ -26,12 +30,6 @@ void replace_table(Session* s, unsigned slots, int megabytes) {
     s->options.hash_mb = megabytes;
 }
 
-void set_hash(Session* s, int megabytes) {
-    const unsigned slots = uci_hash_slots(megabytes);
-    if (slots == s->game->tt_size && s->game->tt) return;
-    replace_table(s, slots, megabytes);
-}
-
 // The value is the rest of the line as written after the word "value", so a file name keeps its inner spaces.
 std::string value_text(const std::string& line) {
     size_t at = line.find(" value");
@@ -45,10 +43,14 @@ std::string value_text(const std::string& line) {
     return value;
 }
 
-void read_check(const char* name, const std::string& value, bool* to) {
-    if (same_text_ignoring_case(value, "true")) *to = true;
-    else if (same_text_ignoring_case(value, "false")) *to = false;
-    else send_info_string(std::string(name) + " needs true or false, not \"" + value + "\"");
+bool read_check(const char* name, const std::string& value, bool* to) {
+    const bool yes = same_text_ignoring_case(value, "true");
+    if (!yes && !same_text_ignoring_case(value, "false")) {
+        send_info_string(std::string(name) + " needs true or false, not \"" + value + "\"");
+        return false;
+    }
+    *to = yes;
+    return true;
 }
 
 // A whole number, brought into its range with a note when outside it; false when there is none.
@@ -67,23 +69,111 @@ bool read_spin(const char* name, const std::string& value, int low, int high, in
     return true;
 }
 
+// ---- What a change does: called after the option's field took its new value ----
+
+// The table is made again at the new size; the option keeps its old value when the size is the same or the
+// memory cannot be had.
+void hash_changed(Session* s, const Options& before) {
+    const int megabytes = s->options.hash_mb;
+    s->options.hash_mb = before.hash_mb;
+    const unsigned slots = uci_hash_slots(megabytes);
+    if (slots == s->game->tt_size && s->game->tt) return;
+    replace_table(s, slots, megabytes);
+}
+void clear_hash(Session* s, const Options&) { replace_table(s, s->game->tt_size, s->options.hash_mb); }
+void book_changed(Session* s, const Options&) { close_book(s); }
+void report_changed(Session* s, const Options&) { apply_report(s); }
+
+enum class OptionType { SPIN, BUTTON, CHECK, STRING };
+
+// One option. A spin's range ends at `high`, or at what `highest` says when that is set; a string takes any
+// value but none, which is refused with "NAME needs <empty_refusal>".
+struct OptionRow {
+    const char* name;
+    OptionType type;
+    int Options::*number = nullptr;
+    bool Options::*flag = nullptr;
+    std::string Options::*text = nullptr;
+    int number_default = 0;
+    int low = 0, high = 0;
+    int (*highest)() = nullptr;
+    bool flag_default = false;
+    const char* text_default = "";
+    const char* empty_refusal = "";
+    void (*changed)(Session*, const Options& before) = nullptr;
+};
+
+// In the order "uci" lists them.
+const OptionRow OPTION_TABLE[] = {
+    {.name = "Hash", .type = OptionType::SPIN, .number = &Options::hash_mb, .number_default = UCI_HASH_DEFAULT_MB,
+     .low = UCI_HASH_MIN_MB, .high = UCI_HASH_MAX_MB, .changed = hash_changed},
+    {.name = "Clear Hash", .type = OptionType::BUTTON, .changed = clear_hash},
+    {.name = "OwnBook", .type = OptionType::CHECK, .flag = &Options::own_book},
+    {.name = "BookFile", .type = OptionType::STRING, .text = &Options::book_file, .text_default = "bigbook.bin",
+     .empty_refusal = "a file name", .changed = book_changed},
+    {.name = "Report", .type = OptionType::CHECK, .flag = &Options::report, .changed = report_changed},
+    {.name = "MultiPV", .type = OptionType::SPIN, .number = &Options::multipv, .number_default = 1, .low = 1,
+     .high = UCI_MULTIPV_MAX},
+    {.name = "Ponder", .type = OptionType::CHECK, .flag = &Options::ponder},
+    {.name = "Threads", .type = OptionType::SPIN, .number = &Options::threads, .number_default = 1, .low = 1,
+     .highest = processor_count},
+    {.name = "UCI_LimitStrength", .type = OptionType::CHECK, .flag = &Options::limit_strength},
+    {.name = "UCI_Elo", .type = OptionType::SPIN, .number = &Options::elo, .number_default = UCI_ELO_MAX,
+     .low = UCI_ELO_MIN, .high = UCI_ELO_MAX},
+};
+
+int highest(const OptionRow& row) { return row.highest ? row.highest() : row.high; }
+
+std::string option_line(const OptionRow& row) {
+    std::string line = std::string("option name ") + row.name + " type ";
+    switch (row.type) {
+    case OptionType::SPIN:
+        return line + "spin default " + std::to_string(row.number_default) + " min " + std::to_string(row.low) +
+               " max " + std::to_string(highest(row));
+    case OptionType::BUTTON:
+        return line + "button";
+    case OptionType::CHECK:
+        return line + "check default " + (row.flag_default ? "true" : "false");
+    case OptionType::STRING:
+        return line + "string default " + row.text_default;
+    }
+    return line;
+}
+
+// Reads the value into the row's field; false (with the reason said) when it is not one the option takes.
+bool take_value(const OptionRow& row, const std::string& value, Options* o) {
+    switch (row.type) {
+    case OptionType::SPIN:
+        return read_spin(row.name, value, row.low, highest(row), &(o->*row.number));
+    case OptionType::BUTTON:
+        return true;
+    case OptionType::CHECK:
+        return read_check(row.name, value, &(o->*row.flag));
+    case OptionType::STRING:
+        if (value.empty()) {
+            send_info_string(std::string(row.name) + " needs " + row.empty_refusal);
+            return false;
+        }
+        o->*row.text = value;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
+Options::Options() {
+    for (const OptionRow& row : OPTION_TABLE) {
+        if (row.number) this->*row.number = row.number_default;
+        if (row.flag) this->*row.flag = row.flag_default;
+        if (row.text) this->*row.text = row.text_default;
+    }
+}
+
 void send_identity() {
-    send("id name Vela");
+    send("id name Vela " VELA_VERSION);
     send("id author the Vela developers");
-    send("option name Hash type spin default " + std::to_string(UCI_HASH_DEFAULT_MB) + " min " +
-         std::to_string(UCI_HASH_MIN_MB) + " max " + std::to_string(UCI_HASH_MAX_MB));
-    send("option name Clear Hash type button");
-    send("option name OwnBook type check default false");
-    send("option name BookFile type string default bigbook.bin");
-    send("option name Report type check default false");
-    send("option name MultiPV type spin default 1 min 1 max " + std::to_string(UCI_MULTIPV_MAX));
-    send("option name Ponder type check default false");
-    send("option name Threads type spin default 1 min 1 max " + std::to_string(processor_count()));
-    send("option name UCI_LimitStrength type check default false");
-    send("option name UCI_Elo type spin default " + std::to_string(UCI_ELO_MAX) + " min " +
-         std::to_string(UCI_ELO_MIN) + " max " + std::to_string(UCI_ELO_MAX));
+    for (const OptionRow& row : OPTION_TABLE) send(option_line(row));
     send("uciok");
 }
 
@@ -97,38 +187,13 @@ void cmd_setoption(Session* s, const std::vector<std::string>& words, const std:
     size_t i = 2;
     for (; i < words.size() && words[i] != "value"; ++i) name += (name.empty() ? "" : " ") + words[i];
     const std::string value = i < words.size() ? value_text(line) : std::string();
-    Options& o = s->options;
-
-    if (same_text_ignoring_case(name, "Hash")) {
-        int mb;
-        if (read_spin("Hash", value, UCI_HASH_MIN_MB, UCI_HASH_MAX_MB, &mb)) set_hash(s, mb);
-    } else if (same_text_ignoring_case(name, "Clear Hash")) {
-        replace_table(s, s->game->tt_size, o.hash_mb);
-    } else if (same_text_ignoring_case(name, "OwnBook")) {
-        read_check("OwnBook", value, &o.own_book);
-    } else if (same_text_ignoring_case(name, "BookFile")) {
-        if (value.empty()) {
-            send_info_string("BookFile needs a file name");
-            return;
-        }
-        close_book(s);
-        o.book_file = value;
-    } else if (same_text_ignoring_case(name, "Report")) {
-        read_check("Report", value, &o.report);
-        apply_report(s);
-    } else if (same_text_ignoring_case(name, "MultiPV")) {
-        read_spin("MultiPV", value, 1, UCI_MULTIPV_MAX, &o.multipv);
-    } else if (same_text_ignoring_case(name, "Threads")) {
-        if (read_spin("Threads", value, 1, processor_count(), &o.threads)) set_search_threads(o.threads);
-    } else if (same_text_ignoring_case(name, "Ponder")) {
-        read_check("Ponder", value, &o.ponder);
-    } else if (same_text_ignoring_case(name, "UCI_LimitStrength")) {
-        read_check("UCI_LimitStrength", value, &o.limit_strength);
-    } else if (same_text_ignoring_case(name, "UCI_Elo")) {
-        read_spin("UCI_Elo", value, UCI_ELO_MIN, UCI_ELO_MAX, &o.elo);
-    } else {
-        send_info_string("unknown option \"" + name + "\"");
+    for (const OptionRow& row : OPTION_TABLE) {
+        if (!same_text_ignoring_case(name, row.name)) continue;
+        const Options before = s->options;
+        if (take_value(row, value, &s->options) && row.changed) row.changed(s, before);
+        return;
     }
+    send_info_string("unknown option \"" + name + "\"");
 }
 
 void apply_report(Session* s) { s->game->output = s->options.report ? engine_text_to_stderr : nullptr; }

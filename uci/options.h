@@ -1,7 +1,8 @@
 #ifndef VELA_UCI_OPTIONS_H
 #define VELA_UCI_OPTIONS_H
 
-// The options the engine offers ("uci" lists them) and "setoption", which changes them.
+// The options the engine offers ("uci" lists them) and "setoption", which changes them. Both come from one
+// table: each option's name, type, default and range, the field of Options it sets and what a change does.
 
 #include <string>
 #include <vector>
@@ -15,16 +16,18 @@ constexpr int UCI_MULTIPV_MAX = 16;
 constexpr int UCI_ELO_MIN = 1000;
 constexpr int UCI_ELO_MAX = 2200;
 
+// The value of each option, as its row of the option table (options.cpp) gives it when the session starts.
 struct Options {
-    int hash_mb = UCI_HASH_DEFAULT_MB;
-    bool own_book = false;
-    std::string book_file = "bigbook.bin";
-    bool report = false;  // the search's report text on standard error
-    int multipv = 1;
-    bool ponder = false;
-    bool limit_strength = false;
-    int elo = UCI_ELO_MAX;
-    int threads = 1;  // search threads, 1 to the processor count
+    Options();
+    int hash_mb;
+    bool own_book;
+    std::string book_file;
+    bool report;  // the search's report text on standard error
+    int multipv;
+    bool ponder;
+    bool limit_strength;
+    int elo;
+    int threads;  // search threads, 1 to the processor count
 };
 
 // The identity lines, the option lines and "uciok".

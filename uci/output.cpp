@@ -32,14 +32,16 @@ std::string score_text(int score) {
     return text;
 }
 
-void send_iteration_info(const Iteration& it, uint32_t nodes, int time_ms, int multipv) {
-    char head[192];
+void send_iteration_info(const Iteration& it, uint64_t nodes, int time_ms, int multipv, int hashfull) {
+    char head[224];
     char rank[24] = "";
+    char full[24] = "";
     if (multipv > 0) std::snprintf(rank, sizeof rank, " multipv %d", multipv);
-    const uint64_t nps = uint64_t(nodes) * 1000 / uint64_t(time_ms > 0 ? time_ms : 1);
-    std::snprintf(head, sizeof head, "info depth %d seldepth %d%s score %s nodes %u nps %llu time %d", it.depth,
-                  it.seldepth > it.depth ? it.seldepth : it.depth, rank, score_text(it.score).c_str(),
-                  unsigned(nodes), static_cast<unsigned long long>(nps), time_ms);
+    if (hashfull >= 0) std::snprintf(full, sizeof full, " hashfull %d", hashfull);
+    const uint64_t nps = nodes * 1000 / uint64_t(time_ms > 0 ? time_ms : 1);
+    std::snprintf(head, sizeof head, "info depth %d seldepth %d%s score %s nodes %llu nps %llu%s time %d",
+                  it.depth, it.seldepth > it.depth ? it.seldepth : it.depth, rank, score_text(it.score).c_str(),
+                  static_cast<unsigned long long>(nodes), static_cast<unsigned long long>(nps), full, time_ms);
     std::string line = head;
     if (!it.pv.empty()) {
         line += " pv";

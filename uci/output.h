@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "search/search_call.h"
 
 void send(const std::string& line);
 void send_info_string(const std::string& text);
@@ -18,14 +19,9 @@ std::string uci_text(Move move);
 std::string score_text(int score);
 
 // The figures of one completed iteration as an info line; `multipv` is the line's rank (1 for the best), or 0
-// to leave the field out as a single-line search does.
-struct Iteration {
-    int depth = 0;  // 0 while no iteration of the current search has completed
-    int seldepth = 0;
-    int score = 0;
-    std::vector<Move> pv;
-};
-void send_iteration_info(const Iteration& it, uint32_t nodes, int time_ms, int multipv = 0);
+// to leave the field out as a single-line search does; `hashfull` in thousandths, left out when negative.
+using Iteration = SearchLine;
+void send_iteration_info(const Iteration& it, uint64_t nodes, int time_ms, int multipv = 0, int hashfull = -1);
 
 // The search's report text, kept off standard output.
 __attribute__((format(printf, 1, 2))) int engine_text_to_stderr(const char* format, ...);

@@ -7,6 +7,12 @@
 // (input.h), both between searches and from the search's poll, so that "isready", "stop" and "quit" are
 // answered while a search runs.
 //
+// Commands take effect in the order they come. Lines that arrive during a search wait in a queue, and a "stop"
+// or "ponderhit" belongs to the search it follows: the running one while no "go" waits in the queue, else the
+// search of the last waiting "go" (it waits in the queue behind that "go"). "isready" is answered as it
+// arrives. "quit" and the end of input end the session after the commands before them: the running search and
+// every waiting one stop at once (each still answers its "bestmove"), and nothing after "quit" is read.
+//
 // What a session answers beyond the plain protocol:
 // - every "go" gets exactly one "bestmove", a legal move of the position ("0000" only when there is none, or no
 //   position); a position that the driver declares drawn by rule is searched on its own, since the other
@@ -41,7 +47,7 @@ constexpr int UCI_MAX_DEPTH = 60;
 struct Limits {
     bool use_clock = false;  // the poll ends the search at the Game's time_limit
     bool infinite = false;   // "bestmove" waits for "stop" even when the search ends by itself
-    uint32_t nodes = 0;      // 0: no node limit
+    uint64_t nodes = 0;      // 0: no node limit
     int depth = UCI_MAX_DEPTH;
     int move_ms = 0;  // the time "go ponder" gave, for the search that "ponderhit" makes of it; 0: none
 };
@@ -57,16 +63,19 @@ struct Session {
     bool book_tried = false;  // opening was tried for the current file
     Input input;
     std::deque<std::string> queued;  // lines that arrived during a search, handled after it
-    bool stop_requested = false;
-    bool quit_requested = false;
+    // The queued lines before the first queued "go" have been looked at for the running search; no "stop" or
+    // "ponderhit" is among them.
+    size_t examined = 0;
+    bool stop_requested = false;  // for the running search
+    bool quit_requested = false;  // "quit" or the end of input: every search still to come stops at once
     bool pondering = false;  // a "go ponder" search that has not had its "ponderhit"
     bool ponderhit = false;  // "ponderhit" arrived and is still to be acted on
     Limits limits;
     std::vector<Iteration> last;  // the lines of the last completed iteration, best first
 };
 
-// Handles the lines that have arrived: "isready" at once, "stop" and "quit" as requests to end the search,
-// anything else kept for after it.
+// Handles the lines that have arrived during a search: "isready" at once, "stop", "ponderhit" and "quit" as
+// requests to the running search when no "go" waits before them, anything else kept for after it.
 void watch_input(Session* s);
 
 #endif

@@ -83,9 +83,10 @@ TEST(MoveGen, DoublePushCarriesTheEnPassantSquareOnlyBesideAnEnemyPawn) {
 }
 
 TEST(MoveGen, FullListTakesNoMoreMoves) {
-    // The known 218-move position with one queen more.
-    Game* game = game_at("R6R/3Q1Q2/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
+    // The known 218-move position with one queen more, a tenth, which no position text may give.
+    Game* game = game_at("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
     ASSERT_NE(game, nullptr);
+    add_piece(game->board, sq("f7"), piece_code(WHITE, QUEEN));
     MoveList list;
     list.count = 0;
     generate_masked(&list, game->board, ~0ULL, ~0ULL, game->side, PROMOTE_ALL);

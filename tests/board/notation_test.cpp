@@ -181,6 +181,42 @@ TEST(ParseMove, EachFormFindsItsMove) {
     }
 }
 
+// The standard rule, for PGN files, guesses nothing: a pawn move named by its destination alone is only the
+// advance on that file, and a promotion without its piece is the queen. Typed text keeps the forgiving rule.
+TEST(ParseMove, TheStandardRuleGuessesNothing) {
+    struct Case {
+        const char* fen;
+        const char* text;
+        const char* typed;
+        const char* standard;
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "d5", "e4xd5", ""},
+        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "exd5", "e4xd5", "e4xd5"},
+        {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "e5", "e4-e5", "e4-e5"},
+        {EN_PASSANT, "f6", "e5xf6ep", ""},
+        {EN_PASSANT, "exf6", "e5xf6ep", "e5xf6ep"},
+        {CAPTURE_PROMO, "b8", "a7xb8N", ""},
+        {CAPTURE_PROMO, "axb8", "a7xb8N", "a7xb8Q"},
+        {CAPTURE_PROMO, "a8", "a7-a8N", "a7-a8Q"},
+        {CAPTURE_PROMO, "axb8=R", "a7xb8R", "a7xb8R"},
+        {PROMO, "d8", "d7-d8N", "d7-d8Q"},
+        {PROMO, "d8+", "d7-d8N", "d7-d8Q"},
+        {PROMO, "d8=", "d7-d8N", "d7-d8Q"},
+        {PROMO, "d7-d8", "d7-d8N", "d7-d8Q"},
+        {PROMO, "d8N", "d7-d8N", "d7-d8N"},
+        {BLACK_PROMO, "b1", "b2-b1N", "b2-b1Q"},
+        {BLACK_PROMO, "a1", "b2xa1N", ""},
+    };
+    for (const Case& c : cases) {
+        GamePtr game = owned_game_at(c.fen);
+        ASSERT_TRUE(game);
+        EXPECT_EQ(coord_or_none(parse_move(game.get(), c.text)), c.typed) << c.fen << " typed \"" << c.text << '"';
+        EXPECT_EQ(coord_or_none(parse_move(game.get(), c.text, MoveTextRule::STANDARD)), c.standard)
+            << c.fen << " standard \"" << c.text << '"';
+    }
+}
+
 struct TextCase {
     const char* fen;
     const char* uci;
@@ -246,7 +282,7 @@ constexpr const char* CROWDED[] = {
 };
 
 // Whatever the writers give for a legal move (the short and long forms, and the PGN export's text, which
-// disambiguates among legal moves only and marks checks), parse_move reads back as that move.
+// disambiguates among legal moves only and marks checks), parse_move reads back as that move by either rule.
 TEST(MoveText, EveryLegalMoveReadsBack) {
     std::vector<const char*> fens(std::begin(CROWDED), std::end(CROWDED));
     for (const ParseCase& c : parse_cases) fens.push_back(c.fen);
@@ -263,10 +299,11 @@ TEST(MoveText, EveryLegalMoveReadsBack) {
             char san[MOVE_TEXT_SIZE], coord[MOVE_TEXT_SIZE];
             const std::string pgn = pgn_move_text(game.get(), m);
             const char* const texts[] = {move_to_san(m, &list, san), move_to_coord(m, coord), pgn.c_str()};
-            for (const char* text : texts) {
-                const Move read = parse_move(game.get(), text);
-                EXPECT_EQ(read, m) << fen << " " << text << " read as " << coord_or_none(read);
-            }
+            for (const char* text : texts)
+                for (const MoveTextRule rule : {MoveTextRule::TYPED, MoveTextRule::STANDARD}) {
+                    const Move read = parse_move(game.get(), text, rule);
+                    EXPECT_EQ(read, m) << fen << " " << text << " read as " << coord_or_none(read);
+                }
         }
     }
 }

@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -262,17 +265,48 @@ TEST(BookMoveToMove, CastlingAndPromotions) {
     }
 }
 
+// Every path that names no regular file is refused with its reason; a named pipe or a device at once, before
+// the opening could wait for a writer or the probes read without end. Should the opening of the pipe wait
+// all the same, the test lets it go on by opening the pipe for writing, and fails.
 TEST(Book, OpenFailsWithoutAFile) {
-    EXPECT_EQ(book_open(nullptr), nullptr);
-    EXPECT_EQ(book_open("/nonexistent/bigbook.bin"), nullptr);
-    EXPECT_EQ(book_open(testing::TempDir().c_str()), nullptr);  // a folder
-    if (geteuid() != 0) {  // root reads every file
-        const std::string locked = testing::TempDir() + "vela_locked_book_" + std::to_string(getpid()) + ".bin";
-        std::fclose(std::fopen(locked.c_str(), "wb"));
-        ::chmod(locked.c_str(), 0);
-        EXPECT_EQ(book_open(locked.c_str()), nullptr);
-        std::remove(locked.c_str());
+    const std::string folder = testing::TempDir() + "vela_book_kinds_" + std::to_string(getpid());
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string locked = folder + "/locked.bin", fifo = folder + "/fifo.bin";
+    std::fclose(std::fopen(locked.c_str(), "wb"));
+    ::chmod(locked.c_str(), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"/nonexistent/bigbook.bin", "the file cannot be opened"},
+        {folder, "the file cannot be read"},
+        {fifo, "the file is not a regular file"},
+        {"/dev/zero", "the file is not a regular file"},
+    };
+    if (geteuid() != 0) cases.push_back({locked, "the file cannot be opened"});  // root reads every file
+    for (const Case& c : cases) {
+        auto reason = std::async(std::launch::async, [&c] {
+            const char* why = nullptr;
+            OpeningBook* book = book_open(c.path.c_str(), &why);
+            EXPECT_EQ(book, nullptr) << c.path;
+            book_close(book);
+            return std::string(why ? why : "(none)");
+        });
+        bool waited = false;
+        while (reason.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            waited = true;
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        EXPECT_FALSE(waited) << c.path << ": the opening waited";
+        EXPECT_EQ(reason.get(), c.reason) << c.path;
     }
+    EXPECT_EQ(book_open(nullptr), nullptr);
+    std::remove(locked.c_str());
+    std::remove(fifo.c_str());
+    ::rmdir(folder.c_str());
     GamePtr start = game_after("");
     EXPECT_EQ(book_probe(nullptr, start->board, start->side), nullptr);
     EXPECT_EQ(book_next(nullptr), nullptr);

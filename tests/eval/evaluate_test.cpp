@@ -69,7 +69,7 @@ int mirror_failures(const std::vector<std::string>& fens) {
             va = evaluate(fa.get(), fa->side, -16000, 16000);
             vb = evaluate(fb.get(), fb->side, -16000, 16000);
         }
-        const PawnEntry pa = *pawn_analysis(a.get()), pb = *pawn_analysis(b.get());
+        const PawnEntry pa = *pawn_analysis(a->board, a->pawn_hash), pb = *pawn_analysis(b->board, b->pawn_hash);
         const bool same = va == vb && pa.pawn_score == -pb.pawn_score && pa.passer_score == -pb.passer_score &&
                           pa.passer_race_score == -pb.passer_race_score;
         if (!same && ++failures <= 5) ADD_FAILURE() << fen << " gives " << va << ", mirrored " << vb;

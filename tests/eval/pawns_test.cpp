@@ -103,9 +103,9 @@ TEST(PawnAnalysis, MirroredStructureNegatesScores) {
 
 TEST(PawnAnalysis, HashReturnsTheStoredEntryAndPassedPawnsAgree) {
     GamePtr g = load("4k3/pp3p1p/2p3p1/3P4/1P5P/P4P2/6P1/4K3 w - - 0 1");
-    const PawnEntry* first = pawn_analysis(g.get());
+    const PawnEntry* first = pawn_analysis(g->board, g->pawn_hash);
     EXPECT_EQ(first->key, g->board->pawn_key);
-    EXPECT_EQ(pawn_analysis(g.get()), first);
+    EXPECT_EQ(pawn_analysis(g->board, g->pawn_hash), first);
     EXPECT_EQ(pawn_probe(g->pawn_hash, g->board->pawn_key), first);
     EXPECT_EQ(pawn_probe(g->pawn_hash, g->board->pawn_key ^ 1), nullptr);
     EXPECT_EQ(passed_pawns(g->board), first->passed);

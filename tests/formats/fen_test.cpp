@@ -1,10 +1,14 @@
 // Reading and writing position text and files.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,10 +34,11 @@ TEST(Fen, ReadBack) {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"},
         {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 12 40", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 12 40\n"},
         {"4k3/8/8/8/8/8/8/4K3 w - - bm Kd2;", "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
-        {"4k3/8/8/8/8/8/8/4K3", "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
-        // Pieces past the eighth file are dropped.
-        {"4k3/8/8/8/8/8/8/4K3NNN w - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
-        {"4k3/8/8/8/8/8/PPPPPPPPP/4K3 w - - 0 1", "4k3/8/8/8/8/8/PPPPPPPP/4K3 w - - 0 1\n"},
+        // Fields apart by any white space, a line end after the last.
+        {"  4k3/8/8/8/8/8/8/4K3\tb \t - -\r\n", "4k3/8/8/8/8/8/8/4K3 b - - 0 1\n"},
+        {"4k3/8/8/8/8/8/8/3K4 w - - 3 9\r\n", "4k3/8/8/8/8/8/8/3K4 w - - 3 9\n"},
+        // Runs of empty squares written in parts.
+        {"4k12/8/8/8/8/8/8/3K13 w - - 0 1", "4k3/8/8/8/8/8/8/3K4 w - - 0 1\n"},
         // A right without its king or rook at home is not written.
         {"4k3/8/8/8/8/8/8/4K3 w KQkq - 3 9", "4k3/8/8/8/8/8/8/4K3 w - - 3 9\n"},
         // En passant kept only where a pawn has just passed.
@@ -42,7 +47,6 @@ TEST(Fen, ReadBack) {
         {"4k3/8/8/4P3/8/8/8/4K3 w - e6 0 1", "4k3/8/8/4P3/8/8/8/4K3 w - - 0 1\n"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1\n"},
         {"4k3/3p4/8/3pP3/8/8/8/4K3 w - d6 0 1", "4k3/3p4/8/3pP3/8/8/8/4K3 w - - 0 1\n"},
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - z9 0 1", "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(text_of(c.in), c.out) << c.in;
 }
@@ -56,7 +60,42 @@ TEST(Fen, RefusesPositionsTheEngineCannotPlay) {
         {"4k3/8/8/8/8/8/8/4K2P w - - 0 1", "a pawn stands on the first or last rank"},
         {"p3k3/8/8/8/8/8/8/4K3 w - - 0 1", "a pawn stands on the first or last rank"},
         {"4k3/8/8/8/8/8/8/4K2r b - - 0 1", "the side not to move is in check"},
-        {"", "White has no king"},
+        // More than a game can have: the position of a 16-bit material sum that wrapped, nine pawns, a tenth
+        // queen, promoted pieces beyond the missing pawns, in either colour.
+        {"k7/ppKBNR2/QQQQQQQQ/QQQQQQQQ/RRQQQQQ1/QQQQQQQQ/RRBNR3/8 w - - 0 1", "White has more than 16 pieces"},
+        {"4k3/8/8/8/8/1P6/PPPPPPPP/4K3 w - - 0 1", "White has more than 8 pawns"},
+        {"4k3/pppppppp/1p6/8/8/8/8/4K3 w - - 0 1", "Black has more than 8 pawns"},
+        {"pppppppp/pppppppp/4k3/8/8/8/8/4K3 w - - 0 1", "Black has more than 8 pawns"},
+        {"QQQQQQQQ/QQ6/4k3/8/8/8/8/4K3 w - - 0 1", "White has more promoted pieces than missing pawns"},
+        {"4k3/8/8/8/8/8/PPPPPPPQ/QQRBBNNK w - - 0 1", "White has more promoted pieces than missing pawns"},
+        {"4k3/8/8/8/8/8/PPPPPPPR/RRRBBNNK w - - 0 1", "White has more promoted pieces than missing pawns"},
+        {"rnb1kbnr/ppppppp1/6nn/8/8/8/8/4K3 b - - 0 1", "Black has more promoted pieces than missing pawns"},
+        {"r2qkbnr/pppppp2/bbbb4/8/8/8/8/4K3 b - - 0 1", "Black has more promoted pieces than missing pawns"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/8/4K1Nk w - - 0 1", "Black has more than one king"},
+        // Text that is no position.
+        {"", "the position text is empty"},
+        {" \t\r\n", "the position text is empty"},
+        {"4k3/8/8/8/8/8/8/4K3", "the side to move is missing"},
+        {"4k3/8/8/8/8/8/8/4K3 x - - 0 1", "the side to move is neither w nor b"},
+        {"4k3/8/8/8/8/8/8/4K3 white - - 0 1", "the side to move is neither w nor b"},
+        {"4k3/8/8/8/8/8/8/4K3 w", "the castling field is missing"},
+        {"4k3/8/8/8/8/8/8/4K3 w KQx - 0 1", "the castling field is neither - nor some of K, Q, k and q"},
+        {"4k3/8/8/8/8/8/8/4K3 w -- - 0 1", "the castling field is neither - nor some of K, Q, k and q"},
+        {"4k3/8/8/8/8/8/8/4K3 w -", "the en-passant field is missing"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - z9 0 1", "the en-passant field is neither - nor a square"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6x 0 1", "the en-passant field is neither - nor a square"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - 0 1", "the en-passant field is neither - nor a square"},
+        {"4k3/9/8/8/8/8/8/4K3 w - - 0 1", "the placement holds a character that is neither a piece nor a digit 1 to 8"},
+        {"4k3/0/8/8/8/8/8/4K3 w - - 0 1", "the placement holds a character that is neither a piece nor a digit 1 to 8"},
+        {"4k3/8/8/8/8/8/8/4X3 w - - 0 1", "the placement holds a character that is neither a piece nor a digit 1 to 8"},
+        {"4k3/8/8/8/8/8/4K3 w - - 0 1", "the placement does not have 8 ranks"},
+        {"4k3/8/8/8/8/8/8/4K3/8 w - - 0 1", "the placement does not have 8 ranks"},
+        {"4k3/8/8/8/8/8/8/4K3/ w - - 0 1", "the placement does not have 8 ranks"},
+        {"4k3/8/8/8/8/8/8/4K3NNN w - - 0 1", "a rank of the placement does not hold 8 squares"},
+        {"4k3/8/8/8/8/8/PPPPPPPPP/4K3 w - - 0 1", "a rank of the placement does not hold 8 squares"},
+        {"4k3/8/8/8/8/8/8/4K2 w - - 0 1", "a rank of the placement does not hold 8 squares"},
+        {"4k3/7/8/8/8/8/8/4K3 w - - 0 1", "a rank of the placement does not hold 8 squares"},
+        {"4k3/44/8/8/8/8/8/4K31 w - - 0 1", "a rank of the placement does not hold 8 squares"},
     };
     for (const auto& c : cases) {
         const char* reason = nullptr;
@@ -76,6 +115,21 @@ TEST(Fen, RefusesPositionsTheEngineCannotPlay) {
     }
     EXPECT_FALSE(load_position(game, nullptr));
     EXPECT_EQ(position_text(game), before);
+    game_free(game);
+}
+
+// The most a game can reach is read: all sixteen men, every pawn promoted, the 218-move position.
+TEST(Fen, TakesEveryCountAGameCanReach) {
+    const char* fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "QQQQQQQQ/QRRBBNNK/8/8/8/8/8/7k w - - 0 1",
+        "qqqqqqqq/qrrbbnnk/8/8/8/8/PPPPPPPP/RNBQKBNR b KQ - 0 1",
+        "4k3/8/8/8/8/8/PPPPPPP1/QQRRBBNK w - - 0 1",
+        "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1",
+    };
+    for (const char* fen : fens) EXPECT_EQ(text_of(fen), std::string(fen) + "\n");
+    Game* game = game_at("QQQQQQQQ/QRRBBNNK/8/8/8/8/8/7k w - - 0 1");
+    EXPECT_EQ(game->board->material[WHITE], 9 * 975 + 2 * 550 + 4 * 325);
     game_free(game);
 }
 
@@ -206,6 +260,26 @@ TEST_F(PositionFile, WriteAndReadBack) {
     Game* game = game_at(fens[0]);
     EXPECT_FALSE(write_position_file(game, "/nonexistent/folder/vela.epd"));
     game_free(game);
+}
+
+// A named pipe at the path is replaced by the written file: the writing waits for no reader. Should it wait
+// all the same, the test lets it go on by reading the pipe, and fails.
+TEST_F(PositionFile, WritingOverAPipeWaitsForNoReader) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    GamePtr game = owned_game_at("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
+    auto written = std::async(std::launch::async, [&] { return write_position_file(game.get(), path.c_str()); });
+    int reader = -1;
+    while (written.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        if (reader < 0) reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_EQ(reader, -1) << "the writing waited for a reader";
+    if (reader >= 0) ::close(reader);
+    EXPECT_TRUE(written.get());
+    struct stat status;
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    ASSERT_TRUE(S_ISREG(status.st_mode));
+    std::ifstream in(path);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "4k3/8/8/8/8/8/8/3QK3 w - - 0 1\n\n");
 }
 
 }  // namespace

@@ -105,6 +105,16 @@ const ReadCase read_cases[] = {
      "a8Q gxh1Q Kd2 Kd7 cxb8R"},
     {"fen_black_to_move", "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n\n40... Kd7 41. e4 Ke6 41. ... x\n",
      "Kd7 e4 Ke6", "line 4: 42. x is not a legal move"},
+    // Standard text only: a pawn move to a square is the advance on its file, a promotion without its piece
+    // a queen, and evaluation signs written as text are passed over as the NAGs they stand for.
+    {"pawn_capture_needs_its_file", "[FEN \"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1\"]\n\n1. d5 Kd7 1-0\n", "",
+     "line 3: 1. d5 is not a legal move"},
+    {"pawn_capture_with_its_file", "[FEN \"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1\"]\n\n1. exd5 Kd7 1-0\n", "exd5 Kd7"},
+    {"promotion_without_piece_is_a_queen", "[FEN \"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. b8+ Kd7 2. Qb7+ *\n",
+     "b8Q Kd7 Qb7"},
+    {"text_annotations",
+     "1. e4 += e5 =+ 2. Nf3 +/- Nc6 -/+ 3. Bb5 +- a6 -+ 4. Ba4 = Nf6 \xE2\x88\x9E 5. O-O =/\xE2\x88\x9E Be7 6. +- Re1 1-0\n",
+     "e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6 O-O Be7 Re1"},
     {"result_ends_the_game", "1. e4 e5 2. Nf3 Nc6 1-0 3. Bb5\n", "e4 e5 Nf3 Nc6"},
     {"no_final_line_end", "1. e4 e5", "e4 e5"},
     {"illegal_move", "[White \"A\"]\n\n1. e4 e5\n2. Nf3 Nf6\n3. Nxe9 Nc6\n", "e4 e5 Nf3 Nf6",
@@ -201,6 +211,11 @@ TEST(ReadPgn, RefusedGames) {
     } cases[] = {
         {"[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n1. e4\n", "White has no king"},
         {"[FEN \"4k3/8/8/8/8/8/8/4K2r b - - 0 1\"]\n\n", "the side not to move is in check"},
+        {"[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/1P6/PPPPPPPP/4K3 w - - 0 1\"]\n\n1. e4\n", "White has more than 8 pawns"},
+        {"[SetUp \"1\"]\n[FEN \"QQQQQQQQ/QQ6/4k3/8/8/8/8/4K3 w - - 0 1\"]\n\n1. Qa1\n",
+         "White has more promoted pieces than missing pawns"},
+        {"[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/8/4K3 x - - 0 1\"]\n\n1. Kd2\n", "the side to move is neither w nor b"},
+        {"[FEN \"4k3/8/8/8/8/8/8/4K3\"]\n\n1. Kd2\n", "the side to move is missing"},
         {"[White \"Alice\"]\n[Event \"no closing quote]\n\n1. e4 e5\n",
          "line 2: the value of the tag Event has no closing quote"},
         {"[White Alice]\n\n1. e4\n", "line 1: the tag White has no value in double quotes"},
@@ -266,6 +281,36 @@ TEST(ReadPgn, HugeAndDeepInput) {
     ASSERT_TRUE(cut.game);
     EXPECT_EQ(std::strlen(cut.game->white_name), 65535u);  // a long value is cut
     game_free(cut.game);
+}
+
+// Many distinct tags keep their order and are each found, a repeated name takes the new value in its place;
+// past the limit a game is refused.
+TEST(ReadPgn, ManyTags) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "[Tag" + std::to_string(i) + " \"" + std::to_string(i) + "\"]\n";
+    text += "[Tag2500 \"again\"]\n[White \"W\"]\n\n1. e4 *\n";
+    const PgnImport r = import_pgn_text(text.data(), text.size());
+    ASSERT_TRUE(r.game) << r.reason;
+    ASSERT_EQ(r.game->tag_count, 5001);
+    for (int i = 0; i < 5000; ++i) {
+        const std::string name = "Tag" + std::to_string(i), value = i == 2500 ? "again" : std::to_string(i);
+        EXPECT_STREQ(r.game->tags[i].name, name.c_str());
+        EXPECT_STREQ(game_tag(r.game, name.c_str()), value.c_str());
+    }
+    EXPECT_STREQ(r.game->white_name, "W");
+    EXPECT_EQ(game_tag(r.game, "Tag5000"), nullptr);
+    game_free(r.game);
+
+    std::string huge;
+    for (int i = 0; i <= 1000000; ++i) huge += "[T" + std::to_string(i) + " \"\"]\n";
+    huge += "[T7 \"x\"]\n\n1. e4 *\n[White \"B\"]\n\n1. d4 *\n";
+    const PgnImport past = import_pgn_text(huge.data(), huge.size());
+    EXPECT_EQ(past.game, nullptr);
+    EXPECT_EQ(past.reason, "line 1000001: the game has more than the 1000000 tags a game may have");
+    const PgnImport next = import_pgn_text(huge.data(), huge.size(), 2);
+    ASSERT_TRUE(next.game);
+    EXPECT_EQ(line_of(next.game), "d4");
+    game_free(next.game);
 }
 
 // The clipboard gives texts, not files: the same reader, and "text" in the reasons.

@@ -198,13 +198,56 @@ TEST(PgnWrite, TagOrderAndResult) {
     EXPECT_EQ(movetext(pgn_text(game)), "1... b6 2. g3 b5 3. Ra8# 1-0");
     game_free(game);
 
-    // A Result tag that is no result is not written as one.
+    // A Result tag that is no result is not written as one; the 2-0 that ends its move text is no result
+    // either, so the game was read in part.
     const std::string odd = "[Result \"2-0\"]\n\n1. e4 2-0\n";
     r = import_pgn_text(odd.data(), odd.size());
     ASSERT_TRUE(r.game);
     const std::string written = pgn_text(r.game);
     EXPECT_NE(written.find("[Result \"*\"]"), std::string::npos) << written;
-    EXPECT_EQ(movetext(written), "1. e4 *");
+    EXPECT_EQ(movetext(written), "1. e4 {The rest of the game was not read: line 3: 1... 2-0 is not a legal move} *");
+    game_free(r.game);
+}
+
+// A game read in part is never written as if it were whole: its export says where the reading stopped and
+// gives no result, in the tag as in the move text, and reads back as that unfinished game. Once the line is
+// played on, it is a new one, and the note goes.
+TEST(PgnWrite, AGameReadInPartSaysWhereItStopped) {
+    const struct {
+        const char* text;
+        const char* movetext;
+    } cases[] = {
+        {"[Result \"1-0\"]\n\n1. e4 e5 2. Ke3 Nc6 1-0\n",
+         "1. e4 e5 {The rest of the game was not read: line 3: 2. Ke3 is not a legal move} *"},
+        {"[Result \"0-1\"]\n\n1. d4 d5 2. -- Nf6 0-1\n",
+         "1. d4 d5 {The rest of the game was not read: line 3: 2. -- is a null move: the main line ends there} *"},
+        {"[FEN \"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1\"]\n[Result \"1-0\"]\n\n1. Kd2 Kd7 2. d5 1-0\n",
+         "1. Kd2 Kd7 {The rest of the game was not read: line 4: 2. d5 is not a legal move} *"},
+        {"1. e4 e5 {no end\n",
+         "1. e4 e5 {The rest of the game was not read: line 1: the comment has no closing} *"},
+    };
+    for (const auto& c : cases) {
+        const PgnImport r = import_pgn_text(c.text, std::strlen(c.text));
+        ASSERT_TRUE(r.game) << c.text;
+        EXPECT_NE(r.reason, "") << c.text;
+        const std::string written = pgn_text(r.game);
+        EXPECT_EQ(movetext(written), c.movetext) << written;
+        EXPECT_NE(written.find("[Result \"*\"]\n"), std::string::npos) << written;
+        EXPECT_EQ(written.find(PGN_STOP_TAG), std::string::npos) << written;
+        const PgnImport again = import_pgn_text(written.data(), written.size());
+        ASSERT_TRUE(again.game) << written;
+        EXPECT_EQ(again.reason, "") << written;
+        EXPECT_EQ(again.game->length, r.game->length) << written;
+        // Read back, the note is a comment like any other: written again, the same text.
+        EXPECT_EQ(movetext(pgn_text(again.game)), c.movetext);
+        game_free(again.game);
+        game_free(r.game);
+    }
+    const std::string text = cases[0].text;
+    const PgnImport r = import_pgn_text(text.data(), text.size());
+    ASSERT_TRUE(r.game);
+    ASSERT_TRUE(play_line(r.game, "g1f3"));
+    EXPECT_EQ(movetext(pgn_text(r.game)), "1. e4 e5 2. Nf3 *");
     game_free(r.game);
 }
 

@@ -13,9 +13,9 @@
 
 #include "board/movegen.h"
 #include "board/uci_text.h"
+#include "core/alloc.h"
 #include "formats/fen.h"
 #include "formats/pgn.h"
-#include "game/alloc.h"
 #include "game/game.h"
 #include "search/tt.h"
 #include "support.h"

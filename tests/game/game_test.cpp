@@ -8,9 +8,10 @@
 #include "board/movegen.h"
 #include "board/uci_text.h"
 #include "formats/fen.h"
+#include "eval/tables.h"
 #include "game/game.h"
 #include "search/clock.h"
-#include "search/driver.h"
+#include "search/search_call.h"
 #include "search/random.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -173,13 +174,12 @@ TEST(Game, LineStopsBeforeTheSearchRoom) {
 namespace {
 
 // The move and node count of a silent fixed-depth search, as the benchmark runs it.
-std::pair<Move, uint32_t> fixed_search(Game* game, int depth) {
-    game->output = nullptr;
-    game->poll = nullptr;
-    game->time_limit = 1 << 30;
+std::pair<Move, uint64_t> fixed_search(Game* game, int depth) {
     random_seed(4357);
-    const int played = start_search(game, depth);
-    return {played ? game->move_history[game->ply - 1] : NULL_MOVE, move_count};
+    SearchLimits limits;
+    limits.depth = depth;
+    const SearchResult result = run_search(game, limits, nullptr);
+    return {result.played ? result.move : NULL_MOVE, result.statistics.move_count};
 }
 
 }  // namespace
@@ -189,7 +189,7 @@ std::pair<Move, uint32_t> fixed_search(Game* game, int depth) {
 TEST(Game, ReusedTablesSearchAsNew) {
     const char* fens[] = {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
                           "8/8/3k4/8/8/2NK4/3R4/8 w - - 0 1", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
-    std::vector<std::pair<Move, uint32_t>> expected;
+    std::vector<std::pair<Move, uint64_t>> expected;
     for (const char* fen : fens) {
         game_drop_spare_tables();
         Game* g = game_at(fen);
@@ -214,6 +214,42 @@ TEST(Game, ReusedTablesSearchAsNew) {
         EXPECT_EQ(fixed_search(again, 6), expected[i]);
         game_free(again);
     }
+}
+
+// A Game's evaluation caches are of the sizes it asks for, and a new Game that takes the tables a freed one
+// left replaces those of another size. Only a set of the default sizes is kept as the spare: a small one would
+// keep out the next whole Game's.
+TEST(Game, CachesHaveTheSizesAsked) {
+    game_drop_spare_tables();
+    Game* usual = game_create();
+    ASSERT_TRUE(usual);
+    const PawnHashTable* usual_pawns = usual->pawn_hash;
+    Game* small = game_alloc();
+    ASSERT_TRUE(small);
+    small->tt_size = 1;
+    small->pawn_hash_size = 1024;
+    small->pst_cache_size = 2048;
+    ASSERT_TRUE(game_new_game(small));
+    EXPECT_EQ(small->pawn_hash->count, 1024);
+    for (const PstCache* cache : small->pst_caches) EXPECT_EQ(cache->count, 2048);
+    game_free(small);
+    game_free(usual);
+
+    Game* again = game_create();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pawn_hash, usual_pawns) << "the small set was kept as the spare";
+    EXPECT_EQ(again->pawn_hash->count, int(DEFAULT_PAWN_HASH_ENTRIES));
+    for (const PstCache* cache : again->pst_caches) EXPECT_EQ(cache->count, int(DEFAULT_PST_CACHE_ENTRIES));
+    game_free(again);
+
+    Game* sized = game_alloc();  // takes the spare and replaces its caches
+    ASSERT_TRUE(sized);
+    sized->pst_cache_size = 4096;
+    ASSERT_TRUE(game_new_game(sized));
+    EXPECT_EQ(sized->pawn_hash, usual_pawns);
+    for (const PstCache* cache : sized->pst_caches) EXPECT_EQ(cache->count, 4096);
+    game_free(sized);
+    game_drop_spare_tables();
 }
 
 // The legal list is the generated list, in its order, less exactly the moves that play refuses.

@@ -9,10 +9,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "game/game.h"
 #include "search/clock.h"
-#include "search/driver.h"
+#include "search/report.h"
+#include "search/search_call.h"
 #include "search/random.h"
 #include "support.h"
 
@@ -49,15 +51,19 @@ namespace {
 char printed[1 << 16];
 size_t printed_length;
 
-// Prints into a fixed buffer, so that the output path is measured too.
-int fixed_output(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(printed + printed_length, sizeof printed - printed_length, format, args);
-    va_end(args);
-    if (n > 0) printed_length = std::min(sizeof printed - 1, printed_length + size_t(n));
-    return n;
-}
+// Keeps the report text in a fixed buffer, so that the output path is measured too, and stops counting at the
+// last report: the result is made after it.
+struct FixedOutput : SearchListener {
+    void report(const SearchReport& report) override {
+        SearchListener::report(report);
+        if (report.kind == ReportKind::BEST_MOVE) counting = false;
+    }
+    void text(const char* text) override {
+        const size_t n = std::min(std::strlen(text), sizeof printed - 1 - printed_length);
+        std::memcpy(printed + printed_length, text, n);
+        printed_length += n;
+    }
+};
 
 TEST(Allocation, NoneDuringASearch) {
     counting = true;
@@ -70,15 +76,16 @@ TEST(Allocation, NoneDuringASearch) {
     for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
                             "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"}) {
         Game* game = game_at(fen);
-        game->output = fixed_output;
-        set_time_limit(game, 400);
+        SearchLimits limits;
+        limits.time_ms = 400;
+        FixedOutput output;
         random_seed(1);
         printed_length = 0;
         allocations = 0;
         counting = true;
-        const int played = start_search(game, 60);
+        const bool played = run_search(game, limits, &output).played;
         counting = false;
-        EXPECT_EQ(played, 1);
+        EXPECT_TRUE(played);
         EXPECT_GT(printed_length, 0u);
         EXPECT_EQ(allocations, 0) << fen;
         game_free(game);

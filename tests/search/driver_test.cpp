@@ -13,9 +13,11 @@
 #include "game/game.h"
 #include "search/clock.h"
 #include "search/draw.h"
-#include "search/driver.h"
 #include "search/random.h"
+#include "search/report.h"
 #include "search/search.h"
+#include "search/search_call.h"
+#include "search/strength.h"
 #include "search/tt.h"
 #include "search_support.h"
 #include "support.h"
@@ -25,15 +27,13 @@ namespace {
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char* const MATE_IN_TWO = "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10";
 
-// A Game that prints into `captured` and stops only when told.
+// A Game whose searches print into `captured` and stop only when told.
 Game* watched(const char* fen, const char* moves = "") {
     Game* game = game_at(fen);
     if (!game) return nullptr;
     EXPECT_TRUE(play_moves(game, moves)) << moves;
-    game->output = capture_output;
-    game->poll = nullptr;
-    game->time_limit = 1 << 30;
     captured.clear();
+    watching = Watching{};
     random_seed(4357);
     return game;
 }
@@ -125,7 +125,7 @@ TEST(Driver, DeclinesDrawnPositionsAndPlaysNothing) {
         Game* game = watched(r.fen, r.moves);
         ASSERT_NE(game, nullptr) << r.name;
         const GameSnapshot before = snapshot(game);
-        EXPECT_EQ(start_search(game, 60), 0) << r.name;
+        EXPECT_FALSE(search_to(game, 60).played) << r.name;
         EXPECT_EQ(captured, r.text) << r.name;
         EXPECT_TRUE(same_as(game, before)) << r.name;
         game_free(game);
@@ -134,7 +134,7 @@ TEST(Driver, DeclinesDrawnPositionsAndPlaysNothing) {
 
 TEST(Driver, SingleLegalMoveIsPlayedWithoutIterating) {
     Game* game = watched("7k/8/8/8/8/8/6q1/7K w - - 0 1");
-    EXPECT_EQ(start_search(game, 60), 1);
+    EXPECT_TRUE(search_to(game, 60).played);
     const std::vector<std::string> lines = captured_lines();
     ASSERT_EQ(lines.size(), 1u) << captured;
     EXPECT_TRUE(is_summary(lines[0], "   1.  Kxg2  ")) << lines[0];
@@ -146,7 +146,7 @@ TEST(Driver, SingleLegalMoveIsPlayedWithoutIterating) {
 
 TEST(Driver, FindsTheMateInTwoAndStops) {
     Game* game = watched(MATE_IN_TWO);
-    EXPECT_EQ(start_search(game, 60), 1);
+    EXPECT_TRUE(search_to(game, 60).played);
     const std::vector<std::string> lines = captured_lines();
     size_t result = 0;
     while (result < lines.size() && lines[result].rfind(" --> ", 0) != 0) ++result;
@@ -177,36 +177,25 @@ TEST(Driver, RandomOrderingBonusOnlyInTheFirstTenPlies) {
     };
     for (const Row& r : rows) {
         Game* game = watched(START, r.moves);  // seeds 4357, whose first number is 3510405877
-        EXPECT_EQ(start_search(game, 1), 1) << r.moves;
+        EXPECT_TRUE(search_to(game, 1).played) << r.moves;
         EXPECT_EQ(random_next() != 3510405877u, r.draws) << r.moves;
         game_free(game);
     }
 }
 
-Move completed_best;
-int completed;
-void remember_iteration(Game*, const IterationReport* report) {
-    completed_best = report->pv[0];
-    ++completed;
-}
-
 TEST(Driver, InterruptedIterationLeavesTheLastCompletedChoice) {
     for (int stop_at : {2, 4, 9}) {
         Game* game = watched("r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9");
-        count_polls(game, stop_at);
-        completed = 0;
-        completed_best = 0;
-        iteration_hook = remember_iteration;
-        EXPECT_EQ(start_search(game, 60), 1);
-        iteration_hook = nullptr;
-        EXPECT_EQ(abort_flag, 1) << "stop at poll " << stop_at;
-        ASSERT_GT(completed, 0) << captured;
-        EXPECT_EQ(game->move_history[game->ply - 1], completed_best) << captured;
+        watching.stop_at = stop_at;
+        EXPECT_TRUE(search_to(game, 60).played);
+        EXPECT_GE(watching.polls, stop_at) << "stop at poll " << stop_at;
+        ASSERT_GT(watching.completed, 0) << captured;
+        EXPECT_EQ(game->move_history[game->ply - 1], watching.completed_best) << captured;
         // One summary per completed iteration, after the first report.
         int summaries = 0;
         for (const std::string& line : captured_lines())
             if (is_summary(line)) ++summaries;
-        EXPECT_EQ(summaries, completed + 1) << captured;
+        EXPECT_EQ(summaries, watching.completed + 1) << captured;
         game_free(game);
     }
 }
@@ -215,24 +204,19 @@ TEST(Driver, InterruptedIterationLeavesTheLastCompletedChoice) {
 // best-ordered root move when none completed), the search made exactly the allowed moves, and the Game holds
 // that one move more.
 TEST(Driver, NodeLimitEndsTheSearchWithTheLastCompletedChoice) {
-    for (uint32_t limit : {1u, 3000u, 40000u, 250000u}) {
+    for (uint64_t limit : {1u, 3000u, 40000u, 250000u}) {
         // Both sides may still castle, so the driver leaves the root's castled flags as they are.
         Game* game = watched("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
         const GameSnapshot before = snapshot(game);
-        completed = 0;
-        completed_best = 0;
-        iteration_hook = remember_iteration;
-        node_limit = limit;
-        EXPECT_EQ(start_search(game, 60), 1);
-        node_limit = 0;
-        iteration_hook = nullptr;
-        EXPECT_EQ(abort_flag, 1) << "limit " << limit;
-        EXPECT_EQ(move_count, limit);
+        const SearchResult result = search_to(game, 60, limit);
+        EXPECT_TRUE(result.played);
+        EXPECT_EQ(result.statistics.move_count, limit);
         const Move played = game->move_history[game->ply - 1];
-        if (completed > 0) {
-            EXPECT_EQ(played, completed_best) << "limit " << limit << "\n" << captured;
+        EXPECT_EQ(result.move, played);
+        if (watching.completed > 0) {
+            EXPECT_EQ(played, watching.completed_best) << "limit " << limit << "\n" << captured;
         }
-        EXPECT_EQ(completed > 0, limit > 1) << "limit " << limit << "\n" << captured;
+        EXPECT_EQ(watching.completed > 0, limit > 1) << "limit " << limit << "\n" << captured;
         EXPECT_EQ(game->ply, before.ply + 1);
         EXPECT_EQ(board_check(game->board, game->side, game->board_stack), nullptr);
         unmake_move(game);
@@ -252,7 +236,7 @@ TEST(Driver, TableLineFollowsOnlyMovesOfThePosition) {
         tt_store(game->tt, key_low(game->board->key), key_high(game->board->key), 0, 0, 0, phantom);
         unmake_move(game);
     }
-    EXPECT_EQ(start_search(game, 1), 1);
+    EXPECT_TRUE(search_to(game, 1).played);
     const std::vector<std::string> lines = captured_lines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_TRUE(is_table_line(lines[2]) && lines[2].find(' ', 5) == lines[2].size() - 1) << captured;
@@ -274,14 +258,111 @@ Game* long_line(int p) {
 
 TEST(Driver, StaysInsideTheBoardStack) {
     Game* game = long_line(GAME_PLY_LIMIT - 1);
-    set_time_limit(game, 300);
-    EXPECT_EQ(start_search(game, 60), 1);
+    SearchLimits limits;
+    limits.time_ms = 300;
+    EXPECT_TRUE(run_search(game, limits, &watching).played);
     EXPECT_EQ(game->ply, GAME_PLY_LIMIT);
     captured.clear();
     const GameSnapshot before = snapshot(game);
-    EXPECT_EQ(start_search(game, 60), 0);
+    EXPECT_FALSE(search_to(game, 60).played);
     EXPECT_EQ(captured, "No search: the game has reached its length limit\n");
     EXPECT_TRUE(same_as(game, before));
+    game_free(game);
+}
+
+}  // namespace
+
+namespace {
+
+// A weak level searches a few best lines within its moves and plays the one its bonus favours: the line that
+// strength_choice picks among the lines the same search finds at full strength, played on the Game.
+TEST(Driver, AStrengthLevelPlaysTheLineItsBonusFavours) {
+    struct Row {
+        const char* fen;
+        int elo;
+        bool other_than_best;  // the bonus moves the choice off the best line
+    };
+    const Row rows[] = {
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 1000, false},
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 1200, true},
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 1400, true},
+        {"8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - - 0 1", 1000, true},
+    };
+    for (const Row& r : rows) {
+        const StrengthLevel level = strength_level(r.elo);
+        ASSERT_GT(level.bonus_cp, 0) << r.elo;
+        SearchLimits plain;
+        plain.nodes = level.nodes;
+        plain.lines = level.lines;
+        Game* game = watched(r.fen);
+        const SearchResult full = run_search(game, plain, nullptr);
+        ASSERT_GE(full.lines.size(), 2u) << r.fen << " at " << r.elo;
+        const size_t pick = size_t(strength_choice(full.lines, game->board_stack[0].key, r.elo, level.bonus_cp));
+        game_free(game);
+
+        game = watched(r.fen);
+        SearchLimits weak;
+        weak.strength_elo = r.elo;
+        const SearchResult chosen = run_search(game, weak, nullptr);
+        ASSERT_TRUE(chosen.played);
+        EXPECT_EQ(chosen.move, full.lines[pick].pv[0]) << r.fen << " at " << r.elo;
+        EXPECT_EQ(chosen.line_played, int(pick)) << r.fen << " at " << r.elo;
+        EXPECT_EQ(chosen.move != full.move, r.other_than_best) << r.fen << " at " << r.elo;
+        EXPECT_EQ(game->ply, 1);
+        EXPECT_EQ(game->move_history[0], chosen.move);
+        EXPECT_EQ(board_check(game->board, game->side, game->board_stack), nullptr);
+        game_free(game);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The report text shows node figures past 2^32 whole.
+TEST(Driver, ReportsShowNodeCountsPastTwoToTheThirtySecond) {
+    SearchReport r{};
+    r.kind = ReportKind::ITERATION;
+    r.depth = 20;
+    r.nodes = 6000000000ull;
+    char text[REPORT_TEXT_SIZE];
+    format_report(r, text, sizeof text);
+    EXPECT_EQ(std::string(text), "[20]   +0.00    0.00 6000000000   (EBR =  0.00)     0 / 0   \n");
+    r = SearchReport{};
+    r.kind = ReportKind::BEST_MOVE;
+    const Move e4 = make_move_word(12, 28, PAWN, WHITE, 0);
+    r.moves = &e4;
+    r.statistics.move_count = 5000000000ull;
+    r.statistics.node_count = 2500000000ull;
+    r.elapsed_us = 1000000;
+    format_report(r, text, sizeof text);
+    EXPECT_NE(std::string(text).find("5000000000 nodes visited"), std::string::npos) << text;
+    EXPECT_NE(std::string(text).find("2500000000 positions evaluated (average branching ratio 2.00)"),
+              std::string::npos)
+        << text;
+}
+
+// Touching the tables before the first search changes nothing in them: the search after it is the search
+// without it, to the node.
+TEST(Driver, TouchingTheTablesChangesNothing) {
+    Game* game = watched(START);
+    const uint64_t key = game->board->key;
+    tt_store(game->tt, key_low(key), key_high(key), 3, 77, TT_EXACT, 0);
+    touch_search_tables(game);
+    TTEntry entry;
+    ASSERT_TRUE(tt_probe(game->tt, key_low(key), key_high(key), &entry));
+    EXPECT_EQ(entry.score, 77);
+    EXPECT_EQ(entry.depth, 3);
+    game_free(game);
+
+    game = watched(START, "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 c2c3 g8f6 d2d3 d7d6");
+    const SearchResult plain = search_to(game, 6);
+    game_free(game);
+    game = watched(START, "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 c2c3 g8f6 d2d3 d7d6");
+    touch_search_tables(game);
+    const SearchResult touched = search_to(game, 6);
+    EXPECT_EQ(touched.move, plain.move);
+    EXPECT_EQ(touched.statistics.move_count, plain.statistics.move_count);
     game_free(game);
 }
 

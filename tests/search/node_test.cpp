@@ -13,6 +13,8 @@
 
 namespace {
 
+SearchWorker worker;  // the nodes' state, fresh for each Game
+
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char* const FOOLS_MATE = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";  // White is mated
 const char* const BACK_RANK = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";                       // Rd8 mates
@@ -21,13 +23,10 @@ const char* const BACK_RANK = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";          
 Game* searchable(const char* fen) {
     Game* game = game_at(fen);
     if (!game) return nullptr;
-    game->output = nullptr;
-    game->poll = nullptr;
     game->root_board = game->board;
     game->root_ply = game->ply;
     reset_history(game);
-    abort_flag = 0;
-    clear_search_statistics();
+    worker = SearchWorker{};
     return game;
 }
 
@@ -38,7 +37,7 @@ TEST(Quiescence, EarlyReturns) {
         const char* name;
         const char* fen;
         int qdepth, alpha, beta;
-        uint32_t nodes;  // node_count afterwards: 0 when no move was generated
+        uint64_t nodes;  // node_count afterwards: 0 when no move was generated
     };
     const Row rows[] = {
         {"twenty plies down: evaluation only", START, -160, -MATE, MATE, 0},
@@ -50,16 +49,16 @@ TEST(Quiescence, EarlyReturns) {
         Game* game = searchable(r.fen);
         ASSERT_NE(game, nullptr) << r.name;
         const int e = eval_of(game, r.alpha, r.beta);
-        EXPECT_EQ(quiescence(game, 3, r.qdepth, r.alpha, r.beta), e) << r.name;
-        EXPECT_EQ(node_count, r.nodes) << r.name;
-        EXPECT_EQ(move_count, 0u) << r.name;
+        EXPECT_EQ(worker.quiescence(game, 3, r.qdepth, r.alpha, r.beta), e) << r.name;
+        EXPECT_EQ(worker.node_count, r.nodes) << r.name;
+        EXPECT_EQ(worker.move_count, 0u) << r.name;
         game_free(game);
     }
 }
 
 TEST(Quiescence, MatedTwoPliesDownIsAMate) {
     Game* game = searchable(FOOLS_MATE);
-    EXPECT_EQ(quiescence(game, 3, -16, -MATE, MATE), 3 - MATE);
+    EXPECT_EQ(worker.quiescence(game, 3, -16, -MATE, MATE), 3 - MATE);
     game_free(game);
 }
 
@@ -69,8 +68,8 @@ TEST(Quiescence, DeltaTestReturnsTheOptimisticBound) {
     const int alpha = eval_of(game, -MATE, MATE) + 2000;
     const int e = eval_of(game, alpha, alpha + 1);
     ASSERT_LT(e + 600, alpha);
-    EXPECT_EQ(quiescence(game, 0, 0, alpha, alpha + 1), e + 100 + 500);
-    EXPECT_EQ(move_count, 0u);
+    EXPECT_EQ(worker.quiescence(game, 0, 0, alpha, alpha + 1), e + 100 + 500);
+    EXPECT_EQ(worker.move_count, 0u);
     game_free(game);
 }
 
@@ -95,9 +94,9 @@ TEST(AlphaBeta, DrawsAndMatesBeforeSearching) {
         Game* game = searchable(r.fen);
         ASSERT_NE(game, nullptr) << r.name;
         ASSERT_TRUE(play_moves(game, r.moves)) << r.name;
-        EXPECT_EQ(alpha_beta(game, r.height, 16, r.alpha, r.beta), r.expected) << r.name;
-        EXPECT_EQ(node_count, 0u) << r.name;
-        EXPECT_EQ(tt_hits, 0u) << r.name;
+        EXPECT_EQ(worker.alpha_beta(game, r.height, 16, r.alpha, r.beta), r.expected) << r.name;
+        EXPECT_EQ(worker.node_count, 0u) << r.name;
+        EXPECT_EQ(worker.tt_hits, 0u) << r.name;
         game_free(game);
     }
 }
@@ -106,8 +105,8 @@ TEST(AlphaBeta, MaterialThatCanStillMateIsSearched) {
     for (const char* fen : {"4k3/8/8/8/8/8/3NN3/4K3 w - - 0 1", "4k3/8/8/8/8/8/3BN3/4K3 w - - 0 1",
                             "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"}) {
         Game* game = searchable(fen);
-        alpha_beta(game, 0, 16, -MATE, MATE);
-        EXPECT_GT(node_count, 0u) << fen;
+        worker.alpha_beta(game, 0, 16, -MATE, MATE);
+        EXPECT_GT(worker.node_count, 0u) << fen;
         game_free(game);
     }
 }
@@ -124,14 +123,15 @@ TEST(AlphaBeta, TableCutOffNeedsAWholePlyMoreAndNoFiftyMoveThreat) {
     const Row rows[] = {{23, 0, 0, true},  {24, 0, 0, false}, {23, 79, 0, true}, {23, 80, 0, false},
                         {24, 0, 1, true},  {25, 0, 1, false}, {24, 80, 1, false}};
     for (const Row& r : rows) {
-        same_depth_cut = r.same_depth_cut;
         Game* game = searchable(START);
+        worker.same_depth_cut = r.same_depth_cut;
         const uint64_t key = game->board->key;
         tt_store(game->tt, key_low(key), key_high(key), 3, 123, TT_EXACT, 0);
         game->fifty_counter[game->ply] = uint8_t(r.fifty);
-        const int s = alpha_beta(game, 0, r.depth, -MATE, MATE);
-        same_depth_cut = 0;
-        EXPECT_EQ(node_count == 0, r.cut) << "depth " << r.depth << ", fifty " << r.fifty << ", " << r.same_depth_cut;
+        const int s = worker.alpha_beta(game, 0, r.depth, -MATE, MATE);
+        worker.same_depth_cut = 0;
+        EXPECT_EQ(worker.node_count == 0, r.cut)
+            << "depth " << r.depth << ", fifty " << r.fifty << ", " << r.same_depth_cut;
         if (r.cut) {
             EXPECT_EQ(s, 123);
             EXPECT_EQ(game->pv_from_tt[1], 1);
@@ -143,15 +143,15 @@ TEST(AlphaBeta, TableCutOffNeedsAWholePlyMoreAndNoFiftyMoveThreat) {
 TEST(AlphaBeta, MateScoresAreStoredFromTheNodeAndReadFromTheRoot) {
     Game* game = searchable(BACK_RANK);
     // Mated at height 6: 16000 - 6 from the root; stored as 16000 - 1, a mate one ply from the node.
-    EXPECT_EQ(alpha_beta(game, 5, 16, -MATE, MATE), MATE - 6);
+    EXPECT_EQ(worker.alpha_beta(game, 5, 16, -MATE, MATE), MATE - 6);
     const uint64_t key = game->board->key;
     TTEntry entry;
     ASSERT_TRUE(tt_probe(game->tt, key_low(key), key_high(key), &entry));
     EXPECT_EQ(entry.score, MATE - 1);
     EXPECT_EQ(entry.move, listed_move(game, "d1d8"));
-    clear_search_statistics();
-    EXPECT_EQ(alpha_beta(game, 3, 8, -MATE, MATE), MATE - 4);
-    EXPECT_EQ(node_count, 0u);
+    worker.clear_statistics();
+    EXPECT_EQ(worker.alpha_beta(game, 3, 8, -MATE, MATE), MATE - 4);
+    EXPECT_EQ(worker.node_count, 0u);
     game_free(game);
 }
 
@@ -175,13 +175,13 @@ TEST(AlphaBeta, TheGameIsGivenBackOnEveryPath) {
         Game* game = searchable(r.fen);
         ASSERT_TRUE(play_moves(game, r.moves));
         game->root_board = game->board;
-        count_polls(game, r.abort_at);
+        worker.listener = count_polls(r.abort_at);
         const GameSnapshot before = snapshot(game);
-        const int s = alpha_beta(game, 0, r.depth, -MATE, MATE);
+        const int s = worker.alpha_beta(game, 0, r.depth, -MATE, MATE);
         EXPECT_TRUE(same_as(game, before)) << r.fen << " " << r.moves;
         if (r.abort_at) {
             EXPECT_EQ(s, 0) << r.fen;
-            EXPECT_EQ(abort_flag, 1) << r.fen;
+            EXPECT_EQ(worker.abort_flag, 1) << r.fen;
         }
         game_free(game);
     }
@@ -196,13 +196,13 @@ TEST(AlphaBeta, PollsOncePerIntervalCrossed) {
     };
     for (const char* fen : fens) {
         Game* game = searchable(fen);
-        count_polls(game);
-        for (int depth = ONE_PLY; node_count < 32 * POLL_INTERVAL; depth += ONE_PLY)
-            alpha_beta(game, 0, depth, -MATE, MATE);
-        const uint32_t crossed = node_count / POLL_INTERVAL;
+        worker.listener = count_polls();
+        for (int depth = ONE_PLY; worker.node_count < 32 * POLL_INTERVAL; depth += ONE_PLY)
+            worker.alpha_beta(game, 0, depth, -MATE, MATE);
+        const uint64_t crossed = worker.node_count / POLL_INTERVAL;
         // The first node polls at a count of 0; the last interval may end inside quiescence with no node after.
-        EXPECT_GE(uint32_t(poll_count.calls), crossed) << fen << ": " << node_count << " nodes";
-        EXPECT_LE(uint32_t(poll_count.calls), crossed + 1) << fen << ": " << node_count << " nodes";
+        EXPECT_GE(uint64_t(poll_count.calls), crossed) << fen << ": " << worker.node_count << " nodes";
+        EXPECT_LE(uint64_t(poll_count.calls), crossed + 1) << fen << ": " << worker.node_count << " nodes";
         game_free(game);
     }
 }
@@ -213,7 +213,7 @@ TEST(NodeLimit, StopsAtTheLimitExactlyAndGivesTheGameBack) {
     struct Row {
         const char* fen;
         int depth;  // 0: a quiescence search
-        uint32_t limit;
+        uint64_t limit;
     };
     const char* const KIWI = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
     const char* const CAPTURES = "r1b1k2r/ppppnppp/2n2q2/2b5/3NP3/2P1B3/PP3PPP/RN1QKB1R w KQkq - 0 7";
@@ -222,21 +222,21 @@ TEST(NodeLimit, StopsAtTheLimitExactlyAndGivesTheGameBack) {
         {CAPTURES, 48, 50000}, {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 80, 7777},
     };
     auto search = [](Game* game, int depth) {
-        return depth ? alpha_beta(game, 0, depth, -MATE, MATE) : quiescence(game, 0, 0, -MATE, MATE);
+        return depth ? worker.alpha_beta(game, 0, depth, -MATE, MATE) : worker.quiescence(game, 0, 0, -MATE, MATE);
     };
     for (const Row& r : rows) {
         Game* game = searchable(r.fen);
         search(game, r.depth);
-        ASSERT_GT(move_count, r.limit) << r.fen << " at " << r.depth << ": too small a search for the limit";
+        ASSERT_GT(worker.move_count, r.limit) << r.fen << " at " << r.depth << ": too small a search for the limit";
         game_free(game);
 
         game = searchable(r.fen);
         const GameSnapshot before = snapshot(game);
-        node_limit = r.limit;
+        worker.node_limit = r.limit;
         const int s = search(game, r.depth);
-        node_limit = 0;
-        EXPECT_EQ(move_count, r.limit) << r.fen << " at " << r.depth;
-        EXPECT_EQ(abort_flag, 1) << r.fen;
+        worker.node_limit = 0;
+        EXPECT_EQ(worker.move_count, r.limit) << r.fen << " at " << r.depth;
+        EXPECT_EQ(worker.abort_flag, 1) << r.fen;
         EXPECT_EQ(s, 0) << r.fen;
         EXPECT_TRUE(same_as(game, before)) << r.fen;
         game_free(game);
@@ -247,17 +247,17 @@ TEST(NodeLimit, StopsAtTheLimitExactlyAndGivesTheGameBack) {
 TEST(NodeLimit, AboveTheSearchChangesNothing) {
     const char* const fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
     Game* game = searchable(fen);
-    const int unlimited = alpha_beta(game, 0, 40, -MATE, MATE);
-    const uint32_t moves = move_count, nodes = node_count;
+    const int unlimited = worker.alpha_beta(game, 0, 40, -MATE, MATE);
+    const uint64_t moves = worker.move_count, nodes = worker.node_count;
     game_free(game);
 
     game = searchable(fen);
-    node_limit = moves + 1;
-    EXPECT_EQ(alpha_beta(game, 0, 40, -MATE, MATE), unlimited);
-    node_limit = 0;
-    EXPECT_EQ(move_count, moves);
-    EXPECT_EQ(node_count, nodes);
-    EXPECT_EQ(abort_flag, 0);
+    worker.node_limit = moves + 1;
+    EXPECT_EQ(worker.alpha_beta(game, 0, 40, -MATE, MATE), unlimited);
+    worker.node_limit = 0;
+    EXPECT_EQ(worker.move_count, moves);
+    EXPECT_EQ(worker.node_count, nodes);
+    EXPECT_EQ(worker.abort_flag, 0);
     game_free(game);
 }
 
@@ -305,6 +305,39 @@ TEST(NullMove, TriedOnlyWhenBothSidesHaveAPieceAndASafePush) {
         }
         game_free(game);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The counts are 64-bit: a search whose counters start just below 2^32 counts past it without wrapping, and a
+// node limit above 2^32 stops it at that count exactly.
+TEST(NodeLimit, CountsPassTwoToTheThirtySecond) {
+    const char* const fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    constexpr uint64_t NEAR_TOP = (uint64_t(1) << 32) - 1000;
+    Game* game = searchable(fen);
+    worker.alpha_beta(game, 0, 40, -MATE, MATE);
+    const uint64_t moves = worker.move_count, nodes = worker.node_count;
+    ASSERT_GT(moves, 5000u);
+    game_free(game);
+
+    game = searchable(fen);
+    worker.move_count = NEAR_TOP;
+    worker.node_count = NEAR_TOP;
+    worker.next_poll_mark = NEAR_TOP;
+    worker.alpha_beta(game, 0, 40, -MATE, MATE);
+    EXPECT_EQ(worker.move_count, NEAR_TOP + moves);
+    EXPECT_EQ(worker.node_count, NEAR_TOP + nodes);
+    game_free(game);
+
+    game = searchable(fen);
+    worker.move_count = NEAR_TOP;
+    worker.node_limit = NEAR_TOP + 4000;
+    EXPECT_EQ(worker.alpha_beta(game, 0, 40, -MATE, MATE), 0);
+    EXPECT_EQ(worker.move_count, NEAR_TOP + 4000);
+    EXPECT_EQ(worker.abort_flag, 1);
+    game_free(game);
 }
 
 }  // namespace

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/uci_text.h"
 #include "game/game.h"
+#include "eval/eval.h"
 #include "search/ordering.h"
 #include "search_support.h"
 #include "support.h"
@@ -50,6 +57,13 @@ struct Ordering {
     int expected;
 };
 
+// The history counter of a plain move (not a promotion) lowered by `times` failures to reach alpha, as a node's
+// update does it.
+void lower_history(Game* game, Move m, int times) {
+    const Move earlier = make_move_word(8, 16, PAWN, WHITE, 16);  // any earlier moves: the update needs two
+    for (int i = 0; i < times; ++i) update_history(game, m, earlier, earlier, 0, 0);
+}
+
 int score_of(Game* game, Move m, Move hash_move) {
     MoveList list;
     generate_moves(&list, game->board, game->side);
@@ -80,129 +94,166 @@ TEST(MoveOrdering, ScoresOfQuietMovesAndTheHashMove) {
         ASSERT_NE(game, nullptr) << r.name;
         reset_history(game);
         const Move m = listed_move(game, r.move);
-        game->history[(move_colour(m) * 6 + move_kind(m)) * 64 + move_to(m)] = r.history;
+        lower_history(game, m, 100 - r.history);
+        ASSERT_EQ(history_value(game, m), r.history) << r.name;
         EXPECT_EQ(score_of(game, m, r.hash ? m : 0), r.expected) << r.name;
         game_free(game);
     }
 }
 
-// Every rule of a node's ordering, first rule that applies, in one position: White Ke1 Ra1 Rh1 Ne3 Pb7, Black
-// Ke8 Ra8 Pc6 Pd5. With the search tables clear, Ne3-f5 scores 0 (table) + 9 (ranks 2 to 4: (16 * 2 + 4) / 4).
-struct Rule {
+// The order in which a node at height 4 tries its moves, in one position: White Ke1 Ra1 Rh1 Ne3 Pb7, Black Ke8
+// Ra8 Pc6 Pd5, with a move of each kind the ordering knows: the hash move, a mate killer, a promotion, a winning
+// capture, an underpromotion, a killer, a countermove, castling, plain moves, a move whose history has failed,
+// and a losing capture.
+constexpr const char* RULES_FEN = "r3k3/1P6/2p5/3p4/8/4N3/8/R3K2R w KQ - 0 1";
+
+// The listed moves in the order the node tries them (score_moves and sort_by_score, as alpha_beta does).
+std::vector<std::string> tried_order(Game* game, int height, Move hash_move, Move prev, Move prev2,
+                                     const std::vector<std::string>& moves) {
+    MoveList list;
+    generate_moves(&list, game->board, game->side);
+    int scores[MAX_MOVES], order[MAX_MOVES];
+    score_moves(game, &list, height, hash_move, prev, prev2, scores, order);
+    sort_by_score(order, list.count, scores);
+    std::vector<std::string> tried;
+    for (int i = 0; i < list.count; ++i) {
+        const std::string text = move_to_uci(list.moves[order[i]]);
+        if (std::find(moves.begin(), moves.end(), text) != moves.end()) tried.push_back(text);
+    }
+    return tried;
+}
+
+TEST(MoveOrdering, ANodeTriesItsMovesByRule) {
+    GamePtr game = owned_game_at(RULES_FEN);
+    ASSERT_NE(game, nullptr);
+    Game* g = game.get();
+    reset_history(g);
+    const int h = 4;
+    const Move black_king = make_move_word(60, 59, KING, BLACK, 59), white_rook = make_move_word(0, 8, ROOK, WHITE, 8);
+    g->mate_killer[h] = listed_move(g, "e3g2");
+    update_killers(g, listed_move(g, "e3f5"), h);
+    g->countermove[reply_index(black_king, WHITE)] = listed_move(g, "e3d1");
+    lower_history(g, listed_move(g, "h1h5"), 26);  // below 75: each point below 100 costs 4
+    const std::vector<std::string> expected = {"e3c2",  "e3g2", "b7b8q", "a1a8", "b7b8n", "e3f5",
+                                               "e3d1",  "e1g1", "e3g4",  "h1h5", "e3d5"};
+    EXPECT_EQ(tried_order(g, h, listed_move(g, "e3c2"), black_king, white_rook, expected), expected);
+}
+
+// Rules that hold only in some nodes, each shown as which of two moves comes first.
+struct Precedence {
     const char* name;
-    const char* move;
     int height;
-    Move prev, prev2;
-    void (*set)(Game* game, Move m, int h, Move prev, Move prev2);
-    int expected;
+    const char* first;
+    const char* second;
+    void (*set)(Game* game, int height);
 };
 
-TEST(MoveOrdering, FirstRuleThatAppliesGivesTheScore) {
-    const char* fen = "r3k3/1P6/2p5/3p4/8/4N3/8/R3K2R w KQ - 0 1";
-    const Move black_king = make_move_word(60, 59, KING, BLACK, 59), white_rook = make_move_word(0, 8, ROOK, WHITE, 8);
-    const Move promoted_on_f5 = with_promotion(make_move_word(45, 37, PAWN, BLACK, 37), QUEEN);
-    const Move promoted_on_b8 = with_promotion(make_move_word(49, 57, PAWN, BLACK, 57), QUEEN);
-    using G = Game*;
-    const Rule rows[] = {
-        {"quiet move, ranks only", "e3f5", 4, 0, 0, [](G, Move, int, Move, Move) {}, 9},
-        {"quiet move, both tables", "e3f5", 4, 0, 0,
-         [](G g, Move, int, Move, Move) { g->search_pst[2 * KNIGHT + WHITE][37] = 7, g->search_pst[2 * KNIGHT + WHITE][20] = 3; },
-         13},
-        {"knight backwards", "e3f1", 4, 0, 0, [](G, Move, int, Move, Move) {}, -6 + 8},
-        {"castling", "e1g1", 4, 0, 0, [](G, Move, int, Move, Move) {}, 500},
-        {"mate killer", "e3f5", 4, 0, 0, [](G g, Move m, int h, Move, Move) { g->mate_killer[h] = m; }, 15900},
-        {"mate killer two plies up", "e3f5", 4, 0, 0, [](G g, Move m, int h, Move, Move) { g->mate_killer[h - 2] = m; },
-         15800},
-        {"no mate killer two plies up at height 2", "e3f5", 2, 0, 0,
-         [](G g, Move m, int h, Move, Move) { g->mate_killer[h - 2] = m; }, 9},
-        {"takes what was just promoted", "e3f5", 4, promoted_on_f5, 0, [](G, Move, int, Move, Move) {}, 2100},
-        {"recapture of a promotion before promoting", "b7b8q", 4, promoted_on_b8, 0, [](G, Move, int, Move, Move) {},
-         -5 + 2100},
-        {"promotion", "b7b8q", 4, 0, 0, [](G, Move, int, Move, Move) {}, -5 + 975 + 1150},
-        {"underpromotion", "b7b8n", 4, 0, 0, [](G, Move, int, Move, Move) {}, -5 + 325 + 1150},
-        {"promotion with capture: promotion rule", "b7a8q", 4, 0, 0, [](G, Move, int, Move, Move) {}, -20 + 975 + 1150},
-        {"winning capture", "a1a8", 4, 0, 0, [](G, Move, int, Move, Move) {}, 550 + 1100},
-        {"losing capture, even as killer", "e3d5", 4, 0, 0, [](G g, Move m, int h, Move, Move) { g->killer1[h] = m; },
-         2 - 225},
-        {"first killer", "e3f5", 4, 0, 0, [](G g, Move m, int h, Move, Move) { g->killer1[h] = m; }, 1100},
-        {"second killer", "e3f5", 4, 0, 0, [](G g, Move m, int h, Move, Move) { g->killer2[h] = m; }, 1090},
-        {"third killer", "e3f5", 4, 0, 0, [](G g, Move m, int h, Move, Move) { g->killer3[h] = m; }, 1090},
-        {"countermove", "e3f5", 4, black_king, white_rook,
-         [](G g, Move m, int, Move p, Move) { g->countermove[reply_index(p, WHITE)] = m; }, 1000},
-        {"follow-up", "e3f5", 4, black_king, white_rook,
-         [](G g, Move m, int, Move, Move p2) { g->followup[reply_index(p2, WHITE)] = m; }, 1080},
-        {"countermove before follow-up", "e3f5", 4, black_king, white_rook,
-         [](G g, Move m, int, Move p, Move p2) {
-             g->countermove[reply_index(p, WHITE)] = m;
-             g->followup[reply_index(p2, WHITE)] = m;
-         },
-         1000},
-        {"threat move", "e3f5", 4, 0, 0, [](G g, Move m, int h, Move, Move) { g->threat_move[h] = m; }, 9 + 200},
-        {"threat move and killer two plies up", "e3f5", 4, 0, 0,
-         [](G g, Move m, int h, Move, Move) { g->threat_move[h] = m, g->killer1[h - 2] = m; }, 200 + 1080},
-        {"second killer two plies up", "e3f5", 4, 0, 0, [](G g, Move m, int h, Move, Move) { g->killer2[h - 2] = m; },
-         1070},
-        {"no killer two plies up at height 2", "e3f5", 2, 0, 0,
-         [](G g, Move m, int h, Move, Move) { g->killer1[h - 2] = m; }, 9},
-        {"history penalty with a countermove", "e3f5", 4, black_king, white_rook,
-         [](G g, Move m, int, Move p, Move) {
-             g->history[(WHITE * 6 + KNIGHT) * 64 + 37] = 60;
-             g->countermove[reply_index(p, WHITE)] = m;
-         },
-         4 * 60 - 400 + 1000},
+TEST(MoveOrdering, RulesThatDependOnTheNode) {
+    const Precedence rows[] = {
+        {"a mate killer two plies up counts", 4, "e3f5", "a1a8",
+         [](Game* g, int h) { g->mate_killer[h - 2] = listed_move(g, "e3f5"); }},
+        {"but not at height 2", 2, "a1a8", "e3f5",
+         [](Game* g, int h) { g->mate_killer[h - 2] = listed_move(g, "e3f5"); }},
+        {"a killer two plies up counts", 4, "e3f5", "e1g1", [](Game* g, int h) { update_killers(g, listed_move(g, "e3f5"), h - 2); }},
+        {"but not at height 2", 2, "e1g1", "e3f5", [](Game* g, int h) { update_killers(g, listed_move(g, "e3f5"), h - 2); }},
+        {"a threat move comes before a plain move", 4, "e3f5", "e3g4",
+         [](Game* g, int h) { g->threat_move[h] = listed_move(g, "e3f5"); }},
+        {"a follow-up comes before castling", 4, "e3f5", "e1g1",
+         [](Game* g, int) { g->followup[reply_index(make_move_word(0, 8, ROOK, WHITE, 8), WHITE)] = listed_move(g, "e3f5"); }},
+        {"a killer is not ordered among the captures", 4, "a1a8", "e3f5",
+         [](Game* g, int h) { update_killers(g, listed_move(g, "e3f5"), h); }},
     };
-    for (const Rule& r : rows) {
-        Game* game = game_at(fen);
+    const Move black_king = make_move_word(60, 59, KING, BLACK, 59), white_rook = make_move_word(0, 8, ROOK, WHITE, 8);
+    for (const Precedence& r : rows) {
+        GamePtr game = owned_game_at(RULES_FEN);
         ASSERT_NE(game, nullptr) << r.name;
-        reset_history(game);
-        std::memset(game->search_pst, 0, sizeof game->search_pst);
-        const Move m = listed_move(game, r.move);
-        ASSERT_NE(m, 0u) << r.name;
-        r.set(game, m, r.height, r.prev, r.prev2);
-        MoveList list;
-        generate_moves(&list, game->board, game->side);
-        int scores[MAX_MOVES], order[MAX_MOVES];
-        score_moves(game, &list, r.height, NULL_MOVE, r.prev, r.prev2, scores, order);
-        int score = -1000000;
-        for (int i = 0; i < list.count; ++i)
-            if (list.moves[i] == m) score = scores[i];
-        EXPECT_EQ(score, r.expected) << r.name;
-        game_free(game);
+        reset_history(game.get());
+        r.set(game.get(), r.height);
+        const std::vector<std::string> pair = {r.first, r.second};
+        EXPECT_EQ(tried_order(game.get(), r.height, NULL_MOVE, black_king, white_rook, pair), pair) << r.name;
     }
 }
 
+// Taking the piece that was just promoted comes before the winning captures.
+TEST(MoveOrdering, TakingWhatWasJustPromotedComesEarly) {
+    GamePtr game = owned_game_at(RULES_FEN);
+    ASSERT_NE(game, nullptr);
+    reset_history(game.get());
+    const Move promoted_on_f5 = with_promotion(make_move_word(45, 37, PAWN, BLACK, 37), QUEEN);
+    const std::vector<std::string> moves = {"e3f5", "a1a8"};
+    EXPECT_EQ(tried_order(game.get(), 4, NULL_MOVE, promoted_on_f5, 0, moves), moves);
+    EXPECT_EQ(tried_order(game.get(), 4, NULL_MOVE, 0, 0, moves), (std::vector<std::string>{"a1a8", "e3f5"}));
+}
+
+// The killers of a height as the node's order shows them: the first killer, the other two (ranked alike,
+// in any order), then the other moves.
+struct Killers {
+    std::string first;
+    std::set<std::string> others;
+    std::vector<std::string> rest;
+    bool operator==(const Killers&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Killers& k) {
+    out << k.first << " {";
+    for (const std::string& m : k.others) out << ' ' << m;
+    out << " }";
+    for (const std::string& m : k.rest) out << ' ' << m;
+    return out;
+}
+
+Killers killers_seen(Game* game, int height, const std::vector<std::string>& quiet) {
+    const std::vector<std::string> order = tried_order(game, height, NULL_MOVE, 0, 0, quiet);
+    return {order[0], {order[1], order[2]}, {order.begin() + 3, order.end()}};
+}
+
 TEST(MoveOrdering, KillersShiftAndSkipCaptures) {
-    Game* game = game_at("4k3/8/2p5/3p4/8/4N3/8/4K3 w - - 0 1");
-    const Move a = listed_move(game, "e1d1"), b = listed_move(game, "e1f1"), c = listed_move(game, "e3g4");
-    const Move capture = listed_move(game, "e3d5");
-    update_killers(game, a, 3);
-    update_killers(game, b, 3);
-    update_killers(game, c, 3);
-    EXPECT_EQ(game->killer1[3], c);
-    EXPECT_EQ(game->killer2[3], b);
-    EXPECT_EQ(game->killer3[3], a);
-    update_killers(game, b, 3);  // the second killer moves up without pushing out the third
-    EXPECT_EQ(game->killer1[3], b);
-    EXPECT_EQ(game->killer2[3], c);
-    EXPECT_EQ(game->killer3[3], a);
-    update_killers(game, capture, 3);
-    EXPECT_EQ(game->killer1[3], b);
-    game_free(game);
+    GamePtr game = owned_game_at("4k3/8/2p5/3p4/8/4N3/8/4K3 w - - 0 1");
+    Game* g = game.get();
+    reset_history(g);
+    // Without killers e3f5 comes first, e3c4 after it.
+    const std::vector<std::string> quiet = {"e1d1", "e1f1", "e3g4", "e3f5", "e3c4"};
+    ASSERT_EQ(tried_order(g, 3, NULL_MOVE, 0, 0, {"e3f5", "e3c4"}), (std::vector<std::string>{"e3f5", "e3c4"}));
+    for (const char* m : {"e1d1", "e1f1", "e3g4"}) update_killers(g, listed_move(g, m), 3);
+    EXPECT_EQ(killers_seen(g, 3, quiet), (Killers{"e3g4", {"e1f1", "e1d1"}, {"e3f5", "e3c4"}}));
+    update_killers(g, listed_move(g, "e1f1"), 3);  // the second killer moves up without pushing out the third
+    EXPECT_EQ(killers_seen(g, 3, quiet), (Killers{"e1f1", {"e3g4", "e1d1"}, {"e3f5", "e3c4"}}));
+    update_killers(g, listed_move(g, "e3c4"), 3);  // a new one pushes out the oldest
+    EXPECT_EQ(killers_seen(g, 3, quiet), (Killers{"e3c4", {"e1f1", "e3g4"}, {"e3f5", "e1d1"}}));
+    update_killers(g, listed_move(g, "e3d5"), 3);  // a capture is never a killer
+    EXPECT_EQ(killers_seen(g, 3, quiet), (Killers{"e3c4", {"e1f1", "e3g4"}, {"e3f5", "e1d1"}}));
+    // Killers belong to their height (and count two plies down, at 5).
+    EXPECT_EQ(tried_order(g, 4, NULL_MOVE, 0, 0, {"e3f5", "e3c4"}), (std::vector<std::string>{"e3f5", "e3c4"}));
 }
 
 TEST(MoveOrdering, HistoryReductionTurnsOnBelowFifty) {
-    Game* game = game_at("4k3/8/2p5/3p4/8/4N3/8/4K3 w - - 0 1");
-    const Move m = listed_move(game, "e1d1");
-    int32_t& counter = game->history[(WHITE * 6 + 0) * 64 + move_to(m)];  // a plain move's row is kind 0
-    make_move(game, m);
-    counter = 50;
-    EXPECT_FALSE(history_reduction_due(game, m, 0, 0));
-    counter = 49;
-    EXPECT_FALSE(history_reduction_due(game, m, 25, 0));  // eval well above alpha
-    EXPECT_TRUE(history_reduction_due(game, m, 24, 0));
-    EXPECT_EQ(counter, 50);
-    unmake_move(game);
-    game_free(game);
+    GamePtr game = owned_game_at("4k3/8/2p5/3p4/8/4N3/8/4K3 w - - 0 1");
+    Game* g = game.get();
+    reset_history(g);
+    const Move m = listed_move(g, "e1d1");
+    lower_history(g, m, 50);  // at 50
+    make_move(g, m);
+    EXPECT_FALSE(history_reduction_due(g, m, 0, 0));
+    unmake_move(g);
+    lower_history(g, m, 1);  // at 49
+    make_move(g, m);
+    EXPECT_FALSE(history_reduction_due(g, m, 25, 0));  // eval well above alpha
+    EXPECT_TRUE(history_reduction_due(g, m, 24, 0));
+    EXPECT_FALSE(history_reduction_due(g, m, 24, 0));  // a reduction sets the counter back to 50
+    unmake_move(g);
+}
+
+// The root's piece-square tables (search_setup) take part in the order of quiet moves: here they bring the
+// knight's development to c3 before the jump to d4, which comes first without them.
+TEST(MoveOrdering, RootTablesOrderTheQuietMoves) {
+    GamePtr game = owned_game_at("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    ASSERT_NE(game, nullptr);
+    Game* g = game.get();
+    g->root_board = g->board;
+    reset_history(g);
+    const std::vector<std::string> moves = {"f3d4", "b1c3"};
+    EXPECT_EQ(tried_order(g, 4, NULL_MOVE, 0, 0, moves), moves);
+    search_setup(g);
+    EXPECT_EQ(tried_order(g, 4, NULL_MOVE, 0, 0, moves), (std::vector<std::string>{"b1c3", "f3d4"}));
 }
 
 }  // namespace

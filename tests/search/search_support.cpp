@@ -1,20 +1,28 @@
 #include "search_support.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <sstream>
 
-
 std::string captured;
+Watching watching;
 
-int capture_output(const char* format, ...) {
-    char text[4096];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    captured += text;
-    return n;
+bool Watching::stop_now(Game*) {
+    ++polls;
+    return stop_at && polls >= stop_at;
+}
+
+void Watching::iteration(const IterationReport& report) {
+    ++completed;
+    completed_best = report.pv[0];
+    last = report;
+}
+
+void Watching::text(const char* text) { captured += text; }
+
+SearchResult search_to(Game* game, int depth, uint64_t nodes) {
+    SearchLimits limits;
+    limits.depth = depth;
+    limits.nodes = nodes;
+    return run_search(game, limits, &watching);
 }
 
 GameSnapshot snapshot(const Game* game) {

@@ -10,10 +10,27 @@
 
 #include "board/board.h"
 #include "game/game.h"
+#include "search/search_call.h"
 
-// Everything printed through capture_output since the last clear.
+// The report text of the searches listened to by `watching` since the last clear.
 extern std::string captured;
-int capture_output(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A listener that keeps the report text in `captured`, counts the completed iterations with the first move of
+// the last, and polls as poll_count (support.h) does.
+struct Watching : SearchListener {
+    int completed = 0;
+    Move completed_best = NULL_MOVE;
+    IterationReport last{};
+    int polls = 0;
+    int stop_at = 0;  // 0: never
+    bool stop_now(Game* game) override;
+    void iteration(const IterationReport& report) override;
+    void text(const char* text) override;
+};
+extern Watching watching;
+
+// A search of the Game to the depth (the limits' depth), listened to by `watching`, with a node limit.
+SearchResult search_to(Game* game, int depth, uint64_t nodes = 0);
 
 // What a node must leave as it found it.
 struct GameSnapshot {

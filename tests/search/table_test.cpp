@@ -269,3 +269,25 @@ TEST(TranspositionTable, ClearedAnswersAsNew) {
         }
     }
 }
+
+namespace {
+
+// How full the table is counts the slots of its first thousand that this search wrote or found: none in a new
+// table, none after a clear or in an older search's slots, nearly all when a thousand were written now.
+TEST(Table, HashfullCountsTheCurrentSearchsSlots) {
+    TranspositionTable* tt = tt_create(1u << 12);
+    ASSERT_NE(tt, nullptr);
+    EXPECT_EQ(tt_hashfull(tt), 0);
+    for (uint32_t i = 0; i < 500; ++i) tt_store(tt, i, 1000 + i, 2, 10, TT_EXACT, 0);
+    EXPECT_EQ(tt_hashfull(tt), 500);
+    tt_new_search(tt);
+    EXPECT_EQ(tt_hashfull(tt), 0);
+    // A store may take a later slot of its window where an older entry is the better victim.
+    for (uint32_t i = 0; i < 1000; ++i) tt_store(tt, i, 5000 + i, 2, 10, TT_EXACT, 0);
+    EXPECT_GE(tt_hashfull(tt), 990);
+    tt_clear(tt);
+    EXPECT_EQ(tt_hashfull(tt), 0);
+    tt_free(tt);
+}
+
+}  // namespace

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -233,6 +235,23 @@ TEST(UciFaults, BookFileIsFoundBesideTheProgram) {
         }
         EXPECT_EQ(notes, 1);
     }
+}
+
+// A BookFile that is a named pipe is refused at once, and the engine plays on without it.
+TEST(UciFaults, BookFileThatIsAPipeIsNotWaitedFor) {
+    const std::string fifo = temp_path("vela_uci_fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Engine engine;
+    engine.send("setoption name OwnBook value true");
+    engine.send("setoption name BookFile value " + fifo);
+    engine.send("position startpos");
+    engine.send("go depth 2");
+    const std::vector<std::string> lines = engine.read_until("bestmove");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "info string cannot open the book \"" + fifo + "\"; playing on without it"),
+              1);
+    EXPECT_TRUE(legal_after(START_FEN, {}).count(bestmove_of(lines)));
+    std::remove(fifo.c_str());
 }
 
 }  // namespace

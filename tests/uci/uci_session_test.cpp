@@ -25,7 +25,7 @@ const std::set<std::string> MATING_MOVES = {"b1b8", "b1h7"};
 
 TEST(UciSession, HandshakeInOrderThenReady) {
     const std::vector<std::string> expected = {
-        "id name Vela",
+        "id name Vela " VELA_VERSION,
         "id author the Vela developers",
         "option name Hash type spin default 16 min 1 max 4096",
         "option name Clear Hash type button",
@@ -191,6 +191,8 @@ TEST(UciSession, BadInputIsReportedAndChangesNothing) {
         "position startpos moves e2e4 zz",
         "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
         "position fen 4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",  // the side not to move is in check
+        "position fen k7/ppKBNR2/QQQQQQQQ/QQQQQQQQ/RRQQQQQ1/QQQQQQQQ/RRBNR3/8 w - - 0 1",  // 29 queens
+        "position fen 4k3/8/8/8/8/8/8/4K3 x - - 0 1",
         "position fen",
         "position",
         "position middlegame",

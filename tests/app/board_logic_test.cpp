@@ -4,17 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/archive_files.h"
 #include "app/board_view.h"
 #include "app/edited_position.h"
 #include "app/eval_score.h"
 #include "app/record_rows.h"
+#include "formats/fen.h"
+#include "game/game.h"
 #include "search/search.h"
 
 namespace {
@@ -156,6 +163,27 @@ TEST(EditedPosition, CastlingRightsAreDerivedFromTheHomeSquares) {
     EXPECT_EQ(editor_palette_at(v, 400, 20), -1);
 }
 
+// The editor puts any piece on any square; what it accepts goes through the position reader, which refuses
+// counts no game can reach.
+TEST(EditedPosition, CountsNoGameCanReachAreRefused) {
+    EditedPosition p{};
+    for (int& c : p.cells) c = -1;
+    p.side = 128;  // Black, in check, to move
+    p.cells[4] = 5;       // K e1
+    p.cells[60] = 6 + 5;  // k e8
+    for (int s = 16; s < 25; ++s) p.cells[s] = 4;  // nine white queens: the first and eight promoted
+    const char* reason = nullptr;
+    Game* game = load_position_text(edited_position_text(p).c_str(), &reason);
+    EXPECT_NE(game, nullptr) << reason;
+    game_free(game);
+    p.cells[25] = 4;
+    EXPECT_EQ(load_position_text(edited_position_text(p).c_str(), &reason), nullptr);
+    EXPECT_STREQ(reason, "White has more promoted pieces than missing pawns");
+    for (int s = 16; s < 26; ++s) p.cells[s] = 6 + 0;  // ten black pawns
+    EXPECT_EQ(load_position_text(edited_position_text(p).c_str(), &reason), nullptr);
+    EXPECT_STREQ(reason, "Black has more than 8 pawns");
+}
+
 class ArchiveFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -177,6 +205,8 @@ TEST_F(ArchiveFiles, TheFolderComesFromTheEnvironment) {
     EXPECT_EQ(archive_folder("/x/data", "/home/a"), "/x/data/vela");
     EXPECT_EQ(archive_folder("", "/home/a"), "/home/a/.local/share/vela");
     EXPECT_EQ(archive_folder(nullptr, "/home/a"), "/home/a/.local/share/vela");
+    EXPECT_EQ(archive_folder("data", "/home/a"), "/home/a/.local/share/vela");  // relative: ignored
+    EXPECT_EQ(archive_folder("./x", nullptr), "");
     EXPECT_EQ(archive_folder(nullptr, nullptr), "");
     EXPECT_TRUE(make_folders(folder));  // parents made as needed
     EXPECT_TRUE(make_folders(folder));  // and again when it is there
@@ -184,33 +214,144 @@ TEST_F(ArchiveFiles, TheFolderComesFromTheEnvironment) {
     EXPECT_FALSE(make_folders(""));
 }
 
-TEST_F(ArchiveFiles, GamesAreAppendedAndALeftCurrentGameIsKept) {
+TEST_F(ArchiveFiles, GamesAreAppendedAndTheCurrentFilesOfProgramsThatAreGoneAreKept) {
     ASSERT_TRUE(make_folders(folder));
     const std::string archive = folder + "/" + ARCHIVE_NAME;
     EXPECT_TRUE(append_game(archive, "[Event \"1\"]\n\n1. e4 *\n"));
     EXPECT_TRUE(append_game(archive, "[Event \"2\"]\n\n1. d4 *"));
     EXPECT_EQ(read(ARCHIVE_NAME), "[Event \"1\"]\n\n1. e4 *\n\n[Event \"2\"]\n\n1. d4 *\n");
 
-    bool recovered = true;
-    EXPECT_TRUE(recover_current(folder, &recovered));  // none left
-    EXPECT_FALSE(recovered);
-    ASSERT_TRUE(write_whole_file(folder + "/" + CURRENT_NAME, "[Event \"3\"]\n\n1. c4 *\n"));
-    EXPECT_TRUE(recover_current(folder, &recovered));
-    EXPECT_TRUE(recovered);
-    EXPECT_EQ(read(ARCHIVE_NAME), "[Event \"1\"]\n\n1. e4 *\n\n[Event \"2\"]\n\n1. d4 *\n\n[Event \"3\"]\n\n1. c4 *\n");
-    EXPECT_NE(access((folder + "/" + CURRENT_NAME).c_str(), F_OK), 0);
-    EXPECT_NE(access((folder + "/" + CURRENT_NAME + ".tmp").c_str(), F_OK), 0);
+    RecoveredGames found;
+    recover_current(folder, &found);  // none left
+    EXPECT_EQ(found.kept + found.known, 0);
+    // Left by programs that are gone: an earlier version's current.pgn and a current file nobody holds. A live
+    // program's file, locked by its holder, stays.
+    ASSERT_TRUE(write_whole_file(folder + "/" + OLD_CURRENT_NAME, "[Event \"3\"]\n\n1. c4 *\n"));
+    ASSERT_TRUE(write_whole_file(folder + "/current-999999.pgn", "[Event \"4\"]\n\n1. f4 *\n"));
+    utimensat(AT_FDCWD, (folder + "/current-999999.pgn").c_str(), nullptr, 0);
+    CurrentFile live;
+    live.name_in(folder, 1);
+    ASSERT_TRUE(live.write("[Event \"5\"]\n\n1. g4 *\n"));
+    recover_current(folder, &found);
+    EXPECT_EQ(found.kept, 2);
+    EXPECT_TRUE(found.stuck.empty());
+    EXPECT_EQ(read(ARCHIVE_NAME), "[Event \"1\"]\n\n1. e4 *\n\n[Event \"2\"]\n\n1. d4 *\n\n[Event \"3\"]\n\n1. c4 *\n\n"
+                                  "[Event \"4\"]\n\n1. f4 *\n");
+    EXPECT_NE(access((folder + "/" + OLD_CURRENT_NAME).c_str(), F_OK), 0);
+    EXPECT_NE(access((folder + "/current-999999.pgn").c_str(), F_OK), 0);
+    EXPECT_EQ(read("current-1.pgn"), "[Event \"5\"]\n\n1. g4 *\n");
+    // Written again, the live file is still its holder's; once the holder is gone it is kept.
+    ASSERT_TRUE(live.write("[Event \"5\"]\n\n1. g4 e5 *\n"));
+    recover_current(folder, &found);
+    EXPECT_EQ(found.kept, 0);
+    live = CurrentFile{};
+    recover_current(folder, &found);
+    EXPECT_EQ(found.kept, 1);
+    EXPECT_NE(access((folder + "/current-1.pgn").c_str(), F_OK), 0);
+    EXPECT_NE(access((folder + "/current-1.pgn.tmp").c_str(), F_OK), 0);
+}
+
+// A program ended between the append to the archive and the removal of its current file: the game is there.
+TEST_F(ArchiveFiles, AGameTheArchiveEndsWithIsNotAddedAgain) {
+    ASSERT_TRUE(make_folders(folder));
+    const std::string game = "[Event \"?\"]\n[Date \"2026.12.31\"]\n\n1. e4 e5 2. Nf3 *\n";
+    ASSERT_TRUE(append_game(folder + "/" + ARCHIVE_NAME, "[Event \"?\"]\n\n1. d4 *\n"));
+    ASSERT_TRUE(append_game(folder + "/" + ARCHIVE_NAME, game));
+    EXPECT_TRUE(archive_ends_with(folder + "/" + ARCHIVE_NAME, "[Event \"?\"]  [Date \"2026.12.31\"]\n1. e4 e5\n2. Nf3 *"));
+    EXPECT_FALSE(archive_ends_with(folder + "/" + ARCHIVE_NAME, "2. Nf3 *\n"));  // not a whole game
+    ASSERT_TRUE(write_whole_file(folder + "/current-999999.pgn", game));
+    RecoveredGames found;
+    recover_current(folder, &found);
+    EXPECT_EQ(found.kept, 0);
+    EXPECT_EQ(found.known, 1);
+    EXPECT_EQ(read(ARCHIVE_NAME), "[Event \"?\"]\n\n1. d4 *\n\n" + game);
+    EXPECT_NE(access((folder + "/current-999999.pgn").c_str(), F_OK), 0);
+    // The same moves under other tags are another game.
+    ASSERT_TRUE(write_whole_file(folder + "/current-999999.pgn", "[Event \"x\"]\n\n1. e4 e5 2. Nf3 *\n"));
+    recover_current(folder, &found);
+    EXPECT_EQ(found.kept, 1);
+}
+
+// Programs on one folder append at the same time: every game arrives whole, none overwrites another's.
+TEST_F(ArchiveFiles, AppendsOfSeveralProgramsAtOnceAreAllKept) {
+    ASSERT_TRUE(make_folders(folder));
+    const std::string archive = folder + "/" + ARCHIVE_NAME;
+    ASSERT_TRUE(append_game(archive, std::string(200000, 'x') + "\n"));  // an archive that takes a while to copy
+    constexpr int PROGRAMS = 4, GAMES = 20;
+    std::vector<pid_t> children;
+    for (int p = 0; p < PROGRAMS; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool ok = true;
+            for (int g = 0; g < GAMES; ++g)
+                ok = append_game(archive, "[Event \"" + std::to_string(p) + "-" + std::to_string(g) + "\"]\n\n1. e4 *\n") && ok;
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string text = read(ARCHIVE_NAME);
+    EXPECT_EQ(text.compare(0, 200001, std::string(200000, 'x') + "\n"), 0);
+    for (int p = 0; p < PROGRAMS; ++p)
+        for (int g = 0; g < GAMES; ++g) {
+            const std::string game = "\n\n[Event \"" + std::to_string(p) + "-" + std::to_string(g) + "\"]\n\n1. e4 *\n";
+            EXPECT_NE(text.find(game), std::string::npos) << "game " << p << "-" << g << " is missing";
+        }
 }
 
 TEST_F(ArchiveFiles, AFolderThatCannotBeWrittenLeavesTheFilesAlone) {
     ASSERT_TRUE(make_folders(folder));
     const std::string archive = folder + "/" + ARCHIVE_NAME;
     ASSERT_TRUE(append_game(archive, "1. e4 *\n"));
-    // A directory where the temporary file would go stops the write, which leaves the archive as it was.
-    ASSERT_EQ(mkdir((archive + ".tmp").c_str(), 0755), 0);
-    EXPECT_FALSE(append_game(archive, "1. d4 *\n"));
-    EXPECT_EQ(read(ARCHIVE_NAME), "1. e4 *\n");
     EXPECT_FALSE(write_whole_file(root + "/no/such/folder/x.pgn", "x"));
+    EXPECT_FALSE(append_game(root + "/no/such/folder/games.pgn", "1. d4 *\n"));
+    // A disk that fills during the append: the part written is taken away again. (A file size limit stands for
+    // the full disk; past it a write fails as it does on a full one.)
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(append_game(archive, "[Event \"long\"]\n\n" + std::string(500, 'e') + "\n") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the append did not fail";
+    EXPECT_EQ(read(ARCHIVE_NAME), "1. e4 *\n");
+    EXPECT_TRUE(append_game(archive, "1. d4 *\n"));
+    EXPECT_EQ(read(ARCHIVE_NAME), "1. e4 *\n\n1. d4 *\n");
+}
+
+// A game the archive cannot take moves aside with its current file, still its holder's, and is kept later.
+TEST_F(ArchiveFiles, ACurrentFileSetAsideStaysUntilItIsArchived) {
+    ASSERT_TRUE(make_folders(folder));
+    CurrentFile current, aside;
+    current.name_in(folder, 7);
+    EXPECT_FALSE(current.set_aside(&aside));  // nothing written yet
+    ASSERT_TRUE(current.write("1. e4 *\n"));
+    ASSERT_TRUE(current.set_aside(&aside));
+    EXPECT_FALSE(current.exists());
+    EXPECT_EQ(aside.path(), folder + "/current-7-1.pgn");
+    EXPECT_EQ(read("current-7-1.pgn"), "1. e4 *\n");
+    ASSERT_TRUE(current.write("1. d4 *\n"));  // the next game has the file again
+    CurrentFile second;
+    ASSERT_TRUE(current.set_aside(&second));
+    EXPECT_EQ(second.path(), folder + "/current-7-2.pgn");
+    RecoveredGames found;
+    recover_current(folder, &found);
+    EXPECT_EQ(found.kept, 0);  // held: the program lives
+    aside = CurrentFile{};
+    second = CurrentFile{};
+    recover_current(folder, &found);
+    EXPECT_EQ(found.kept, 0);
+    EXPECT_EQ(found.kept_aside, 2);
+    EXPECT_EQ(read(ARCHIVE_NAME), "1. e4 *\n\n1. d4 *\n");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-#ifndef VELA_GAME_OUTPUT_H
-#define VELA_GAME_OUTPUT_H
+#ifndef VELA_CORE_OUTPUT_H
+#define VELA_CORE_OUTPUT_H
 
 // Everything the engine prints goes through a printf-style function held by the Game. The format is always
 // one of the engine's own literals; outside text travels only as an argument.

@@ -1,5 +1,5 @@
-#ifndef VELA_GAME_ALLOC_H
-#define VELA_GAME_ALLOC_H
+#ifndef VELA_CORE_ALLOC_H
+#define VELA_CORE_ALLOC_H
 
 // Where a Game's memory comes from: the record, its per-ply arrays and the tables behind it. All of it is
 // zero-filled when made and released with std::free. The pointer is std::calloc; a test puts in one that fails

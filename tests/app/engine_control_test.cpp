@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <climits>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <regex>
@@ -22,23 +20,24 @@
 #include "board/notation.h"
 #include "eval/eval.h"
 #include "game/game.h"
-#include "search/driver.h"
 #include "search/random.h"
+#include "search/search_call.h"
 #include "support.h"
-#include "uci/strength.h"
 
 namespace {
 
 std::vector<std::string> printed;
 
-__attribute__((format(printf, 1, 2))) int collect_output(const char* format, ...) {
-    char text[4096];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    printed.emplace_back(text);
-    return n;
+// A reference search's listener: its report text into `printed`.
+struct Collect : SearchListener {
+    void text(const char* text) override { printed.emplace_back(text); }
+};
+
+SearchResult reference_search(Game* game, int depth) {
+    SearchLimits limits;
+    limits.depth = depth;
+    Collect collect;
+    return run_search(game, limits, &collect);
 }
 
 // What a search printed, without the figures that depend on the machine's speed: depth, score and moves of
@@ -110,13 +109,10 @@ TEST_F(EngineControl, SearchesOnTheThreadLeaveTheGameAsSearchesOnItWould) {
     for (const char* fen : {START, MIDDLE_GAME}) {
         GamePtr reference(game_after(fen, {}));
         GamePtr shown(game_after(fen, {}));
-        reference->output = collect_output;
         for (int round = 0; round < 2; ++round) {
             printed.clear();
             random_seed(7 + round);
-            reference->time_limit = INT_MAX;
-            reference->poll = nullptr;
-            ASSERT_EQ(start_search(reference.get(), 6), 1);
+            ASSERT_TRUE(reference_search(reference.get(), 6).played);
             const std::vector<std::string> want = search_signature(printed);
 
             printed.clear();
@@ -196,50 +192,30 @@ TEST_F(EngineControl, ACancelledSearchLeavesTheGameAsItWas) {
     engine_collect(shown.get(), false);
 }
 
-std::vector<Iteration> reference_lines;
-
-void keep_lines(Game*, const IterationReport* report) {
-    reference_lines.clear();
-    for (int k = 0; k < report->line_count; ++k) {
-        Iteration it;
-        it.score = report->lines[k].score;
-        it.pv.assign(report->lines[k].pv, report->lines[k].pv + report->lines[k].pv_length);
-        reference_lines.push_back(it);
-    }
-}
-
-// A weak level plays the line its bonus favours, as the UCI front end chooses it, and the shown Game is then
-// the root position with that move played.
-TEST_F(EngineControl, AWeakLevelPlaysTheLineItsBonusFavours) {
-    for (const char* fen : {START, MIDDLE_GAME}) {
-        const StrengthLevel level = strength_level(1000);
-        ASSERT_GT(level.lines, 1);
+// A weak level plays on the shown Game what the search call plays at that level (its choice among the best
+// lines is the search's, tested with it), and the shown Game is then the root position with that move played.
+TEST_F(EngineControl, AWeakLevelPlaysTheSearchCallsMove) {
+    const char* const pawn_ending = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";  // where the level's choice is not the best
+    for (const char* fen : {pawn_ending, MIDDLE_GAME}) {
         GamePtr reference(game_after(fen, {}));
-        reference->output = collect_output;
-        reference->time_limit = INT_MAX;
-        reference->poll = nullptr;
         random_seed(11);
-        root_choice.lines = level.lines;
-        iteration_hook = keep_lines;
-        ASSERT_EQ(start_search(reference.get(), 5), 1);
-        iteration_hook = nullptr;
-        root_choice.lines = 1;
-        ASSERT_GE(reference_lines.size(), 2u);
-        const Move want =
-            reference_lines[size_t(strength_choice(reference_lines, reference->board_stack[0].key, 1000,
-                                                   level.bonus_cp))].pv[0];
+        SearchLimits limits;
+        limits.depth = 5;
+        limits.strength_elo = 1200;
+        const SearchResult searched = run_search(reference.get(), limits, nullptr);
+        ASSERT_TRUE(searched.played);
 
         GamePtr shown(game_after(fen, {}));
         random_seed(11);
-        ASSERT_TRUE(engine_start(shown.get(), EngineJob{0, 0, 5, level.lines, level.bonus_cp, 1000}));
+        ASSERT_TRUE(engine_start(shown.get(), EngineJob{0, 0, 5, 1200}));
         wait_while_looking(shown.get(), finished);
         const EngineOutcome outcome = engine_collect(shown.get(), true);
         ASSERT_TRUE(outcome.played);
-        EXPECT_EQ(outcome.move, want) << fen;
+        EXPECT_EQ(outcome.move, searched.move) << fen;
         EXPECT_EQ(shown->ply, 1);
-        EXPECT_EQ(shown->move_history[0], want);
+        EXPECT_EQ(shown->move_history[0], searched.move);
         GamePtr played(game_after(fen, {}));
-        ASSERT_TRUE(game_play_move(played.get(), want));
+        ASSERT_TRUE(game_play_move(played.get(), searched.move));
         EXPECT_EQ(shown->board->key, played->board->key);
         EXPECT_EQ(shown->repetition_count[shown->board->key & 0xFFFF], 1);
     }

@@ -1,4 +1,4 @@
-#include "game/alloc.h"
+#include "core/alloc.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "game/output.h"
+#include "core/output.h"
 
 #include <cstdio>
 

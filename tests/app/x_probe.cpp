@@ -10,10 +10,14 @@
 //   x_probe hash WIN X0 Y0 X1 Y1   a checksum of the rectangle's pixels, to see that it changed
 //   x_probe framed WIN RRGGBB      the squares of a board window framed in that colour (a mark of the engine's
 //                                  move), by name, separated by spaces
+//   x_probe stop-on-title WIN TEXT PID   waits until WIN's title contains TEXT and stops PID (SIGSTOP) the moment
+//                                  the window system reports it; prints "ready" once it watches the title
 // The images are taken from the window as it is shown, so a covered window reads as what covers it.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/types.h>
 
 #include <algorithm>
 
@@ -45,6 +49,42 @@ int close_window(Display* display, Window window) {
     return sent ? 0 : 1;
 }
 
+// The title as the program set it, in UTF-8 (which XFetchName does not read).
+bool title_has(Display* display, Window window, const char* text) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* name = nullptr;
+    const Atom property = XInternAtom(display, "_NET_WM_NAME", False);
+    const bool has = XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format,
+                                        &count, &after, &name) == Success &&
+                     name && std::strstr(reinterpret_cast<const char*>(name), text);
+    if (name) XFree(name);
+    return has;
+}
+
+// The title is watched through the window system's notices of its changes rather than polled, and the program
+// is stopped at each notice before the new title is read (and let go again when it is not the one), so that it
+// stops the moment it has shown the title.
+int stop_on_title(Display* display, Window window, const char* text, pid_t pid) {
+    if (pid <= 1) return 2;  // never a process group or the system's first process
+    XSelectInput(display, window, PropertyChangeMask);
+    XSync(display, False);
+    std::puts("ready");
+    std::fflush(stdout);
+    const Atom names[2] = {XInternAtom(display, "_NET_WM_NAME", False), XInternAtom(display, "WM_NAME", False)};
+    if (title_has(display, window, text)) return kill(pid, SIGSTOP) == 0 ? 0 : 1;
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != PropertyNotify || (event.xproperty.atom != names[0] && event.xproperty.atom != names[1]))
+            continue;
+        if (kill(pid, SIGSTOP) != 0) return 1;
+        if (title_has(display, window, text)) return 0;
+        kill(pid, SIGCONT);
+    }
+}
+
 // Pieces have a pure white or pure black body; the squares, the cursor and the margins are never pure. A column
 // of samples through the centre of the square decides. (On boards much smaller than the default the filtered
 // pieces are no longer pure: read their squares' pixels instead.)
@@ -72,7 +112,7 @@ bool framed(XImage* image, int file, int rank, int margin, int size, unsigned rg
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fputs("usage: x_probe close|board|pixel|ink|count|hash|framed WIN [ARGS]\n", stderr);
+        std::fputs("usage: x_probe close|board|pixel|ink|count|hash|framed|stop-on-title WIN [ARGS]\n", stderr);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -83,6 +123,8 @@ int main(int argc, char** argv) {
     const char* command = argv[1];
     const Window window = Window(std::strtoul(argv[2], nullptr, 0));
     if (std::strcmp(command, "close") == 0) return close_window(display, window);
+    if (std::strcmp(command, "stop-on-title") == 0 && argc == 5)
+        return stop_on_title(display, window, argv[3], pid_t(std::atol(argv[4])));
 
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return 1;

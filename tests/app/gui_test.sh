@@ -15,6 +15,9 @@ work=$(mktemp -d /tmp/vela-gui.XXXXXX)
 pids=()  # started here, oldest first
 vela_pid=""
 VELA_RUNNER=()  # a program that runs vela, such as faketime
+VELA_OUT=out  # vela's standard output goes to $work/$VELA_OUT.txt
+OTHER_WINDOWS=""  # ids of another vela's windows, which window() passes over
+mounts=()  # file systems mounted here, unmounted at the end
 
 cleanup() {
     local i pid
@@ -25,6 +28,7 @@ cleanup() {
         kill -KILL "$pid" 2> /dev/null
         wait "$pid" 2> /dev/null
     done
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" 2> /dev/null; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -67,7 +71,7 @@ wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window 
 # ---- Windows ----
 
 window() {  # the id of the visible window whose whole title matches the regular expression, or nothing
-    xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1
+    xdotool search --onlyvisible --name "$1" 2> /dev/null | grep -vxF -f <(printf '%s\n' $OTHER_WINDOWS) | head -1
 }
 has_window() { [ -n "$(window "$1")" ]; }
 no_window() { [ -z "$(window "$1")" ]; }
@@ -202,7 +206,7 @@ start_vela() {  # start_vela [ARGUMENT]: runs vela in the test folder, then wait
     mkdir -p "$work/run"
     ln -sfn "$GFX_DIR" "$work/run/gfx"
     [ -f "$BOOK" ] && ln -sf "$BOOK" "$work/run/bigbook.bin"
-    (cd "$work/run" && exec "${VELA_RUNNER[@]}" "$VELA" "$@" > "$work/out.txt" 2> "$work/err.txt") &
+    (cd "$work/run" && exec "${VELA_RUNNER[@]}" "$VELA" "$@" > "$work/$VELA_OUT.txt" 2> "$work/err.txt") &
     vela_pid=$!
     pids+=($vela_pid)
     wait_until "the board window" has_window '^Vela \[ (White|Black) to play -?[0-9]+\.[0-9]{2}\]$'
@@ -618,7 +622,8 @@ t_expose() {
 }
 
 # The games of a PGN file: N and P step through them with their number and count in the Iterations window; a
-# game read in part is drawn as far as it goes, with the reason in a box; F6 saves the whole line with its tags.
+# game read in part is drawn as far as it goes, with the reason in a box; F6 saves the whole line with its tags
+# and where the reading stopped.
 t_games() {
     local n
     for ((n = 1; n <= 31; n++)); do
@@ -661,7 +666,8 @@ t_games() {
     wait_until "the PGN file" test -s "$work/game2.pgn"
     wait_until "the saved line" output_has "^Saved the game \(4 moves\) to $work/game2.pgn\$"
     grep -q '^\[Event "Game 2"\]$' "$work/game2.pgn" && grep -q '^\[White "White 2"\]$' "$work/game2.pgn" &&
-        grep -q '^1\. e4 e5 2\. Nf3 Nc6 \*$' "$work/game2.pgn" || fail "saved PGN: $(tr '\n' '|' < "$work/game2.pgn")"
+        grep -q '^1\. e4 e5 2\. Nf3 Nc6 {The rest of the game was not read: line 13: 3\. Nxe9 is not$' "$work/game2.pgn" &&
+        grep -q '^a legal move} \*$' "$work/game2.pgn" || fail "saved PGN: $(tr '\n' '|' < "$work/game2.pgn")"
     keys Escape
     expect_exit_zero
 }
@@ -1325,7 +1331,8 @@ t_editor() {
     expect_exit_zero
 }
 
-# Games are kept in games.pgn: after DELETE, after ESC, after the program is killed (from current.pgn at the
+current_files() { (cd "$XDG_DATA_HOME/vela" && ls current*.pgn 2> /dev/null | tr '\n' ' '); }
+# Games are kept in games.pgn: after DELETE, after ESC, after the program is killed (from its current file at the
 # next start), and R opens the archive at its last game. A folder that cannot be made stops nothing.
 archive_games() { grep -c '^\[Event ' "$XDG_DATA_HOME/vela/games.pgn" 2> /dev/null || echo 0; }
 archive_has() { [ "$(archive_games)" -eq "$1" ]; }
@@ -1338,22 +1345,22 @@ t_archive() {
     grep -q '^1\. e4 \*$' "$data/games.pgn" || fail "games.pgn: $(tr '\n' '|' < "$data/games.pgn")"
     keys Delete  # a game without moves is not kept
     move d2 d4 Black
-    wait_until "current.pgn" grep -q '^1\. d4 \*$' "$data/current.pgn"
+    wait_until "the current file" grep -q '^1\. d4 \*$' "$data/current-$vela_pid.pgn"
     keys Escape
     expect_exit_zero
     archive_has 2 || fail "$(archive_games) games after ESC"
-    [ ! -e "$data/current.pgn" ] || fail "current.pgn left after ESC"
+    [ ! -e "$data/current-$vela_pid.pgn" ] || fail "the current file left after ESC"
 
     start_vela
     move c2 c4 Black
-    wait_until "current.pgn" grep -q '^1\. c4 \*$' "$data/current.pgn"
+    wait_until "the current file" grep -q '^1\. c4 \*$' "$data/current-$vela_pid.pgn"
     kill -KILL "$vela_pid"
     wait "$vela_pid" 2> /dev/null
     archive_has 2 || fail "the killed game archived before the next start"
     start_vela
     wait_until "the killed game kept" output_has '^The game of a run that did not end normally was kept in '
     archive_has 3 || fail "$(archive_games) games after the start that followed the kill"
-    [ ! -e "$data/current.pgn" ] || fail "current.pgn left after it was kept"
+    [ -z "$(current_files)" ] || fail "current files left after they were kept: $(current_files)"
     keys r
     wait_until "the archive's last game" output_has '^game 3 of 3: '
     expect_board rnbqkbnr/pppppppp/8/8/2P5/8/PP1PPPPP/RNBQKBNR "the killed game from the archive"
@@ -1368,6 +1375,132 @@ t_archive() {
     XDG_DATA_HOME=/proc/vela-cannot-make start_vela
     wait_until "the line saying so" output_has '^Games are not being kept: cannot make or write /proc/vela-cannot-make/vela$'
     move e2 e4 Black
+    keys Escape
+    expect_exit_zero
+}
+
+# A full disk never costs a game: the archive cannot take it, so its current file stays, moved aside, and the
+# next start keeps it. The data folder is a small file system of its own, filled up while a game is played; the
+# archive is left a little room, so that the append is cut short and must be taken back. Without the rights to
+# mount one, an archive that cannot be written stands for the full disk.
+fill_disk() {
+    if [ -n "$tmpfs" ]; then
+        dd if=/dev/zero of="$XDG_DATA_HOME/filler" bs=4096 2> /dev/null
+        sync
+    else
+        chmod 444 "$XDG_DATA_HOME/vela/games.pgn"
+    fi
+}
+free_disk() { rm -f "$XDG_DATA_HOME/filler"; [ -n "$tmpfs" ] || chmod 644 "$XDG_DATA_HOME/vela/games.pgn"; }
+t_archive_full_disk() {
+    local data=$XDG_DATA_HOME/vela tmpfs="" first
+    mkdir -p "$XDG_DATA_HOME"
+    if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k vela-full "$XDG_DATA_HOME" 2> /dev/null; then
+        mounts+=("$XDG_DATA_HOME")
+        tmpfs=1
+    fi
+    mkdir -p "$data"
+    # 26 KB of games, ending 100 bytes short of a whole page: an append fits its start and no more.
+    local i
+    for i in $(seq 340); do printf '[Event "old %d"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 *\n\n' $i; done > "$data/games.pgn"
+    head -c $(((2 * 4096 - 100 - $(stat -c %s "$data/games.pgn") % 4096) % 4096)) /dev/zero | tr '\0' '\n' >> "$data/games.pgn"
+    cp "$data/games.pgn" "$work/games-before.pgn"
+    start_vela
+    move e2 e4 Black; move e7 e5 White; move g1 f3 Black
+    first=$vela_pid
+    wait_until "the current file" grep -q '^1\. e4 e5 2\. Nf3 \*$' "$data/current-$first.pgn"
+    fill_disk
+    keys Delete
+    wait_until "the line saying where the game stays" output_has "^The game stays in $data/current-$first-1.pgn: cannot write $data/games.pgn\$"
+    output_has "^Games are not being kept: cannot write $data/games.pgn\$" || fail "no line saying games are not kept"
+    shot "$I" full-disk-iterations
+    cmp -s "$data/games.pgn" "$work/games-before.pgn" || fail "the archive changed: $(tail -c 300 "$data/games.pgn")"
+    grep -q '^1\. e4 e5 2\. Nf3 \*$' "$data/current-$first-1.pgn" || fail "the game set aside: $(current_files)"
+    # The new game has no moves: it removes nothing. ESC keeps what the archive cannot take.
+    keys Escape
+    expect_exit_zero
+    grep -q '^1\. e4 e5 2\. Nf3 \*$' "$data/current-$first-1.pgn" || fail "the game was lost at ESC: $(current_files)"
+    free_disk
+    start_vela
+    wait_until "the game kept" output_has '^A game that could not be archived before was kept in '
+    [ "$(archive_games)" -eq 341 ] || fail "$(archive_games) games in the archive, not 341"
+    [ "$(tail -n 2 "$data/games.pgn")" = $'\n1. e4 e5 2. Nf3 *' ] || fail "the archive ends: $(tail -c 200 "$data/games.pgn")"
+    [ -z "$(current_files)" ] || fail "current files left: $(current_files)"
+    # ESC on a full disk, with the archive at a page's end: nothing of the game fits, and its current file stays.
+    head -c $(((4096 - $(stat -c %s "$data/games.pgn") % 4096) % 4096)) /dev/zero | tr '\0' '\n' >> "$data/games.pgn"
+    move d2 d4 Black
+    wait_until "the current file" grep -q '^1\. d4 \*$' "$data/current-$vela_pid.pgn"
+    shot "$B" full-disk
+    fill_disk
+    keys Escape
+    expect_exit_zero
+    grep -q '^1\. d4 \*$' "$data"/current-$vela_pid*.pgn || fail "the game was lost at ESC: $(current_files)"
+    output_has "^The game stays in $data/current-$vela_pid(-1)?\.pgn: cannot write $data/games.pgn\$" ||
+        fail "no line saying where the game stays"
+    free_disk
+    start_vela
+    wait_until "the game kept" output_has '^A game that could not be archived before was kept in '
+    [ "$(archive_games)" -eq 342 ] || fail "$(archive_games) games in the archive, not 342"
+    keys Escape
+    expect_exit_zero
+}
+
+# Two programs on one folder: each has its own current file, the second's start leaves the first's alone, and
+# both games arrive when they end together, also after an archive that takes a while to copy.
+t_archive_two() {
+    local data=$XDG_DATA_HOME/vela first first_board first_out
+    mkdir -p "$data"
+    for i in $(seq 10000); do printf '[Event "old %d"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 *\n\n' $i; done > "$data/games.pgn"
+    start_vela
+    first=$vela_pid first_board=$B first_out=$work/out.txt
+    OTHER_WINDOWS="$B $R $I"
+    move e2 e4 Black
+    wait_until "the first's current file" grep -q '^1\. e4 \*$' "$data/current-$first.pgn"
+    VELA_OUT=out2 start_vela
+    [ "$B" != "$first_board" ] || fail "the second program's board not found"
+    [ "$(archive_games)" -eq 10000 ] || fail "the second start archived the first's live game"
+    grep -q '^1\. e4 \*$' "$data/current-$first.pgn" || fail "the first's current file is gone: $(current_files)"
+    grep -q 'did not end normally' "$work/out2.txt" && fail "the second start took the first's game for a lost one"
+    move d2 d4 Black
+    wait_until "the second's current file" grep -q '^1\. d4 \*$' "$data/current-$vela_pid.pgn"
+    grep -q '^1\. e4 \*$' "$data/current-$first.pgn" || fail "the first's current file changed: $(current_files)"
+    # Both end at once.
+    xdotool key --window "$first_board" Escape &
+    local key=$!
+    xdotool key --window "$B" Escape
+    wait "$key"
+    wait_until "the second to end" vela_ended
+    vela_pid=$first
+    wait_until "the first to end" vela_ended
+    [ "$(archive_games)" -eq 10002 ] || fail "$(archive_games) games in the archive, not 10002"
+    grep -q '^1\. e4 \*$' "$data/games.pgn" && grep -q '^1\. d4 \*$' "$data/games.pgn" || fail "a game is missing"
+    [ -z "$(current_files)" ] || fail "current files left: $(current_files)"
+}
+
+# A move is on the disk before it is shown: the program is stopped the moment its title shows the move, and its
+# current file already holds it. Each write of the current file is made slow (every fsync waits 0.3 s under
+# strace), so that a title shown before the write would be seen.
+t_archive_kill() {
+    local data=$XDG_DATA_HOME/vela line program i
+    local moves=("e2 e4 Black" "e7 e5 White" "g1 f3 Black" "b8 c6 White" "f1 b5 Black" "a7 a6 White")
+    local sans=("1. e4" "1. e4 e5" "1. e4 e5 2. Nf3" "1. e4 e5 2. Nf3 Nc6" "1. e4 e5 2. Nf3 Nc6 3. Bb5"
+        "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6")
+    VELA_RUNNER=(strace -f --seccomp-bpf -e trace=fsync -e inject=fsync:delay_enter=300000 -o /dev/null)
+    start_vela
+    program=$(pgrep -P "$vela_pid")  # vela itself, under strace
+    [ -n "$program" ] || fail "vela under strace not found"
+    for i in "${!moves[@]}"; do
+        set -- ${moves[i]}
+        : > "$work/probe.txt"
+        "$PROBE" stop-on-title "$B" "$3 to play" "$program" > "$work/probe.txt" &
+        local probe=$!
+        wait_until "the probe" grep -q ready "$work/probe.txt"
+        click "$1" "$2"
+        wait "$probe" || fail "the probe did not stop vela"
+        line=$(grep -E '^1\.' "$data/current-$program.pgn" 2> /dev/null)
+        kill -CONT "$program"
+        [ "$line" = "${sans[i]} *" ] || fail "shown ${sans[i]}, but the current file holds \"$line\""
+    done
     keys Escape
     expect_exit_zero
 }

@@ -1,10 +1,9 @@
-#include "uci/strength.h"
+#include "search/strength.h"
 
 #include <cmath>
 #include <iterator>
 
 #include "search/search.h"
-#include "uci/options.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ constexpr Row ROWS[] = {
     {1000, 1000, 150}, {1200, 1800, 100}, {1400, 2900, 60}, {1600, 4000, 0},
     {1800, 9000, 0},   {2000, 80000, 0},  {2200, 400000, 0},
 };
-static_assert(ROWS[0].elo == UCI_ELO_MIN && ROWS[std::size(ROWS) - 1].elo == UCI_ELO_MAX);
+static_assert(ROWS[0].elo == STRENGTH_ELO_MIN && ROWS[std::size(ROWS) - 1].elo == STRENGTH_ELO_MAX);
 constexpr int BONUS_LINES = 4;
 
 // A fixed mix of the bits (the finaliser of splitmix64).
@@ -35,8 +34,8 @@ uint64_t mix(uint64_t x) {
 }  // namespace
 
 StrengthLevel strength_level(int elo) {
-    if (elo < UCI_ELO_MIN) elo = UCI_ELO_MIN;
-    if (elo > UCI_ELO_MAX) elo = UCI_ELO_MAX;
+    if (elo < STRENGTH_ELO_MIN) elo = STRENGTH_ELO_MIN;
+    if (elo > STRENGTH_ELO_MAX) elo = STRENGTH_ELO_MAX;
     size_t i = 0;
     while (i + 2 < std::size(ROWS) && elo > ROWS[i + 1].elo) ++i;
     const Row& low = ROWS[i];
@@ -49,7 +48,14 @@ StrengthLevel strength_level(int elo) {
     return level;
 }
 
-int strength_choice(const std::vector<Iteration>& lines, uint64_t key, int elo, int bonus_cp) {
+StrengthLevel strength_level_for(int elo) { return elo > 0 ? strength_level(elo) : StrengthLevel{0, 1, 0}; }
+
+uint64_t strength_node_limit(uint64_t nodes, const StrengthLevel& level) {
+    if (level.nodes == 0) return nodes;
+    return nodes == 0 || level.nodes < nodes ? level.nodes : nodes;
+}
+
+int strength_choice(const std::vector<SearchLine>& lines, uint64_t key, int elo, int bonus_cp) {
     int pick = 0;
     int64_t pick_value = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
