@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "board/uci_text.h"
 #include "cli/commands.h"
@@ -125,6 +126,10 @@ int style_option(int* argc, char*** argv, bool bench) {
     const char* style = (*argv)[1];
     *argc -= 2;
     *argv += 2;
-    if (std::strcmp(style, "strong") == 0) return bench ? strong_bench_command(*argc, *argv) : strong_search_command(*argc, *argv);
-    return std::strcmp(style, "classic") == 0 ? -1 : usage();
+    // The names as the UCI option spells them are taken too.
+    if (strcasecmp(style, "strong") == 0)
+        return bench ? strong_bench_command(*argc, *argv) : strong_search_command(*argc, *argv);
+    if (strcasecmp(style, "classic") == 0) return -1;
+    std::fprintf(stderr, "vela-cli: no search style \"%s\": classic or strong\n", style);
+    return usage();
 }

@@ -46,6 +46,9 @@ void print_usage(std::FILE* to) {
         "  search [--time MS] [--depth D] [--seed S] FEN\n"
         "                                         search the position as the windows do\n"
         "  bench [DEPTH]                          fixed-depth search of a fixed set of positions\n"
+        "  search --style classic|strong [--time MS] [--depth D] FEN\n"
+        "                                         search the position with that style (classic: as above)\n"
+        "  bench --style classic|strong [DEPTH]   the same bench with that style, and its own node total\n"
         "  uci                                    speak the UCI protocol on standard input and output\n",
         to);
 }

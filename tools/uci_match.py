@@ -11,6 +11,9 @@ out before its "bestmove" arrives, on an illegal or missing move, and when the e
     python3 tools/uci_match.py --vela-option UCI_LimitStrength=true --vela-option UCI_Elo=1400 --elo 1400
     python3 tools/uci_match.py --opponent build/vela-uci --elo 0 --vela-option Threads=4 --opponent-option Threads=1
 
+--openings FILE plays the openings of a file instead of the built-in ones (one line of moves in coordinate form
+each, as tools/make_openings.py writes them), each once with each colour, in the file's order.
+
 The opponent is a command line; the referee is always a stockfish (--referee). Several matches can run side by
 side: --first picks the game to start from, so that they play different openings.
 """
@@ -89,11 +92,21 @@ def main():
     parser.add_argument("--hash", type=int, default=16)
     parser.add_argument("--referee", default="/usr/games/stockfish", help="a stockfish, to judge positions")
     parser.add_argument("--first", type=int, default=0, help="number of the first game (picks its opening)")
+    parser.add_argument("--openings", help="a file of openings, one line of coordinate moves each")
     parser.add_argument("--vela-option", action="append", default=[], metavar="NAME=VALUE",
                         help="a UCI option for Vela (may be repeated)")
     parser.add_argument("--opponent-option", action="append", default=[], metavar="NAME=VALUE",
                         help="a UCI option for the opponent, after the script's own (may be repeated)")
     args = parser.parse_args()
+    openings = OPENINGS
+    if args.openings:
+        try:
+            with open(args.openings, encoding="utf-8") as f:
+                openings = [line.strip() for line in f if line.strip() and not line.startswith("#")]
+        except OSError as error:
+            parser.error("cannot read %s: %s" % (args.openings, error.strerror))
+        if not openings:
+            parser.error("%s has no opening" % args.openings)
 
     vela = Engine([args.vela], "Vela")
     vela.handshake([("Hash", args.hash)] + [tuple(o.split("=", 1)) for o in args.vela_option])
@@ -111,7 +124,7 @@ def main():
     faults = 0
     lowest_clock = int(args.time * 1000)
     for n in range(args.first, args.first + args.games):
-        opening = OPENINGS[(n // 2) % len(OPENINGS)]
+        opening = openings[(n // 2) % len(openings)]
         vela_white = n % 2 == 0
         (result, reason), lowest = play_game(vela, other, referee, opening, vela_white,
                                              int(args.time * 1000), int(args.inc * 1000))

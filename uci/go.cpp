@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 
 #include "board/movegen.h"
 #include "board/uci_text.h"
@@ -13,6 +14,8 @@
 #include "search/report.h"
 #include "search/search_call.h"
 #include "search/strength.h"
+#include "search/strong/strong_call.h"
+#include "search/strong/strong_search.h"
 #include "search/time_manager.h"
 #include "search/tt.h"
 #include "uci/book_choice.h"
@@ -309,6 +312,24 @@ int move_limit_ms(const GoArguments& go, int us) {
     return INT_MAX;
 }
 
+// The Strong style plans a move's time its own way: a soft limit (no new iteration after it, moved by how
+// settled the best move is) and a hard one, from the clock fields or movetime, less its overhead.
+void plan_strong_time(const GoArguments& go, int us, SearchLimits* limits) {
+    StrongGo clock;
+    if (go.movetime >= 0) {
+        clock.move_time_ms = go.movetime;
+    } else if (go.time[us] >= 0) {
+        clock.time_left_ms = go.time[us];
+        clock.increment_ms = go.increment[us];
+        clock.moves_to_go = go.moves_to_go > 0 ? go.moves_to_go : -1;
+    } else {
+        clock.move_time_ms = limits->time_ms;  // the windows' time, as for a "go" without any limit
+    }
+    const StrongLimits planned = strong_limits_for(clock);
+    limits->time_ms = int(std::clamp<int64_t>(planned.hard_ms, 1, INT_MAX));
+    limits->soft_time_ms = int(std::clamp<int64_t>(planned.soft_ms, 1, INT_MAX));
+}
+
 }  // namespace
 
 void cmd_go(Session* s, const std::vector<std::string>& words) {
@@ -364,6 +385,15 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     limits.nodes = s->limits.nodes;
     limits.lines = s->options.multipv;
     limits.threads = s->options.threads;
+    limits.style = SearchStyle(s->options.style);
+    const bool strong = strong_style_searches(limits);
+    if (strong) {
+        if (!s->strong) s->strong = std::make_unique<StrongEngine>(s->options.hash_mb);
+        limits.strong_engine = s->strong.get();
+        if (limits.time_ms > 0) plan_strong_time(go, side_colour(game), &limits);
+        // Its reductions leave a mate in N to be found deeper than 2N + 1 plies; it ends at the mate all the same.
+        if (go.mate > 0) limits.depth = std::min(UCI_MAX_DEPTH, 4 * std::min(go.mate, UCI_MAX_DEPTH) + 2);
+    }
 
     Move best = NULL_MOVE;
     if (s->options.own_book && !go.infinite && !go.ponder && !go.has_searchmoves &&
@@ -379,6 +409,11 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     SessionListener listener(s, false);
     best = search_position(s, limits, &listener, &result);
     uint64_t nodes = result.statistics.move_count;
+    if (strong && result.played) {
+        // The move of an iteration the clock stopped has its line only in the result.
+        s->last = result.lines;
+        for (Iteration& it : s->last) check_line(s, &it.pv, it.from_table);
+    }
     // The driver can only play a move of the root list; the test guards the reply all the same.
     const std::vector<Move> allowed =
         !limits.root_moves.empty() ? limits.root_moves : std::vector<Move>(legal.moves, legal.moves + legal.count);

@@ -16,6 +16,10 @@ constexpr int UCI_MULTIPV_MAX = 16;
 constexpr int UCI_ELO_MIN = 1000;
 constexpr int UCI_ELO_MAX = 2200;
 
+// The Style option's values, in the order of SearchStyle (search/search_call.h): its field holds the index.
+constexpr const char* UCI_STYLE_NAMES[] = {"Classic", "Strong"};
+constexpr int UCI_STYLE_COUNT = 2;
+
 // The value of each option, as its row of the option table (options.cpp) gives it when the session starts.
 struct Options {
     Options();
@@ -28,6 +32,7 @@ struct Options {
     bool limit_strength;
     int elo;
     int threads;  // search threads, 1 to the processor count
+    int style;    // the search: an index of UCI_STYLE_NAMES
 };
 
 // The identity lines, the option lines and "uciok".

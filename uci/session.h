@@ -26,9 +26,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "search/strong/strong_search.h"
 #include "uci/input.h"
 #include "uci/options.h"
 #include "uci/output.h"
@@ -72,6 +74,9 @@ struct Session {
     bool ponderhit = false;  // "ponderhit" arrived and is still to be acted on
     Limits limits;
     std::vector<Iteration> last;  // the lines of the last completed iteration, best first
+    // The Strong style's table and histories, made at its first search with the Hash option's size, emptied
+    // by "ucinewgame" and made anew by a change of the table.
+    std::unique_ptr<StrongEngine> strong;
 };
 
 // Handles the lines that have arrived during a search: "isready" at once, "stop", "ponderhit" and "quit" as

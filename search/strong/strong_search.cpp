@@ -22,6 +22,9 @@ constexpr int MAX_ITERATIONS = 64;
 constexpr int HISTORY_MAX = 16384;
 constexpr int PIECE_TO = 12 * 64;  // continuation-history rows: moving piece (colour * 6 + kind) * 64 + to
 constexpr uint64_t POLL_NODES = 1024;
+// A forced move's search goes on to this depth and this many nodes, so that its score says where it leads.
+constexpr int ONLY_MOVE_DEPTH = 6;
+constexpr uint64_t ONLY_MOVE_NODES = 20000;
 
 // ---- The transposition table ----
 // A bucket of four entries on one cache line. The key's low bits pick the bucket, its high 32 bits are the
@@ -312,6 +315,7 @@ struct StrongState {
     bool poll() {
         if (nodes < next_poll) return stopped;
         next_poll = nodes + POLL_NODES;
+        if (listener) listener->searched(nodes);
         if ((limits.hard_ms > 0 && elapsed_ms() >= limits.hard_ms) || (listener && listener->should_stop()))
             stopped = true;
         return stopped;
@@ -636,6 +640,7 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
         ++legal;
         f.move = m;
         f.cont_row = piece_to(m);
+        if (root && listener) listener->root_move(m, legal, root_depth);
         const int new_depth = depth - 1 + extension;
 
         int s = 0;
@@ -781,7 +786,7 @@ StrongResult StrongState::run(Game* g, const StrongLimits& l, StrongListener* li
         }
         if (strong_is_mate(result.score) && depth > 2 * (STRONG_MATE - std::abs(result.score)) + 2) break;
         if (limits.soft_ms > 0) {
-            if (legal_count == 1) break;
+            if (legal_count == 1 && depth >= ONLY_MOVE_DEPTH && nodes >= ONLY_MOVE_NODES) break;
             // More time while the best move changes or the score falls, less when one move keeps its place.
             double factor = stable == 0 ? 1.5 : stable >= 5 ? 0.6 : stable >= 3 ? 0.8 : 1.0;
             if (depth > 4 && dropped > 25) factor *= 1.3;

@@ -70,7 +70,11 @@ class StrongListener {
 public:
     virtual ~StrongListener() = default;
     virtual void on_iteration(const StrongInfo& info) { (void)info; }
-    // Asked every few thousand nodes; true stops the search (as at the hard limit).
+    // Before each root move's search: the move, its number in the iteration (from 1) and the iteration's depth.
+    virtual void root_move(Move move, int number, int depth) { (void)move, (void)number, (void)depth; }
+    // Every thousand nodes or so, the nodes so far, then should_stop: true stops the search (as at the hard
+    // limit).
+    virtual void searched(uint64_t nodes) { (void)nodes; }
     virtual bool should_stop() { return false; }
 };
 

@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
 #include "board/movegen.h"
 #include "board/uci_text.h"
 #include "game/game.h"
-#include "search/strong/strong_search.h"
+#include "search/search.h"
+#include "search/search_call.h"
 #include "search/search_support.h"
+#include "search/strong/strong_call.h"
+#include "search/strong/strong_search.h"
 #include "support.h"
 
 namespace {
@@ -183,6 +187,90 @@ TEST(StrongSearch, ClockGivesSoftAndHardLimits) {
     last.time_left_ms = 1000;
     last.moves_to_go = 1;
     EXPECT_LT(strong_limits_for(last).hard_ms, 1000);
+}
+
+// Strong scores in the classic search's units: plain scores as they are (within the plain range), a mate in n
+// plies as the classic search scores it.
+TEST(StrongCall, ScoresInClassicUnits) {
+    const int cases[][2] = {
+        {0, 0},
+        {-37, -37},
+        {20000, 15000},
+        {STRONG_MATE - 1, MATE},
+        {-(STRONG_MATE - 2), -(MATE - 1)},
+        {STRONG_MATE - 9, MATE - 8},
+    };
+    for (const auto& c : cases) EXPECT_EQ(strong_score_as_classic(c[0]), c[1]) << c[0];
+    EXPECT_TRUE(is_mate_score(strong_score_as_classic(STRONG_MATE - 900)));
+    EXPECT_FALSE(is_mate_score(strong_score_as_classic(STRONG_MATE - 1100)));
+}
+
+// run_search with the Strong style: it plays its move on the Game, tells each iteration, keeps the engine it
+// is given, and hands what it does not do (more lines, a strength level, listed root moves) to the classic
+// search, which the listener tells by its report text. The draw rules at the root refuse as the classic ones do.
+TEST(StrongCall, RunSearchPlaysTheStrongMove) {
+    struct Case {
+        const char* fen;
+        int lines, elo;
+        bool listed;       // the root moves listed: all but the first legal one
+        bool strong;       // searched by the Strong style
+        const char* move;  // none: any legal move
+        int score;         // checked when not 0
+    };
+    const Case cases[] = {
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 1, 0, false, true, "d1d8", MATE},
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 2, 0, false, false, "d1d8", MATE},
+        {"r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9", 1, 1200, false, false, nullptr, 0},
+        {"r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9", 1, 0, true, false, nullptr, 0},
+        {"r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9", 1, 0, false, true, nullptr, 0},
+    };
+    StrongEngine engine(4);
+    for (const Case& c : cases) {
+        GamePtr game = owned_game_at(c.fen);
+        MoveList legal;
+        game_legal_moves(game.get(), &legal);
+        SearchLimits limits;
+        limits.style = SearchStyle::STRONG;
+        limits.depth = 8;
+        limits.lines = c.lines;
+        limits.strength_elo = c.elo;
+        limits.strong_engine = &engine;
+        if (c.listed) limits.root_moves.assign(legal.moves + 1, legal.moves + legal.count);
+        EXPECT_EQ(strong_style_searches(limits), c.strong) << c.fen;
+        watching = Watching{};
+        captured.clear();
+        const int ply = game->ply;
+        const SearchResult r = run_search(game.get(), limits, &watching);
+        ASSERT_TRUE(r.played) << c.fen;
+        EXPECT_EQ(game->ply, ply + 1);
+        EXPECT_EQ(game->move_history[ply], r.move);
+        EXPECT_TRUE(std::find(legal.moves, legal.moves + legal.count, r.move) != legal.moves + legal.count);
+        if (c.listed) {
+            EXPECT_NE(r.move, legal.moves[0]);
+        }
+        if (c.move) {
+            EXPECT_EQ(move_to_uci(r.move), std::string(c.move)) << c.fen;
+        }
+        if (c.score) {
+            EXPECT_EQ(r.score, c.score) << c.fen;
+        }
+        EXPECT_EQ(captured.empty(), c.strong) << c.fen;  // only the classic search writes report text
+        if (!c.strong) continue;
+        EXPECT_GT(watching.completed, 0) << c.fen;
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ(r.lines[size_t(r.line_played)].pv[0], r.move);
+        EXPECT_EQ(r.depth, c.score ? 5 : 8) << c.fen;  // a mate in one ends the iterations at depth 5
+    }
+
+    // A position standing for the third time: nothing is played, and the report says why.
+    GamePtr repeated = owned_game_at("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+    ASSERT_TRUE(play_moves(repeated.get(), "g1f1 g8f8 f1g1 f8g8 g1f1 g8f8 f1g1 f8g8"));
+    SearchLimits limits;
+    limits.style = SearchStyle::STRONG;
+    limits.depth = 4;
+    captured.clear();
+    EXPECT_FALSE(run_search(repeated.get(), limits, &watching).played);
+    EXPECT_FALSE(captured.empty());
 }
 
 }  // namespace

@@ -136,12 +136,14 @@ TEST(UciFeatures, NodeLimitsAreKept) {
     }
 }
 
-// Clear Hash empties the table: the next search of the same position finds nothing stored for it.
+// Clear Hash empties the table: the next search of the same position finds nothing stored for it. The Classic
+// search's report text says when it finds the root in the table.
 TEST(UciFeatures, ClearHashEmptiesTheTable) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("vela_uci_clear_" + std::to_string(getpid()))).string();
     {
         Engine engine(EngineStart{{}, path, ""});
+        engine.send("setoption name Style value Classic");
         engine.send("setoption name Report value true");
         const char* steps[] = {"go depth 5", "go depth 5", "setoption name Clear Hash", "go depth 5"};
         for (const char* step : steps) {
