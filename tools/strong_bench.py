@@ -3,6 +3,7 @@
 
     python3 tools/strong_bench.py --engine build/vela-strong-uci --positions --ms 1000
     python3 tools/strong_bench.py --engine build/vela-uci --wac ../shared/data/suites/wac.tsv --ms 1000 --jobs 4
+    python3 tools/strong_bench.py --engine build/vela-uci --option Style=Classic --positions
 
 --positions searches 30 middle-game positions (the 24 of Bratko and Kopec, the first six of Kaufman's suite)
 with "go movetime", and prints each one's depth, nodes per second and time, then the means. --wac runs a
@@ -62,10 +63,10 @@ def search(engine, fen, ms):
     return lines[-1].split()[1], depth, nodes, time_ms
 
 
-def run(engine_path, jobs, items, work):
+def run(engine_path, options, jobs, items, work):
     engines = [Engine([engine_path], "engine %d" % i) for i in range(jobs)]
     for e in engines:
-        e.handshake([("Hash", 16)])
+        e.handshake([("Hash", 16)] + options)
     chunks = [items[i::jobs] for i in range(jobs)]
     with ThreadPoolExecutor(jobs) as pool:
         parts = list(pool.map(lambda pair: [work(pair[0], item) for item in pair[1]], zip(engines, chunks)))
@@ -81,9 +82,14 @@ def main():
     parser.add_argument("--jobs", type=int, default=1)
     parser.add_argument("--positions", action="store_true")
     parser.add_argument("--wac", metavar="SUITE.tsv")
+    parser.add_argument("--option", action="append", default=[], metavar="NAME=VALUE",
+                        help="a UCI option for the engine (may be repeated)")
     args = parser.parse_args()
+    options = [tuple(o.split("=", 1)) for o in args.option]
+    if any(len(o) != 2 for o in options):
+        parser.error("--option needs NAME=VALUE")
     if args.positions:
-        rows = run(args.engine, args.jobs, middle_games(), lambda e, fen: (fen,) + search(e, fen, args.ms))
+        rows = run(args.engine, options, args.jobs, middle_games(), lambda e, fen: (fen,) + search(e, fen, args.ms))
         for fen, move, depth, nodes, time_ms in rows:
             print("%-70s %-6s depth %2d  %8d nodes/s  %5d ms" % (fen, move, depth, nodes * 1000 // max(time_ms, 1), time_ms))
         n = len(rows)
@@ -101,7 +107,7 @@ def main():
             fen, ident, best, avoid = row
             move = search(engine, fen, args.ms)[0]
             return ident, move, (not best or move in best) and move not in avoid
-        rows = run(args.engine, args.jobs, suite, solve)
+        rows = run(args.engine, options, args.jobs, suite, solve)
         missed = sorted(ident for ident, _, ok in rows if not ok)
         print("%s: %d of %d solved at %d ms; missed: %s" % (
             args.wac, len(rows) - len(missed), len(rows), args.ms, " ".join(missed)))

@@ -103,6 +103,9 @@ void read_go_arguments(const std::vector<std::string>& words, GoArguments* go) {
     }
 }
 
+// How full the table of the search under way is, per mille.
+int hashfull(const Session* s) { return s->limits.strong && s->strong ? s->strong->hashfull() : tt_hashfull(s->game->tt); }
+
 // "ponderhit": the search goes on as the timed search "go" asked for, its time counted from now.
 void end_pondering(Session* s, Game* game) {
     s->pondering = false;
@@ -155,10 +158,10 @@ public:
         s_->last = iteration_lines(report);
         for (Iteration& it : s_->last) check_line(s_, &it.pv, it.from_table);
         const int shown = std::min<int>(s_->options.multipv, int(s_->last.size()));
-        const int hashfull = tt_hashfull(s_->game->tt);
+        const int full = hashfull(s_);
         for (int k = 0; k < shown; ++k)
             send_iteration_info(s_->last[size_t(k)], report.nodes, report.time_ms, s_->options.multipv > 1 ? k + 1 : 0,
-                                hashfull);
+                                full);
         if (shown > 0) {
             last_sent_ = s_->last[size_t(shown - 1)];
             last_sent_rank_ = s_->options.multipv > 1 ? shown : 0;
@@ -182,7 +185,7 @@ private:
     void send_progress(int ms) {
         const uint64_t nps = nodes_ * 1000 / uint64_t(ms > 0 ? ms : 1);
         send("info nodes " + std::to_string(nodes_) + " nps " + std::to_string(nps) + " hashfull " +
-             std::to_string(tt_hashfull(s_->game->tt)) + " time " + std::to_string(ms));
+             std::to_string(hashfull(s_)) + " time " + std::to_string(ms));
         last_line_ms_ = ms;
         sent_line_ = false;
     }
@@ -390,6 +393,7 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     if (strong) {
         if (!s->strong) s->strong = std::make_unique<StrongEngine>(s->options.hash_mb);
         limits.strong_engine = s->strong.get();
+        s->limits.strong = true;
         if (limits.time_ms > 0) plan_strong_time(go, side_colour(game), &limits);
         // Its reductions leave a mate in N to be found deeper than 2N + 1 plies; it ends at the mate all the same.
         if (go.mate > 0) limits.depth = std::min(UCI_MAX_DEPTH, 4 * std::min(go.mate, UCI_MAX_DEPTH) + 2);
@@ -433,7 +437,7 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     // One last line, for the move played, unless the line just sent says it.
     const int rank = s->options.multipv > 1 ? 1 : 0;
     if (!listener.already_sent(final_line, rank))
-        send_iteration_info(final_line, nodes, time_ms, rank, tt_hashfull(game->tt));
+        send_iteration_info(final_line, nodes, time_ms, rank, hashfull(s));
     answer(s, best, final_line.pv.size() >= 2 ? final_line.pv[1] : NULL_MOVE);
 }
 

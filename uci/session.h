@@ -52,6 +52,7 @@ struct Limits {
     uint64_t nodes = 0;      // 0: no node limit
     int depth = UCI_MAX_DEPTH;
     int move_ms = 0;  // the time "go ponder" gave, for the search that "ponderhit" makes of it; 0: none
+    bool strong = false;  // the Strong style searches (its own table is the one whose use is reported)
 };
 
 struct Session {

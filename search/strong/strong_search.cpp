@@ -819,6 +819,8 @@ void StrongEngine::clear() {
     state_->clear_statistics();
 }
 
+int StrongEngine::hashfull() const { return state_->hashfull(); }
+
 bool StrongEngine::set_hash_mb(int hash_mb) { return state_->resize(std::clamp(hash_mb, 1, 4096)); }
 
 StrongResult strong_search(Game* game, const StrongLimits& limits, StrongListener* listener) {

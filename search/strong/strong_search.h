@@ -105,6 +105,8 @@ public:
     void clear();
     // A table of that many megabytes (1 to 4096), empty; false and the old table kept when it cannot be had.
     bool set_hash_mb(int hash_mb);
+    // Per mille of the table written by the last search (a sample of its first entries).
+    int hashfull() const;
 
 private:
     std::unique_ptr<StrongState> state_;
