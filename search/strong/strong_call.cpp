@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 
+#include "board/movegen.h"
 #include "game/game.h"
 #include "search/clock.h"
 #include "search/draw.h"
@@ -124,7 +125,12 @@ SearchResult run_strong_search(Game* game, const SearchLimits& limits, SearchLis
     result.statistics.move_count = found.nodes;
     result.statistics.node_count = found.nodes;
     result.time_ms = int(std::min<int64_t>(found.time_ms, INT_MAX));
-    if (!found.best || !game_play_move(game, found.best)) return result;
+    // Played as the classic driver plays its move (make_move: the line's length is the caller's), once it is
+    // known to be one of the position's legal moves.
+    MoveList legal;
+    const int count = game_legal_moves(game, &legal);
+    if (!found.best || std::find(legal.moves, legal.moves + count, found.best) == legal.moves + count) return result;
+    make_move(game, found.best);
     result.played = true;
     result.move = found.best;
     result.ponder = found.ponder;

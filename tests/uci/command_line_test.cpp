@@ -29,7 +29,8 @@ Outcome run(const char* program, const std::vector<std::string>& arguments) {
         Engine process(EngineStart{argv, err_path, ""});
         process.close_input();
         std::string line;
-        while (process.read_line(&line, 5000)) r.out.push_back(line);
+        // Long enough for a bench under the sanitizers on a busy machine; the end of output ends it at once.
+        while (process.read_line(&line, 30000)) r.out.push_back(line);
         r.status = process.wait_exit();
     }
     std::ifstream in(err_path);

@@ -285,9 +285,11 @@ TEST(UciFeatures, GoMateFindsTheMate) {
 
 // A long search tells the root move it searches after its first second, and sends its nodes, nps and how full
 // the table is at least once a second between completed iterations; the iterations' lines carry hashfull too.
-// Four seconds of analysis reach an iteration that takes more than one.
+// Four seconds of the Classic search's analysis reach an iteration that takes more than one (the Strong style's
+// iterations grow more slowly).
 TEST(UciFeatures, LongSearchReportsItsProgress) {
     Engine engine;
+    engine.send("setoption name Style value Classic");
     engine.send("position fen r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9");
     engine.send("go infinite");
     std::this_thread::sleep_for(std::chrono::milliseconds(4000));
