@@ -5,7 +5,9 @@
 // It keeps the call's rules: nothing is played at a threefold repetition, at the fifty-move rule or at
 // GAME_PLY_LIMIT (each told as the classic search's report), the move found is played on the Game, the listener
 // is polled as the search goes and hears each completed iteration, with scores and depths in the classic
-// search's units (a mate in n plies scores MATE + 1 - n; the depth reported is the iteration's).
+// search's units (a mate in n plies scores MATE + 1 - n; the depth reported is the iteration's). Unlike the
+// classic search it allocates while it runs (the lines it keeps for the result), and it writes no report text
+// beyond the refusals.
 
 #include "search/search_call.h"
 
