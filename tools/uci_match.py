@@ -141,9 +141,13 @@ def main():
         if not vela.alive():
             print("Vela's process ended", flush=True)
             break
-        if not other.alive():
-            # The game is scored as the opponent's loss; the match goes on with a new process of it.
-            print("the opponent's process ended: started again", flush=True)
+        hung = reason == other.name + ": no move (time)"
+        if not other.alive() or hung:
+            # The game is scored as the opponent's loss; the match goes on with a new process of it. One that
+            # gave no move in time may still be searching and answers nothing more: it is ended first.
+            print("the opponent's process %s: started again" % ("hung" if hung else "ended"), flush=True)
+            if hung:
+                other.close(timeout=1)
             other = Engine(shlex.split(args.opponent), "opponent")
             other.handshake(other_options)
 
