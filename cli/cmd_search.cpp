@@ -69,6 +69,7 @@ constexpr const char* bench_positions[] = {
 }  // namespace
 
 int cmd_search(int argc, char** argv) {
+    if (const int status = style_option(&argc, &argv, false); status >= 0) return status;
     long ms = 5000, depth = 60, seed = -1;
     int i = 0;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
@@ -99,6 +100,7 @@ int cmd_search(int argc, char** argv) {
 }
 
 int cmd_bench(int argc, char** argv) {
+    if (const int status = style_option(&argc, &argv, true); status >= 0) return status;
     long depth = 8;
     if (argc > 1 || (argc == 1 && !read_number(argv[0], 2, 60, &depth))) return usage();
 

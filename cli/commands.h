@@ -19,6 +19,9 @@ int cmd_evalbench(int argc, char** argv);
 int cmd_search(int argc, char** argv);
 int cmd_bench(int argc, char** argv);
 int cmd_analyse(int argc, char** argv);
+// A leading "--style classic|strong" of search and bench: takes it off the words and returns -1 to go on with
+// the classic command, or runs the Strong style's command and returns its status.
+int style_option(int* argc, char*** argv, bool bench);
 
 int cmd_uci(int argc, char** argv);
 

@@ -49,6 +49,9 @@ void print_usage(std::FILE* to) {
         "  bench [DEPTH]                          fixed-depth search of a fixed set of positions\n"
         "  analyse [--time MS | --depth D] [--threads N] [--game N] [--all] FILE\n"
         "                                         the game(s) reviewed by the engine, as annotated PGN\n"
+        "  search --style classic|strong [--time MS] [--depth D] FEN\n"
+        "                                         search the position with that style (classic: as above)\n"
+        "  bench --style classic|strong [DEPTH]   the same bench with that style, and its own node total\n"
         "  uci                                    speak the UCI protocol on standard input and output\n",
         to);
 }

@@ -15,6 +15,7 @@ set(VELA_LAYER_BELOW_book board)
 set(VELA_LAYER_BELOW_formats game)
 set(VELA_ENGINE_SOURCES)
 foreach(dir ${VELA_ENGINE_DIRS})
-  file(GLOB VELA_SOURCES_${dir} CONFIGURE_DEPENDS ${VELA_ROOT}/${dir}/*.cpp)
+  # A folder inside a layer (search/strong, eval/strong) belongs to that layer.
+  file(GLOB_RECURSE VELA_SOURCES_${dir} CONFIGURE_DEPENDS ${VELA_ROOT}/${dir}/*.cpp)
   list(APPEND VELA_ENGINE_SOURCES ${VELA_SOURCES_${dir}})
 endforeach()

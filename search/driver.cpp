@@ -22,6 +22,7 @@
 #include "search/search.h"
 #include "search/search_call.h"
 #include "search/strength.h"
+#include "search/strong/strong_call.h"
 #include "search/threads.h"
 #include "search/time_manager.h"
 #include "search/tt.h"
@@ -625,6 +626,7 @@ void SearchListener::report(const SearchReport& report) {
 void SearchListener::text(const char*) {}
 
 SearchResult run_search(Game* game, const SearchLimits& asked, SearchListener* listener) {
+    if (strong_style_searches(asked)) return run_strong_search(game, asked, listener);
     SearchResult result;
     const int64_t start = now_us();
     const StrengthLevel level = strength_level_for(asked.strength_elo);

@@ -24,6 +24,13 @@
 #include "search/search.h"
 
 struct SearchReport;
+class StrongEngine;
+
+// The searches a caller chooses from by name. CLASSIC is the one the windows use and the bench signature
+// measures; STRONG (search/strong/) is a selective search on an evaluation of its own, for the UCI front end
+// and whoever asks for it. STRONG searches one line at full strength on one thread: limits that ask for a
+// strength level, more than one line or a list of root moves are searched by CLASSIC.
+enum class SearchStyle { CLASSIC, STRONG };
 
 constexpr int MAX_ROOT_LINES = 16;
 constexpr int MAX_SEARCH_DEPTH = 60;
@@ -47,6 +54,13 @@ struct SearchLimits {
     // A strength level (strength.h) by rating; 0: full strength.
     int strength_elo = 0;
     int threads = 1;  // search threads, the main one included (threads.h)
+    SearchStyle style = SearchStyle::CLASSIC;
+    // STRONG only. No iteration starts once this much is spent (0: time_ms, all of which is then used);
+    // time_ms is the hard limit.
+    int soft_time_ms = 0;
+    // STRONG only: the engine whose table and histories carry over between the moves of a game, kept by the
+    // caller; none: a fresh engine for this search alone.
+    StrongEngine* strong_engine = nullptr;
 };
 
 // One of the best lines of a completed iteration.

@@ -32,7 +32,8 @@ pending=(
 scan() {
     for dir in "${!allowed[@]}"; do
         [ -d "$dir" ] || continue
-        for file in "$dir"/*.h "$dir"/*.cpp; do
+        # a folder inside a layer (search/strong) belongs to it
+        for file in "$dir"/*.h "$dir"/*.cpp "$dir"/*/*.h "$dir"/*/*.cpp; do
             [ -e "$file" ] || continue
             while IFS=: read -r line header; do
                 target=${header%%/*}

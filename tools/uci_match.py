@@ -15,6 +15,9 @@ out before its "bestmove" arrives, on an illegal or missing move, and when the e
 With --chess960 every engine and the referee get UCI_Chess960, and each pair of games starts from another
 numbered Chess960 start (vela-cli fen --960 N gives it) instead of an opening.
 
+--openings FILE plays the openings of a file instead of the built-in ones (one line of moves in coordinate form
+each, as tools/make_openings.py writes them), each once with each colour, in the file's order.
+
 The opponent is a command line; the referee is always a stockfish (--referee). Several matches can run side by
 side: --first picks the game to start from, so that they play different openings.
 """
@@ -126,6 +129,7 @@ def main():
     parser.add_argument("--hash", type=int, default=16)
     parser.add_argument("--referee", default="/usr/games/stockfish", help="a stockfish, to judge positions")
     parser.add_argument("--first", type=int, default=0, help="number of the first game (picks its opening)")
+    parser.add_argument("--openings", help="a file of openings, one line of coordinate moves each")
     parser.add_argument("--vela-option", action="append", default=[], metavar="NAME=VALUE",
                         help="a UCI option for Vela (may be repeated)")
     parser.add_argument("--opponent-option", action="append", default=[], metavar="NAME=VALUE",
@@ -133,6 +137,15 @@ def main():
     parser.add_argument("--chess960", action="store_true", help="games from numbered Chess960 starts")
     args = parser.parse_args()
     chess960 = [("UCI_Chess960", "true")] if args.chess960 else []
+    openings = OPENINGS
+    if args.openings:
+        try:
+            with open(args.openings, encoding="utf-8") as f:
+                openings = [line.strip() for line in f if line.strip() and not line.startswith("#")]
+        except OSError as error:
+            parser.error("cannot read %s: %s" % (args.openings, error.strerror))
+        if not openings:
+            parser.error("%s has no opening" % args.openings)
 
     vela = Engine([args.vela], "Vela")
     vela.handshake([("Hash", args.hash)] + chess960 + [tuple(o.split("=", 1)) for o in args.vela_option])
@@ -151,7 +164,7 @@ def main():
     lowest_clock = int(args.time * 1000)
     uses = []
     for n in range(args.first, args.first + args.games):
-        opening = OPENINGS[(n // 2) % len(OPENINGS)]
+        opening = openings[(n // 2) % len(openings)]
         start = "startpos"
         if args.chess960:
             # Starts spread over the numbering, the same one for both colours.
@@ -178,9 +191,13 @@ def main():
         if not vela.alive():
             print("Vela's process ended", flush=True)
             break
-        if not other.alive():
-            # The game is scored as the opponent's loss; the match goes on with a new process of it.
-            print("the opponent's process ended: started again", flush=True)
+        hung = reason == other.name + ": no move (time)"
+        if not other.alive() or hung:
+            # The game is scored as the opponent's loss; the match goes on with a new process of it. One that
+            # gave no move in time may still be searching and answers nothing more: it is ended first.
+            print("the opponent's process %s: started again" % ("hung" if hung else "ended"), flush=True)
+            if hung:
+                other.close(timeout=1)
             other = Engine(shlex.split(args.opponent), "opponent")
             other.handshake(other_options)
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 
 #include "board/movegen.h"
 #include "board/uci_text.h"
@@ -13,6 +14,8 @@
 #include "search/report.h"
 #include "search/search_call.h"
 #include "search/strength.h"
+#include "search/strong/strong_call.h"
+#include "search/strong/strong_search.h"
 #include "search/time_manager.h"
 #include "search/tt.h"
 #include "uci/book_choice.h"
@@ -100,6 +103,9 @@ void read_go_arguments(const std::vector<std::string>& words, GoArguments* go) {
     }
 }
 
+// How full the table of the search under way is, per mille.
+int hashfull(const Session* s) { return s->limits.strong && s->strong ? s->strong->hashfull() : tt_hashfull(s->game->tt); }
+
 // "ponderhit": the search goes on as the timed search "go" asked for, its time counted from now.
 void end_pondering(Session* s, Game* game) {
     s->pondering = false;
@@ -154,10 +160,10 @@ public:
         s_->last = iteration_lines(report);
         for (Iteration& it : s_->last) check_line(s_, &it.pv, it.from_table);
         const int shown = std::min<int>(s_->options.multipv, int(s_->last.size()));
-        const int hashfull = tt_hashfull(s_->game->tt);
+        const int full = hashfull(s_);
         for (int k = 0; k < shown; ++k)
             send_iteration_info(s_->last[size_t(k)], report.nodes, report.time_ms, s_->options.multipv > 1 ? k + 1 : 0,
-                                hashfull);
+                                full);
         if (shown > 0) {
             last_sent_ = s_->last[size_t(shown - 1)];
             last_sent_rank_ = s_->options.multipv > 1 ? shown : 0;
@@ -181,7 +187,7 @@ private:
     void send_progress(int ms) {
         const uint64_t nps = nodes_ * 1000 / uint64_t(ms > 0 ? ms : 1);
         send("info nodes " + std::to_string(nodes_) + " nps " + std::to_string(nps) + " hashfull " +
-             std::to_string(tt_hashfull(s_->game->tt)) + " time " + std::to_string(ms));
+             std::to_string(hashfull(s_)) + " time " + std::to_string(ms));
         last_line_ms_ = ms;
         sent_line_ = false;
     }
@@ -317,6 +323,24 @@ GoTime move_limits(const GoArguments& go, int us, int overhead_ms) {
     return {{0, INT_MAX}, false};
 }
 
+// The Strong style plans a move's time its own way: a soft limit (no new iteration after it, moved by how
+// settled the best move is) and a hard one, from the clock fields or movetime, less its overhead.
+void plan_strong_time(const GoArguments& go, int us, SearchLimits* limits) {
+    StrongGo clock;
+    if (go.movetime >= 0) {
+        clock.move_time_ms = go.movetime;
+    } else if (go.time[us] >= 0) {
+        clock.time_left_ms = go.time[us];
+        clock.increment_ms = go.increment[us];
+        clock.moves_to_go = go.moves_to_go > 0 ? go.moves_to_go : -1;
+    } else {
+        clock.move_time_ms = limits->time_ms;  // the windows' time, as for a "go" without any limit
+    }
+    const StrongLimits planned = strong_limits_for(clock);
+    limits->time_ms = int(std::clamp<int64_t>(planned.hard_ms, 1, INT_MAX));
+    limits->soft_time_ms = int(std::clamp<int64_t>(planned.soft_ms, 1, INT_MAX));
+}
+
 }  // namespace
 
 void cmd_go(Session* s, const std::vector<std::string>& words) {
@@ -378,6 +402,16 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     limits.nodes = s->limits.nodes;
     limits.lines = s->options.multipv;
     limits.threads = s->options.threads;
+    limits.style = SearchStyle(s->options.style);
+    const bool strong = strong_style_searches(limits);
+    if (strong) {
+        if (!s->strong) s->strong = std::make_unique<StrongEngine>(s->options.hash_mb);
+        limits.strong_engine = s->strong.get();
+        s->limits.strong = true;
+        if (limits.time_ms > 0) plan_strong_time(go, side_colour(game), &limits);
+        // Its reductions leave a mate in N to be found deeper than 2N + 1 plies; it ends at the mate all the same.
+        if (go.mate > 0) limits.depth = std::min(UCI_MAX_DEPTH, 4 * std::min(go.mate, UCI_MAX_DEPTH) + 2);
+    }
 
     Move best = NULL_MOVE;
     if (s->options.own_book && !go.infinite && !go.ponder && !go.has_searchmoves &&
@@ -393,6 +427,11 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     SessionListener listener(s, false);
     best = search_position(s, limits, &listener, &result);
     uint64_t nodes = result.statistics.move_count;
+    if (strong && result.played) {
+        // The move of an iteration the clock stopped has its line only in the result.
+        s->last = result.lines;
+        for (Iteration& it : s->last) check_line(s, &it.pv, it.from_table);
+    }
     // The driver can only play a move of the root list; the test guards the reply all the same.
     const std::vector<Move> allowed =
         !limits.root_moves.empty() ? limits.root_moves : std::vector<Move>(legal.moves, legal.moves + legal.count);
@@ -412,7 +451,7 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     // One last line, for the move played, unless the line just sent says it.
     const int rank = s->options.multipv > 1 ? 1 : 0;
     if (!listener.already_sent(final_line, rank))
-        send_iteration_info(final_line, nodes, time_ms, rank, tt_hashfull(game->tt));
+        send_iteration_info(final_line, nodes, time_ms, rank, hashfull(s));
     answer(s, best, final_line.pv.size() >= 2 ? final_line.pv[1] : NULL_MOVE);
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "game/game.h"
+#include "search/search_call.h"
+#include "search/strong/strong_search.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "uci/book_choice.h"
@@ -13,6 +15,9 @@
 #ifndef VELA_VERSION
 #error "VELA_VERSION is the project's version, defined by the build (CMakeLists.txt)"
 #endif
+
+static_assert(sizeof UCI_STYLE_NAMES / sizeof UCI_STYLE_NAMES[0] == UCI_STYLE_COUNT);
+static_assert(int(SearchStyle::CLASSIC) == 0 && int(SearchStyle::STRONG) == 1, "UCI_STYLE_NAMES' order");
 
 namespace {
 
@@ -28,6 +33,7 @@ void replace_table(Session* s, unsigned slots, int megabytes) {
     s->game->tt = table;
     s->game->tt_size = slots;
     s->options.hash_mb = megabytes;
+    s->strong.reset();  // the next Strong search makes its engine anew, of this size
 }
 
 // The value is the rest of the line as written after the word "value", so a file name keeps its inner spaces.
@@ -51,6 +57,20 @@ bool read_check(const char* name, const std::string& value, bool* to) {
     }
     *to = yes;
     return true;
+}
+
+// One of the choices, by its name in any case; false (with the choices said) when it is none of them.
+bool read_combo(const char* name, const std::string& value, const char* const* choices, int count, int* to) {
+    std::string listed;
+    for (int k = 0; k < count; ++k) {
+        if (same_text_ignoring_case(value, choices[k])) {
+            *to = k;
+            return true;
+        }
+        listed += std::string(k == 0 ? "" : k + 1 == count ? " or " : ", ") + choices[k];
+    }
+    send_info_string(std::string(name) + " needs " + listed + ", not \"" + value + "\"");
+    return false;
 }
 
 // A whole number, brought into its range with a note when outside it; false when there is none.
@@ -85,10 +105,11 @@ void book_changed(Session* s, const Options&) { close_book(s); }
 void report_changed(Session* s, const Options&) { apply_report(s); }
 void chess960_changed(Session* s, const Options&) { set_chess960_text(s->options.chess960); }
 
-enum class OptionType { SPIN, BUTTON, CHECK, STRING };
+enum class OptionType { SPIN, BUTTON, CHECK, STRING, COMBO };
 
 // One option. A spin's range ends at `high`, or at what `highest` says when that is set; a string takes any
-// value but none, which is refused with "NAME needs <empty_refusal>".
+// value but none, which is refused with "NAME needs <empty_refusal>"; a combo's field holds the index of its
+// choice among `choices`, and number_default is the index of the default.
 struct OptionRow {
     const char* name;
     OptionType type;
@@ -101,6 +122,8 @@ struct OptionRow {
     bool flag_default = false;
     const char* text_default = "";
     const char* empty_refusal = "";
+    const char* const* choices = nullptr;
+    int choice_count = 0;
     void (*changed)(Session*, const Options& before) = nullptr;
 };
 
@@ -124,6 +147,9 @@ const OptionRow OPTION_TABLE[] = {
     {.name = "UCI_Chess960", .type = OptionType::CHECK, .flag = &Options::chess960, .changed = chess960_changed},
     {.name = "Move Overhead", .type = OptionType::SPIN, .number = &Options::move_overhead_ms,
      .number_default = UCI_OVERHEAD_DEFAULT_MS, .low = 0, .high = UCI_OVERHEAD_MAX_MS},
+    // UCI is not the windows' protocol: other programs get the stronger search unless they choose Classic.
+    {.name = "Style", .type = OptionType::COMBO, .number = &Options::style, .number_default = int(SearchStyle::STRONG),
+     .choices = UCI_STYLE_NAMES, .choice_count = UCI_STYLE_COUNT},
 };
 
 int highest(const OptionRow& row) { return row.highest ? row.highest() : row.high; }
@@ -140,6 +166,10 @@ std::string option_line(const OptionRow& row) {
         return line + "check default " + (row.flag_default ? "true" : "false");
     case OptionType::STRING:
         return line + "string default " + row.text_default;
+    case OptionType::COMBO:
+        line += std::string("combo default ") + row.choices[row.number_default];
+        for (int k = 0; k < row.choice_count; ++k) line += std::string(" var ") + row.choices[k];
+        return line;
     }
     return line;
 }
@@ -160,6 +190,8 @@ bool take_value(const OptionRow& row, const std::string& value, Options* o) {
         }
         o->*row.text = value;
         return true;
+    case OptionType::COMBO:
+        return read_combo(row.name, value, row.choices, row.choice_count, &(o->*row.number));
     }
     return false;
 }

@@ -18,6 +18,10 @@ constexpr int UCI_ELO_MAX = 2200;
 constexpr int UCI_OVERHEAD_DEFAULT_MS = 10;
 constexpr int UCI_OVERHEAD_MAX_MS = 5000;
 
+// The Style option's values, in the order of SearchStyle (search/search_call.h): its field holds the index.
+constexpr const char* UCI_STYLE_NAMES[] = {"Classic", "Strong"};
+constexpr int UCI_STYLE_COUNT = 2;
+
 // The value of each option, as its row of the option table (options.cpp) gives it when the session starts.
 struct Options {
     Options();
@@ -32,6 +36,7 @@ struct Options {
     int threads;  // search threads, 1 to the processor count
     bool chess960;  // castling written and read as the king taking its rook
     int move_overhead_ms;  // taken off every planned time: what a move costs beyond the search
+    int style;    // the search: an index of UCI_STYLE_NAMES
 };
 
 // The identity lines, the option lines and "uciok".

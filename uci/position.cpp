@@ -100,6 +100,7 @@ bool new_game(Session* s) {
         if (!s->game->board_stack) return false;
         send_info_string("cannot allocate a new game; the last one's tables stay");
     }
+    if (s->strong) s->strong->clear();
     apply_report(s);
     game_reset_line(s->line);
     s->have_position = true;

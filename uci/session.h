@@ -26,9 +26,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "search/strong/strong_search.h"
 #include "uci/input.h"
 #include "uci/options.h"
 #include "uci/output.h"
@@ -52,6 +54,7 @@ struct Limits {
     // The time "go ponder" gave, for the search that "ponderhit" makes of it; 0: none. soft_ms: its soft limit.
     int move_ms = 0;
     int soft_ms = 0;
+    bool strong = false;  // the Strong style searches (its own table is the one whose use is reported)
 };
 
 struct Session {
@@ -74,6 +77,9 @@ struct Session {
     bool ponderhit = false;  // "ponderhit" arrived and is still to be acted on
     Limits limits;
     std::vector<Iteration> last;  // the lines of the last completed iteration, best first
+    // The Strong style's table and histories, made at its first search with the Hash option's size, emptied
+    // by "ucinewgame" and made anew by a change of the table.
+    std::unique_ptr<StrongEngine> strong;
 };
 
 // Handles the lines that have arrived during a search: "isready" at once, "stop", "ponderhit" and "quit" as

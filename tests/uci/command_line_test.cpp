@@ -29,7 +29,8 @@ Outcome run(const char* program, const std::vector<std::string>& arguments) {
         Engine process(EngineStart{argv, err_path, ""});
         process.close_input();
         std::string line;
-        while (process.read_line(&line, 5000)) r.out.push_back(line);
+        // Long enough for a bench under the sanitizers on a busy machine; the end of output ends it at once.
+        while (process.read_line(&line, 30000)) r.out.push_back(line);
         r.status = process.wait_exit();
     }
     std::ifstream in(err_path);
@@ -75,6 +76,41 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
         } else {
             EXPECT_EQ(r.err, "") << what;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// --style picks the search of "search" and "bench": both styles find the mate, a style's bench total repeats
+// and differs from the other's, and an unknown style is a usage error said by name.
+TEST(CommandLine, StyleChoosesTheSearch) {
+    const char* mate = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
+    for (const char* style : {"classic", "strong", "Strong"}) {
+        const Outcome r = run("vela-cli", {"search", "--style", style, "--depth", "4", mate});
+        EXPECT_EQ(r.status, 0) << style << ": " << r.err;
+        ASSERT_FALSE(r.out.empty()) << style;
+        EXPECT_EQ(r.out.back(), "bestmove d1d8") << style;
+    }
+    auto bench_total = [](const char* style) {
+        const Outcome r = run("vela-cli", {"bench", "--style", style, "4"});
+        EXPECT_EQ(r.status, 0) << style << ": " << r.err;
+        for (const std::string& line : r.out)
+            if (line.rfind("Nodes searched: ", 0) == 0) return line;
+        ADD_FAILURE() << style << ": no total";
+        return std::string();
+    };
+    const std::string strong = bench_total("strong");
+    EXPECT_EQ(bench_total("strong"), strong);
+    EXPECT_NE(bench_total("classic"), strong);
+
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"search", "--style", "fast", mate}, {"bench", "--style", "fast"}}) {
+        const Outcome r = run("vela-cli", arguments);
+        EXPECT_EQ(r.status, 2) << arguments[0];
+        EXPECT_NE(r.err.find("vela-cli: no search style \"fast\": classic or strong"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
     }
 }
 

@@ -82,15 +82,21 @@ TEST(UciFaults, OnlyMoveIsScored) {
     }
 }
 
-// Nothing on standard error by default; the Report option sends the search's report text there.
+// Nothing on standard error by default, with either style; the Report option sends the Classic search's report
+// text there (the Strong style has none).
 TEST(UciFaults, StandardErrorOnlyWithReport) {
-    for (const bool report : {false, true}) {
+    struct Case {
+        bool report;
+        const char* style;
+    };
+    for (const Case& c : {Case{false, "Classic"}, Case{false, "Strong"}, Case{true, "Classic"}}) {
         const std::string path = temp_path("vela_uci_stderr");
         {
             Engine engine(EngineStart{{}, path, ""});
             engine.send("uci");
             engine.read_until("uciok");
-            if (report) engine.send("setoption name Report value true");
+            engine.send(std::string("setoption name Style value ") + c.style);
+            if (c.report) engine.send("setoption name Report value true");
             engine.send("position startpos moves e2e4");
             engine.send("go depth 4");
             engine.read_until("bestmove");
@@ -102,11 +108,11 @@ TEST(UciFaults, StandardErrorOnlyWithReport) {
         }
         const std::string text = file_text(path);
         std::filesystem::remove(path);
-        if (report) {
+        if (c.report) {
             EXPECT_NE(text.find("[ 1]"), std::string::npos) << text;
             EXPECT_NE(text.find(" --> "), std::string::npos) << text;
         } else {
-            EXPECT_EQ(text, "");
+            EXPECT_EQ(text, "") << c.style;
         }
     }
 }
@@ -129,9 +135,12 @@ std::string long_game(int shuffle_plies, int cycles) {
 // Games of any length are played, and repetitions are found across the history the engine keeps. Each game
 // goes to a new engine, so that no earlier position can stand in for it.
 TEST(UciFaults, LongGamesAreSearchedWithTheirRepetitions) {
-    // The only move that does not lose is Qc1, which repeats the position after White's first Qc1: a draw.
+    // The only move that does not lose is Qc1, which repeats the position after White's first Qc1: a draw by
+    // the Classic search's rule, which counts a position met again as drawn. (The Strong style waits for the
+    // third time, which Black can avoid, and plays on.)
     for (const int plies : {0, 1000, 5000}) {
         Engine engine;
+        engine.send("setoption name Style value Classic");
         engine.send(long_game(plies, 1));
         engine.send("go depth 6");
         const std::vector<std::string> lines = engine.read_until("bestmove");

@@ -160,12 +160,14 @@ TEST(UciFeatures, NodeLimitsAreKept) {
     }
 }
 
-// Clear Hash empties the table: the next search of the same position finds nothing stored for it.
+// Clear Hash empties the table: the next search of the same position finds nothing stored for it. The Classic
+// search's report text says when it finds the root in the table.
 TEST(UciFeatures, ClearHashEmptiesTheTable) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("vela_uci_clear_" + std::to_string(getpid()))).string();
     {
         Engine engine(EngineStart{{}, path, ""});
+        engine.send("setoption name Style value Classic");
         engine.send("setoption name Report value true");
         const char* steps[] = {"go depth 5", "go depth 5", "setoption name Clear Hash", "go depth 5"};
         for (const char* step : steps) {
@@ -307,9 +309,11 @@ TEST(UciFeatures, GoMateFindsTheMate) {
 
 // A long search tells the root move it searches after its first second, and sends its nodes, nps and how full
 // the table is at least once a second between completed iterations; the iterations' lines carry hashfull too.
-// Four seconds of analysis reach an iteration that takes more than one.
+// Four seconds of the Classic search's analysis reach an iteration that takes more than one (the Strong style's
+// iterations grow more slowly).
 TEST(UciFeatures, LongSearchReportsItsProgress) {
     Engine engine;
+    engine.send("setoption name Style value Classic");
     engine.send("position fen r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9");
     engine.send("go infinite");
     std::this_thread::sleep_for(std::chrono::milliseconds(4000));

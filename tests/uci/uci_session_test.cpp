@@ -39,6 +39,7 @@ TEST(UciSession, HandshakeInOrderThenReady) {
         "option name UCI_Elo type spin default 2200 min 1000 max 2200",
         "option name UCI_Chess960 type check default false",
         "option name Move Overhead type spin default 10 min 0 max 5000",
+        "option name Style type combo default Strong var Classic var Strong",
         "uciok",
     };
     Engine engine;
@@ -50,7 +51,8 @@ TEST(UciSession, HandshakeInOrderThenReady) {
     EXPECT_EQ(engine.wait_exit(), 0);
 }
 
-// Every kind of move in the moves list and every kind of limit ends in a legal reply, after at least one info.
+// Every kind of move in the moves list and every kind of limit ends in a legal reply, after at least one info,
+// with either style.
 TEST(UciSession, GoAnswersWithALegalMove) {
     struct Case {
         const char* fen;  // none for startpos
@@ -68,19 +70,22 @@ TEST(UciSession, GoAnswersWithALegalMove) {
         {"8/8/8/8/8/5k2/7p/7K w - - 0 1", {}, "go movetime 100"},  // one legal move
         {"8/8/8/3k4/8/8/4Pp2/3K4 b - - 0 1", {"f2f1r"}, "go movetime 100"},
     };
-    Engine engine;
-    for (const Case& c : cases) {
-        std::string command = c.fen ? std::string("position fen ") + c.fen : "position startpos";
-        if (!c.moves.empty()) command += " moves";
-        for (const std::string& m : c.moves) command += " " + m;
-        engine.send(command);
-        engine.send(c.go);
-        const std::vector<std::string> lines = engine.read_until("bestmove");
-        ASSERT_GE(lines.size(), 2u) << c.go;
-        EXPECT_EQ(lines[lines.size() - 2].rfind("info ", 0), 0u) << command;
-        EXPECT_NE(lines[lines.size() - 2].find(" score "), std::string::npos) << command;
-        EXPECT_TRUE(legal_after(c.fen ? c.fen : START_FEN, c.moves).count(bestmove_of(lines))) << command;
-        for (const std::string& line : lines) EXPECT_EQ(line.find("info string"), std::string::npos) << line;
+    for (const char* style : {"Classic", "Strong"}) {
+        Engine engine;
+        engine.send(std::string("setoption name Style value ") + style);
+        for (const Case& c : cases) {
+            std::string command = c.fen ? std::string("position fen ") + c.fen : "position startpos";
+            if (!c.moves.empty()) command += " moves";
+            for (const std::string& m : c.moves) command += " " + m;
+            engine.send(command);
+            engine.send(c.go);
+            const std::vector<std::string> lines = engine.read_until("bestmove");
+            ASSERT_GE(lines.size(), 2u) << c.go;
+            EXPECT_EQ(lines[lines.size() - 2].rfind("info ", 0), 0u) << style << ": " << command;
+            EXPECT_NE(lines[lines.size() - 2].find(" score "), std::string::npos) << command;
+            EXPECT_TRUE(legal_after(c.fen ? c.fen : START_FEN, c.moves).count(bestmove_of(lines))) << command;
+            for (const std::string& line : lines) EXPECT_EQ(line.find("info string"), std::string::npos) << line;
+        }
     }
 }
 
@@ -208,6 +213,8 @@ TEST(UciSession, BadInputIsReportedAndChangesNothing) {
         "setoption name MultiPV value many",
         "setoption name Report value perhaps",
         "setoption Hash 32",
+        "setoption name Style value Fast",
+        "setoption name Style",
     };
     const char* lone_king = "position fen 7k/8/8/8/8/8/8/K7 w - - 0 1";
     const std::set<std::string> king_moves = {"a1a2", "a1b1", "a1b2"};
@@ -244,6 +251,8 @@ TEST(UciSession, AcceptedOptionsSayNothing) {
         "setoption name hash value 64",
         "setoption name OwnBook value false",
         "setoption name BookFile value no such book.bin",
+        "setoption name Style value classic",
+        "setoption name style value STRONG",
     };
     Engine engine;
     for (const char* line : good) {
