@@ -324,9 +324,10 @@ GoTime move_limits(const GoArguments& go, int us, int overhead_ms) {
 }
 
 // The Strong style plans a move's time its own way: a soft limit (no new iteration after it, moved by how
-// settled the best move is) and a hard one, from the clock fields or movetime, less its overhead.
-void plan_strong_time(const GoArguments& go, int us, SearchLimits* limits) {
+// settled the best move is) and a hard one, from the clock fields or movetime, less the Move Overhead option.
+void plan_strong_time(const GoArguments& go, int us, int overhead_ms, SearchLimits* limits) {
     StrongGo clock;
+    clock.overhead_ms = overhead_ms;
     if (go.movetime >= 0) {
         clock.move_time_ms = go.movetime;
     } else if (go.time[us] >= 0) {
@@ -408,7 +409,7 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
         if (!s->strong) s->strong = std::make_unique<StrongEngine>(s->options.hash_mb);
         limits.strong_engine = s->strong.get();
         s->limits.strong = true;
-        if (limits.time_ms > 0) plan_strong_time(go, side_colour(game), &limits);
+        if (limits.time_ms > 0) plan_strong_time(go, side_colour(game), s->options.move_overhead_ms, &limits);
         // Its reductions leave a mate in N to be found deeper than 2N + 1 plies; it ends at the mate all the same.
         if (go.mate > 0) limits.depth = std::min(UCI_MAX_DEPTH, 4 * std::min(go.mate, UCI_MAX_DEPTH) + 2);
     }
