@@ -5,7 +5,8 @@
 #                            "Bench:" trailer in the git history
 #   ./test.sh --sanitize     AddressSanitizer and UndefinedBehaviorSanitizer build in build-sanitize/ and its tests
 #   ./test.sh --check        Debug build in build-check/ that checks every Board from scratch: perft and bench 5
-#   ./test.sh --clang        clang build in build-clang/ for the generic processor, its tests and the signature
+#   ./test.sh --clang        clang build in build-clang/ for the generic processor, its tests and the signature;
+#                            the layout of every C++ file against .clang-format (tools/check_format.sh)
 #   ./test.sh --fuzz SECONDS every fuzz target (build-fuzz/, clang) for that many seconds each
 #   ./test.sh --tsan         ThreadSanitizer build in build-tsan/ of the search tests, and its tests of the search
 #                            threads and the shared table (not part of --all: a couple of minutes)
@@ -226,6 +227,10 @@ run_fuzz() {
 lane_one() {
     local status=0
     run_step build/check_layers.log "includes against the layers (tools/check_layers.sh)" tools/check_layers.sh || status=1
+    if [ "$clang" -eq 1 ]; then
+        run_step build/check_format.log "layout against .clang-format (tools/check_format.sh)" tools/check_format.sh ||
+            status=1
+    fi
     if [ "$release" -eq 1 ]; then release_build || status=1; fi
     if [ "$clang" -eq 1 ]; then clang_build || status=1; fi
     return $status

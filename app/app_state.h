@@ -57,12 +57,12 @@ struct EditorState {
 struct EngineView {
     Move mark = NULL_MOVE;  // the analysis' best move or the hint
     bool mark_is_hint = false;
-    bool clocks = false;       // a game with clocks is played
+    bool clocks = false;          // a game with clocks is played
     char clock_text[2][24] = {};  // "White 2:58"
-    int clock_running = -1;    // the colour whose clock runs, or -1
-    int title_score = 0;       // the shown position's evaluation for the title, in centipawns
-    GameOutcome outcome;       // how the line ended (at its end), NONE while it goes on
-    bool at_line_end = true;   // the shown position is the line's last
+    int clock_running = -1;       // the colour whose clock runs, or -1
+    int title_score = 0;          // the shown position's evaluation for the title, in centipawns
+    GameOutcome outcome;          // how the line ended (at its end), NONE while it goes on
+    bool at_line_end = true;      // the shown position is the line's last
     // The status line under the record: the level, the time, who the engine plays, analysis, the end.
     std::string status;
     // The engine's latest lines for the shown position, readable: "d14 +0.61 1. e4 e5 2. Nf3 ...", best first.
@@ -71,10 +71,10 @@ struct EngineView {
 };
 
 struct ViewState {
-    bool flipped = false;  // Black at the bottom
-    bool bar_hidden = false;  // CTRL+E: the evaluation bar's place beside the board left empty
+    bool flipped = false;                 // Black at the bottom
+    bool bar_hidden = false;              // CTRL+E: the evaluation bar's place beside the board left empty
     int board_size = DEFAULT_BOARD_SIZE;  // the height the board window was last given
-    int cursor_square = 28;  // e4
+    int cursor_square = 28;               // e4
     int selected_square = -1;
     int blink_ticks = 0;
     BoardDrag drag;
@@ -103,8 +103,8 @@ struct PlayState {
     char shown_clock[2][16] = {};
 
     bool analysis_on = false;
-    int serial = 0;              // counts the changes of the game
-    int analysed_serial = -1;    // the change the last analysis was started after
+    int serial = 0;            // counts the changes of the game
+    int analysed_serial = -1;  // the change the last analysis was started after
     Move mark = NULL_MOVE;
     bool mark_is_hint = false;
 

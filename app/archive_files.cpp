@@ -98,8 +98,10 @@ bool locked_append(const std::string& path, const std::string& pgn, bool skip_kn
     if (ok) {
         // A blank line after what is there, whatever it ends with; the appended text ends its last line.
         std::string text;
-        if (!tail.empty() && tail.back() != '\n') text = "\n\n";
-        else if (!tail.empty() && (tail.size() < 2 || tail[0] != '\n')) text = "\n";
+        if (!tail.empty() && tail.back() != '\n')
+            text = "\n\n";
+        else if (!tail.empty() && (tail.size() < 2 || tail[0] != '\n'))
+            text = "\n";
         text += pgn;
         if (text.empty() || text.back() != '\n') text += '\n';
         ok = write_all(fd, text) && fsync(fd) == 0;
@@ -113,8 +115,7 @@ bool locked_append(const std::string& path, const std::string& pgn, bool skip_kn
 // current-PID-N.pgn: a game set aside by CurrentFile::set_aside.
 bool is_set_aside_name(const std::string& name) {
     const size_t dash = name.rfind('-');
-    return dash != std::string::npos && dash > 8 && name.compare(0, 8, "current-") == 0 &&
-           name.find('-', 8) == dash;
+    return dash != std::string::npos && dash > 8 && name.compare(0, 8, "current-") == 0 && name.find('-', 8) == dash;
 }
 
 bool is_current_name(const std::string& name) {
@@ -290,8 +291,10 @@ void recover_current(const std::string& folder, RecoveredGames* found) {
         std::string text;
         bool known = false;
         bool kept = read_whole_file(file.path, &text, false);
-        if (kept && squeezed(text).empty()) known = true;
-        else if (kept) kept = locked_append(archive, text, true, &known);
+        if (kept && squeezed(text).empty())
+            known = true;
+        else if (kept)
+            kept = locked_append(archive, text, true, &known);
         if (kept) {
             // Removed while still locked: no other start-up can take it meanwhile.
             unlink(file.path.c_str());
@@ -306,9 +309,9 @@ void recover_current(const std::string& folder, RecoveredGames* found) {
 
 std::vector<size_t> pgn_game_offsets(const std::string& text) {
     std::vector<size_t> starts;
-    bool in_comment = false;   // inside { }, which may hold a line that starts with "["
-    bool after_tags = false;   // the last line that was not blank held a tag
-    bool in_game = false;      // move text of the last game was seen
+    bool in_comment = false;  // inside { }, which may hold a line that starts with "["
+    bool after_tags = false;  // the last line that was not blank held a tag
+    bool in_game = false;     // move text of the last game was seen
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);

@@ -14,11 +14,11 @@ constexpr int MIN_BOARD_SIZE = 200;
 constexpr int MAX_BOARD_SIZE = 2000;
 
 struct BoardView {
-    int size;     // the board square's side
+    int size;  // the board square's side
     int margin;
-    int unit;     // one square
-    int bar;      // the evaluation bar's width
-    bool flipped; // Black at the bottom
+    int unit;      // one square
+    int bar;       // the evaluation bar's width
+    bool flipped;  // Black at the bottom
 };
 
 // A length of the default board scaled to a board of `size`, rounded.
@@ -53,9 +53,7 @@ constexpr int board_window_width(int size) { return size + board_view(size, fals
 // Its four squares on the destination file, from the promotion rank inward: queen, rook, bishop, knight.
 constexpr int PROMOTION_CHOICES = 4;
 constexpr int PROMOTION_KINDS[PROMOTION_CHOICES] = {4, 3, 2, 1};  // QUEEN, ROOK, BISHOP, KNIGHT
-constexpr int promotion_square(int to, int choice) {
-    return to / 8 == 7 ? to - 8 * choice : to + 8 * choice;
-}
+constexpr int promotion_square(int to, int choice) { return to / 8 == 7 ? to - 8 * choice : to + 8 * choice; }
 static_assert(promotion_square(60, 3) == 36 && promotion_square(3, 1) == 11);
 // The kind chosen by a point of the window, or -1 when it is outside the chooser.
 int promotion_choice_at(const BoardView& v, int to, int x, int y);

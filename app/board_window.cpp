@@ -1,11 +1,11 @@
 #include "app/board_window.h"
 
+#include <X11/Xlib.h>
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
 #include <allegro5/allegro_x.h>
-#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <string>
@@ -41,7 +41,6 @@ ALLEGRO_COLOR grey() { return rgb(0.6f, 0.6f, 0.6f); }
 ALLEGRO_COLOR analysis_mark() { return al_map_rgb(30, 160, 60); }
 ALLEGRO_COLOR hint_mark() { return al_map_rgb(40, 90, 240); }
 
-
 void load_fonts(int size) {
     BoardWindowCache& own = app.board_window;
     if (own.fonts.size == size && own.fonts.bar) return;
@@ -49,8 +48,9 @@ void load_fonts(int size) {
     if (own.fonts.bar) al_destroy_font(own.fonts.bar);
     if (own.fonts.help && own.fonts.help != own.fonts.labels) al_destroy_font(own.fonts.help);
     own.fonts.size = size;
-    own.fonts.labels = size == DEFAULT_BOARD_SIZE ? app.text_font
-                                              : al_load_font(find_data_file("gfx/DejaVuSansMono.ttf").c_str(), board_scaled(12, size), 0);
+    own.fonts.labels = size == DEFAULT_BOARD_SIZE
+                           ? app.text_font
+                           : al_load_font(find_data_file("gfx/DejaVuSansMono.ttf").c_str(), board_scaled(12, size), 0);
     if (!own.fonts.labels) own.fonts.labels = app.text_font;
     own.fonts.bar = al_load_font(find_data_file("gfx/DejaVuSansMono.ttf").c_str(), -board_scaled(11, size), 0);
     if (!own.fonts.bar) own.fonts.bar = own.fonts.labels;
@@ -58,8 +58,10 @@ void load_fonts(int size) {
     own.fonts.help = nullptr;
     for (int px = board_scaled(12, size); px >= 6 && !own.fonts.help; --px) {
         ALLEGRO_FONT* f = al_load_font(find_data_file("gfx/DejaVuSansMono.ttf").c_str(), px, 0);
-        if (f && al_get_font_line_height(f) * help_lines() <= size - 4) own.fonts.help = f;
-        else if (f) al_destroy_font(f);
+        if (f && al_get_font_line_height(f) * help_lines() <= size - 4)
+            own.fonts.help = f;
+        else if (f)
+            al_destroy_font(f);
     }
     if (!own.fonts.help) own.fonts.help = own.fonts.labels;
 }
@@ -97,8 +99,8 @@ ALLEGRO_COLOR selection_tint(int ticks) {
 void draw_piece(int colour, int kind, ALLEGRO_COLOR tint, float x, float y, float u) {
     ALLEGRO_BITMAP* piece = app.piece_bitmaps[colour][kind];
     if (!piece) return;
-    al_draw_tinted_scaled_bitmap(piece, tint, 0, 0, al_get_bitmap_width(piece), al_get_bitmap_height(piece), x, y, u,
-                                 u, 0);
+    al_draw_tinted_scaled_bitmap(piece, tint, 0, 0, al_get_bitmap_width(piece), al_get_bitmap_height(piece), x, y, u, u,
+                                 0);
 }
 
 void draw_selected_piece(const Game* g, const BoardView& v) {
@@ -170,16 +172,20 @@ void draw_squares(const Game* g, const BoardView& v) {
         const bool light = (s % 8 + s / 8) % 2 != 0;
         const float x = float(square_left(v, s)), y = float(square_top(v, s));
         ALLEGRO_COLOR colour = light ? light_square() : dark_square();
-        if (checked & square_bit[s]) colour = light ? light_check() : dark_check();
-        else if (last_move & square_bit[s]) colour = light ? light_last_move() : dark_last_move();
+        if (checked & square_bit[s])
+            colour = light ? light_check() : dark_check();
+        else if (last_move & square_bit[s])
+            colour = light ? light_last_move() : dark_last_move();
         al_draw_filled_rectangle(x, y, x + u, y + u, colour);
         if (s == app.view.cursor_square && app.cursor_bitmap)
             al_draw_scaled_bitmap(app.cursor_bitmap, 0, 0, al_get_bitmap_width(app.cursor_bitmap),
                                   al_get_bitmap_height(app.cursor_bitmap), x, y, u, u, 0);
         const bool has_piece = (occupied(b) & square_bit[s]) != 0;
         if (destinations & square_bit[s]) {
-            if (has_piece) al_draw_circle(x + u / 2, y + u / 2, u * 0.44f, destination_mark(), u * 0.08f);
-            else al_draw_filled_circle(x + u / 2, y + u / 2, u * 0.16f, destination_mark());
+            if (has_piece)
+                al_draw_circle(x + u / 2, y + u / 2, u * 0.44f, destination_mark(), u * 0.08f);
+            else
+                al_draw_filled_circle(x + u / 2, y + u / 2, u * 0.16f, destination_mark());
         }
         // The selected piece is drawn last, over a copy of the rest that its blinking draws again.
         if (!has_piece || (s == drag.from && drag.moved) || s == app.view.selected_square) continue;
@@ -235,8 +241,10 @@ void draw_eval_bar(const Game* g, const BoardView& v) {
     const ALLEGRO_COLOR bar_white = al_map_rgb(240, 240, 236), bar_black = al_map_rgb(36, 36, 40);
     // On a turned board White's share grows from the top.
     al_draw_filled_rectangle(x0, y0, x1, y1, bar_black);
-    if (v.flipped) al_draw_filled_rectangle(x0, y0, x1, y0 + white_part, bar_white);
-    else al_draw_filled_rectangle(x0, y1 - white_part, x1, y1, bar_white);
+    if (v.flipped)
+        al_draw_filled_rectangle(x0, y0, x1, y0 + white_part, bar_white);
+    else
+        al_draw_filled_rectangle(x0, y1 - white_part, x1, y1, bar_white);
     const std::string text = eval_text(score);
     const bool white_ahead = score >= 0;
     const bool at_bottom = white_ahead != v.flipped;
@@ -246,9 +254,7 @@ void draw_eval_bar(const Game* g, const BoardView& v) {
                  ALLEGRO_ALIGN_CENTRE, text.c_str());
 }
 
-ALLEGRO_COLOR board_square_colour(int square) {
-    return (square % 8 + square / 8) % 2 ? light_square() : dark_square();
-}
+ALLEGRO_COLOR board_square_colour(int square) { return (square % 8 + square / 8) % 2 ? light_square() : dark_square(); }
 
 // The promotion chooser over the board, which is drawn.
 void draw_promotion_chooser(const BoardView& v) {
@@ -343,14 +349,14 @@ void place_windows_around_board() {
     al_get_window_position(app.board_display, &board.x, &board.y);
     measure_frame_offset(board);
     board.x += app.frame_offset.x, board.y += app.frame_offset.y;
-    const int w = al_get_display_width(app.board_display), h = al_get_display_height(app.board_display) + app.menu_height;
+    const int w = al_get_display_width(app.board_display),
+              h = al_get_display_height(app.board_display) + app.menu_height;
     const Placement p = place_around_board(board, w, h, monitor_of(board));
     if (p.board.x != board.x || p.board.y != board.y)
         al_set_window_position(app.board_display, p.board.x - app.frame_offset.x, p.board.y - app.frame_offset.y);
     al_set_window_position(app.record_display, p.record.x, p.record.y);
     if (app.iterations_display) al_set_window_position(app.iterations_display, p.iterations.x, p.iterations.y);
 }
-
 
 void measure_board_frame() {
     Point frame;

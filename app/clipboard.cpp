@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "app/file_dialog.h"
-#include "app/output_sink.h"
 #include "app/app_state.h"
+#include "app/file_dialog.h"
 #include "app/game_commands.h"
+#include "app/output_sink.h"
 #include "formats/fen.h"
 #include "formats/pgn.h"
 #include "formats/pgn_write.h"

@@ -97,4 +97,3 @@ int editor_palette_at(const BoardView& v, int x, int y) {
     const int entry = int((y - box.y0) / box.cell);
     return entry < EDITOR_PALETTE ? entry : -1;
 }
-

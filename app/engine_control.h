@@ -25,8 +25,8 @@
 struct Game;
 
 struct EngineJob {
-    int time_ms;         // per move; 0 for none (until stopped)
-    uint64_t nodes;      // node limit (search_call.h); 0 for none
+    int time_ms;     // per move; 0 for none (until stopped)
+    uint64_t nodes;  // node limit (search_call.h); 0 for none
     int max_depth;
     // A strength level by rating (search/strength.h): its node limit and, at the weakest levels, its choice
     // among the best lines. 0: full strength.
@@ -40,8 +40,8 @@ struct EngineJob {
 };
 
 struct EngineOutcome {
-    bool played;   // the driver played a move on the copy (and, when asked, on the shown Game)
-    Move move;     // that move, else NULL_MOVE
+    bool played;  // the driver played a move on the copy (and, when asked, on the shown Game)
+    Move move;    // that move, else NULL_MOVE
 };
 
 // Called on the engine thread; must not block. Set before the first search.

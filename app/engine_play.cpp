@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/engine_control.h"
 #include "app/eval_score.h"
 #include "app/game_clock.h"
 #include "app/game_end.h"
 #include "app/game_tags.h"
 #include "app/output_sink.h"
-#include "app/app_state.h"
 #include "app/status_line.h"
 #include "game/game.h"
 #include "search/clock.h"
@@ -32,15 +32,16 @@ struct TimeSetting {
     const char* text;
     const char* tag;  // the PGN TimeControl of a clock, else ""
 };
-constexpr TimeSetting TIME_SETTINGS[] = {
-    {5000, 0, 0, "5 s a move", ""},           {1000, 0, 0, "1 s a move", ""},
-    {15000, 0, 0, "15 s a move", ""},         {60000, 0, 0, "60 s a move", ""},
-    {0, 180000, 2000, "3 min + 2 s", "180+2"}, {0, 300000, 3000, "5 min + 3 s", "300+3"},
-    {0, 900000, 10000, "15 min + 10 s", "900+10"}};
+constexpr TimeSetting TIME_SETTINGS[] = {{5000, 0, 0, "5 s a move", ""},
+                                         {1000, 0, 0, "1 s a move", ""},
+                                         {15000, 0, 0, "15 s a move", ""},
+                                         {60000, 0, 0, "60 s a move", ""},
+                                         {0, 180000, 2000, "3 min + 2 s", "180+2"},
+                                         {0, 300000, 3000, "5 min + 3 s", "300+3"},
+                                         {0, 900000, 10000, "15 min + 10 s", "900+10"}};
 constexpr int MAX_ANALYSIS_LINES = 3;
 constexpr int TIME_SETTING_COUNT = int(sizeof TIME_SETTINGS / sizeof TIME_SETTINGS[0]);
 static_assert(TIME_SETTINGS[0].move_ms == ENGINE_TIME_MS, "the first setting is the search SPACE always made");
-
 
 void wake_event_loop() {
     ALLEGRO_EVENT event;
@@ -133,8 +134,10 @@ void sync_clocks() {
     if (!clock.on) return;
     const Game* g = app.game;
     const bool run = g->ply == g->length && !game_over() && !read_as_finished(g);
-    if (run && !clock.running) clock_resume(&clock, side_colour(g), now_us());
-    else if (!run && clock.running) clock_stop(&clock, now_us());
+    if (run && !clock.running)
+        clock_resume(&clock, side_colour(g), now_us());
+    else if (!run && clock.running)
+        clock_stop(&clock, now_us());
 }
 
 // A time per move keeps one limit and the half rule (the search SPACE always made); a clock is planned as the
@@ -192,7 +195,8 @@ void finish(bool keep) {
     app.play.mark = NULL_MOVE;
     if (outcome.played) after_game_move(mover);
     // A side the engine cannot move for (the game at its length limit) is not asked again and again.
-    else if (task == EngineTask::MOVE) stop_engine_side();
+    else if (task == EngineTask::MOVE)
+        stop_engine_side();
 }
 
 void cancel() {
@@ -265,8 +269,10 @@ bool key_lines() {
 
 bool key_level() {
     app.play.level = (app.play.level + 1) % LEVEL_COUNT;
-    if (LEVELS[app.play.level]) output_sink("Level: %d\n", LEVELS[app.play.level]);
-    else output_sink("Level: full strength\n");
+    if (LEVELS[app.play.level])
+        output_sink("Level: %d\n", LEVELS[app.play.level]);
+    else
+        output_sink("Level: full strength\n");
     return true;  // the status line shows it
 }
 
@@ -406,7 +412,8 @@ void before_game_change(GameChange change) {
 
 void after_game_move(int mover) {
     // A game begun here, by either side: its names, date and time from its first move.
-    if (app.game->length == 1 && app.game->tag_count == 0) stamp_game_start(app.game, engine_player_name(), engine_time_control_tag());
+    if (app.game->length == 1 && app.game->tag_count == 0)
+        stamp_game_start(app.game, engine_player_name(), engine_time_control_tag());
     app.play.serial += 1;
     app.play.mark = NULL_MOVE;
     clock_moved(&app.play.clock, mover, now_us());
@@ -476,15 +483,17 @@ void engine_play_update_view(EngineView* view) {
     facts.length = g->length;
     facts.first_move_number = game_move_number(*g, 0);
     if (!app.tree.shown.path.empty()) facts.variation = app.tree.shown.label;
-    facts.first_black = g->length > 0 ? move_colour(g->move_history[0]) == BLACK
-                                      : (g->ply == 0 && g->side == SIDE_BLACK);
+    facts.first_black =
+        g->length > 0 ? move_colour(g->move_history[0]) == BLACK : (g->ply == 0 && g->side == SIDE_BLACK);
     view->status = status_text(facts);
     // What the bar shows, in words, so that it is not taken for the title's evaluation.
     int bar_score = 0;
     view->has_bar_score = eval_scores_lookup(g, &bar_score);
-    if (app.view.bar_hidden) view->status += "\nBar: hidden (CTRL+E shows it)";
-    else view->status += view->has_bar_score ? "\nBar: engine " + eval_text(bar_score) + " (White)"
-                                             : std::string("\nBar: empty until a search");
+    if (app.view.bar_hidden)
+        view->status += "\nBar: hidden (CTRL+E shows it)";
+    else
+        view->status += view->has_bar_score ? "\nBar: engine " + eval_text(bar_score) + " (White)"
+                                            : std::string("\nBar: empty until a search");
     std::vector<EngineLine> lines;
     engine_lines(&lines);
     view->engine_lines.clear();

@@ -22,15 +22,15 @@ constexpr unsigned ENGINE_EVENT = ALLEGRO_GET_EVENT_TYPE('e', 'N', 'G', '1');
 // Registers the engine's event source with the event queue.
 void engine_play_init();
 // The engine's commands (key_table.h binds them to keys); true when the windows must be redrawn.
-bool engine_key_space();         // SPACE: a move; during a search, move now
-bool engine_key_move_now();      // M
-bool engine_key_side();          // E
-bool engine_key_level();         // L
-bool engine_key_time();          // T
-bool engine_key_analysis();      // A
-bool engine_key_hint();          // ?
+bool engine_key_space();              // SPACE: a move; during a search, move now
+bool engine_key_move_now();           // M
+bool engine_key_side();               // E
+bool engine_key_level();              // L
+bool engine_key_time();               // T
+bool engine_key_analysis();           // A
+bool engine_key_hint();               // ?
 bool engine_key_threads(int change);  // + and -
-bool engine_key_lines();         // V: the lines analysis shows, 1 to 3
+bool engine_key_lines();              // V: the lines analysis shows, 1 to 3
 // ENGINE_EVENT: the search printed something, found a better move or ended. True when the windows must be
 // redrawn.
 bool engine_play_event(const ALLEGRO_EVENT& event);

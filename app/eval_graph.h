@@ -18,9 +18,9 @@ constexpr int GRAPH_CLAMP = 500;  // centipawns: five pawns fill the graph's hal
 
 struct GraphPoint {
     bool known = false;
-    int white = 0;               // White's score, in the search's units
-    bool analysed = false;       // from the analysis rather than a search during the game
-    MoveMark mark = MARK_NONE;   // of the move that reached this position
+    int white = 0;              // White's score, in the search's units
+    bool analysed = false;      // from the analysis rather than a search during the game
+    MoveMark mark = MARK_NONE;  // of the move that reached this position
 };
 
 // True when `analysis` was made for `game`'s line: the same first Board, and the line begins with its moves.

@@ -38,7 +38,8 @@ float point_x(int ply, int plies) { return float(GRAPH_MARGIN + graph_x(ply, pli
 // The title names the window and, while a review runs, how far it is.
 std::string window_title() {
     std::string title = "Vela - Evaluation graph";
-    if (app.review.running) title += " (" + std::to_string(app.review.done) + " of " + std::to_string(app.review.total) + ")";
+    if (app.review.running)
+        title += " (" + std::to_string(app.review.done) + " of " + std::to_string(app.review.total) + ")";
     return title;
 }
 
@@ -82,8 +83,10 @@ void graph_window_close() {
 }
 
 bool graph_window_toggle() {
-    if (app.graph_display) graph_window_close();
-    else graph_window_open();
+    if (app.graph_display)
+        graph_window_close();
+    else
+        graph_window_open();
     return true;
 }
 

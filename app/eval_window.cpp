@@ -10,8 +10,8 @@
 
 #include "app/app_state.h"
 #include "app/window_layout.h"
-#include "core/data_files.h"
 #include "board/board.h"
+#include "core/data_files.h"
 #include "eval/eval.h"
 #include "eval/tables.h"
 #include "game/game.h"
@@ -25,16 +25,15 @@ constexpr const char* MODE_NAME[5] = {"knight", "bishop", "rook", "queen", "king
 
 ALLEGRO_COLOR rgb(float r, float g, float b) { return al_map_rgba_f(r, g, b, 1); }
 
-
-
 ALLEGRO_FONT* number_font(int cell) {
     InspectorCache& own = app.inspector;
     if (own.numbers.cell == cell && own.numbers.font) return own.numbers.font;
     if (own.numbers.font && own.numbers.font != app.text_font) al_destroy_font(own.numbers.font);
     own.numbers.cell = cell;
     own.numbers.font = cell == DEFAULT_INSPECTOR_CELL
-                       ? app.text_font
-                       : al_load_font(find_data_file("gfx/DejaVuSansMono.ttf").c_str(), inspector_scaled(12, cell), ALLEGRO_TTF_NO_KERNING);
+                           ? app.text_font
+                           : al_load_font(find_data_file("gfx/DejaVuSansMono.ttf").c_str(), inspector_scaled(12, cell),
+                                          ALLEGRO_TTF_NO_KERNING);
     if (!own.numbers.font) own.numbers.font = app.text_font;
     return own.numbers.font;
 }

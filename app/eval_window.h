@@ -26,7 +26,9 @@ constexpr int inspector_line(int length, int cell) {
 // MIN_INSPECTOR_SIZE..MAX_INSPECTOR_SIZE, down to whole cells so that the eight fill the window.
 constexpr int inspector_size_for(int w, int h, int current) {
     const int side = h != current ? h : w;
-    const int clamped = side < MIN_INSPECTOR_SIZE ? MIN_INSPECTOR_SIZE : side > MAX_INSPECTOR_SIZE ? MAX_INSPECTOR_SIZE : side;
+    const int clamped = side < MIN_INSPECTOR_SIZE   ? MIN_INSPECTOR_SIZE
+                        : side > MAX_INSPECTOR_SIZE ? MAX_INSPECTOR_SIZE
+                                                    : side;
     return clamped / 8 * 8;
 }
 static_assert(inspector_size_for(480, 480, 480) == 480 && inspector_size_for(300, 480, 480) == 296);

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "app/app_state.h"
 #include "app/archive_files.h"
 #include "app/game_archive.h"
-#include "app/output_sink.h"
-#include "app/app_state.h"
 #include "app/game_commands.h"
+#include "app/output_sink.h"
 #include "app/redraw.h"
 #include "book/book.h"
 #include "formats/fen.h"
@@ -90,8 +90,8 @@ bool load_pgn_game(int number, bool count_games) {
     replace_game(r.game);
     archive_note_loaded(app.game);
     say("game " + std::to_string(number) + " of " + std::to_string(app.position_file_games) + ": " +
-        (app.game->white_name ? app.game->white_name : "?") + " - " + (app.game->black_name ? app.game->black_name : "?") + " (" +
-        plies_text(app.game->length) + ")");
+        (app.game->white_name ? app.game->white_name : "?") + " - " +
+        (app.game->black_name ? app.game->black_name : "?") + " (" + plies_text(app.game->length) + ")");
     if (!r.reason.empty()) show_partial_game(r.reason);
     return true;
 }
@@ -184,9 +184,9 @@ FileDialogRequest* open_file_dialog(const char* initial_path, int mode) {
         request->chooser = al_create_native_file_dialog(start, "Choose the opening book", "*.[bB][iI][nN];*",
                                                         ALLEGRO_FILECHOOSER_FILE_MUST_EXIST);
     else if (mode & DIALOG_LOAD)
-        request->chooser = al_create_native_file_dialog(start, "Open EPD/FEN/PGN file",
-                                                        "*.[pP][gG][nN];*.[eE][pP][dD];*.[fF][eE][nN]",
-                                                        ALLEGRO_FILECHOOSER_FILE_MUST_EXIST);
+        request->chooser =
+            al_create_native_file_dialog(start, "Open EPD/FEN/PGN file", "*.[pP][gG][nN];*.[eE][pP][dD];*.[fF][eE][nN]",
+                                         ALLEGRO_FILECHOOSER_FILE_MUST_EXIST);
     else
         request->chooser = al_create_native_file_dialog(start, "Save position or game", "*.[eE][pP][dD];*.[pP][gG][nN]",
                                                         ALLEGRO_FILECHOOSER_SAVE);
@@ -252,9 +252,12 @@ bool handle_dialog_done() {
         return false;
     }
     const bool saved = pgn ? write_pgn_file(app.game, path.c_str()) : write_position_file(app.game, path.c_str());
-    if (!saved) show_error("Could not write the selected file... sorry :(");
-    else if (pgn) say("Saved the game (" + plies_text(app.game->length) + ") to " + path);
-    else say("Saved the position to " + path);
+    if (!saved)
+        show_error("Could not write the selected file... sorry :(");
+    else if (pgn)
+        say("Saved the game (" + plies_text(app.game->length) + ") to " + path);
+    else
+        say("Saved the position to " + path);
     return false;
 }
 
@@ -263,16 +266,18 @@ bool step_position_file(int delta) {
     if (app.has_position_file && app.position_file_games > 0) {
         const int record = app.position_file_record + delta;
         if (record < 0 || record >= app.position_file_games) {
-            say("game " + std::to_string(app.position_file_record + 1) + " of " + std::to_string(app.position_file_games) +
-                (delta > 0 ? " is the last" : " is the first"));
+            say("game " + std::to_string(app.position_file_record + 1) + " of " +
+                std::to_string(app.position_file_games) + (delta > 0 ? " is the last" : " is the first"));
             return true;
         }
         app.position_file_record = record;
         load_pgn_game(record + 1, false);
         return true;
     }
-    if (delta > 0) app.position_file_record += 1;
-    else if (app.position_file_record > 0) app.position_file_record -= 1;
+    if (delta > 0)
+        app.position_file_record += 1;
+    else if (app.position_file_record > 0)
+        app.position_file_record -= 1;
     if (!app.has_position_file) return false;
     replace_game(read_position_file(app.position_file_path.c_str(), app.position_file_record));
     return true;

@@ -27,8 +27,8 @@ struct FileDialogRequest {
     int mode;
 };
 
-// `initial_path` may be none: the dialog opens in the folder last used, else in the home folder. The request's event source is registered with the event queue before the thread
-// starts.
+// `initial_path` may be none: the dialog opens in the folder last used, else in the home folder. The request's event
+// source is registered with the event queue before the thread starts.
 FileDialogRequest* open_file_dialog(const char* initial_path, int mode);
 // The event loop's handling of DIALOG_DONE_EVENT; true when the windows must be redrawn.
 bool handle_dialog_done();

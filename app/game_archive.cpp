@@ -15,7 +15,6 @@
 
 namespace {
 
-
 uint64_t mix_text(uint64_t h, const char* text) {
     for (const char* c = text ? text : ""; *c; ++c) h = (h ^ uint8_t(*c)) * 0x100000001B3ULL;
     return (h ^ 0xFF) * 0x100000001B3ULL;

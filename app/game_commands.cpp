@@ -27,8 +27,8 @@ bool engine_opponent() { return app.play.engine_colour >= 0; }
 bool new_line_agreed() {
     const int answer = al_show_native_message_box(
         app.board_display, "Start a new game?", "Start a new game from here?",
-        "The game as it stands is kept in the archive of games; the new one goes on from the shown position.",
-        nullptr, ALLEGRO_MESSAGEBOX_YES_NO | ALLEGRO_MESSAGEBOX_QUESTION);
+        "The game as it stands is kept in the archive of games; the new one goes on from the shown position.", nullptr,
+        ALLEGRO_MESSAGEBOX_YES_NO | ALLEGRO_MESSAGEBOX_QUESTION);
     return answer == 1;
 }
 

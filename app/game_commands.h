@@ -28,14 +28,13 @@ void play_board_move(Move move);
 [[noreturn]] void leave_program();
 
 // The keys' commands; true when the windows must be redrawn.
-bool command_take_back();   // BACKSPACE
-bool command_to_start();    // HOME
-bool command_replay();      // TAB
-bool command_to_end();      // END
-bool command_new_game();    // DELETE
-bool command_resign();      // CTRL+R
+bool command_take_back();  // BACKSPACE
+bool command_to_start();   // HOME
+bool command_replay();     // TAB
+bool command_to_end();     // END
+bool command_new_game();   // DELETE
+bool command_resign();     // CTRL+R
 // A click in the record: the position after half-move `ply`.
 bool command_go_to(int ply);
-
 
 #endif

@@ -79,7 +79,8 @@ void write_outcome(Game* g, const GameOutcome& outcome) {
     game_set_tag(g, "Termination", outcome_termination(outcome));
     const int last = g->length - 1;
     const GameNotes* notes = game_fit_notes(g);
-    const MoveNode* node = notes && notes->main.moves.size() > size_t(last) ? &notes->main.moves[size_t(last)] : nullptr;
+    const MoveNode* node =
+        notes && notes->main.moves.size() > size_t(last) ? &notes->main.moves[size_t(last)] : nullptr;
     const bool commented = node && node->notes.size() > node->before;
     if (!commented && game_notes_for_writing(g) && game_main_node(g, last))
         tree_set_comment(g, TreePath{last}, outcome_text(outcome));

@@ -13,7 +13,9 @@
 namespace {
 
 // "1 blunder", "2 mistakes".
-std::string counted(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+std::string counted(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 enum ReviewMessage : intptr_t { PROGRESS = 1, FINISHED = 2 };
 
@@ -76,8 +78,8 @@ void finish() {
         return;
     }
     say("Game analysis done: White " + counted(a.mistakes[WHITE], "mistake", "mistakes") + ", " +
-        counted(a.blunders[WHITE], "blunder", "blunders") + "; Black " + counted(a.mistakes[BLACK], "mistake", "mistakes") +
-        ", " + counted(a.blunders[BLACK], "blunder", "blunders"));
+        counted(a.blunders[WHITE], "blunder", "blunders") + "; Black " +
+        counted(a.mistakes[BLACK], "mistake", "mistakes") + ", " + counted(a.blunders[BLACK], "blunder", "blunders"));
 }
 
 bool start() {

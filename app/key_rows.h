@@ -8,19 +8,19 @@
 enum class KeyMode { BOARD, RECORD, CHOOSER, EDITOR, COMMENT };
 
 struct KeyBinding {
-    int keycode;          // an ALLEGRO_KEY_ code, or 0 when the character decides
-    int unichar;          // the character typed (for keys that differ between layouts, such as ?), or 0
-    unsigned modifiers;   // ALLEGRO_KEYMOD_ bits that must be held; others may be held too
-    bool (*handler)();    // true when the windows must be redrawn
+    int keycode;         // an ALLEGRO_KEY_ code, or 0 when the character decides
+    int unichar;         // the character typed (for keys that differ between layouts, such as ?), or 0
+    unsigned modifiers;  // ALLEGRO_KEYMOD_ bits that must be held; others may be held too
+    bool (*handler)();   // true when the windows must be redrawn
 };
 
 constexpr int KEY_ROW_BINDINGS = 11;
 
 struct KeyRow {
     KeyMode mode;
-    const char* keys;    // as the H table and the README write them
-    const char* help;    // the H table's text, or nullptr when it is not listed there
-    const char* readme;  // the README's text, or nullptr when it is not listed there
+    const char* keys;                       // as the H table and the README write them
+    const char* help;                       // the H table's text, or nullptr when it is not listed there
+    const char* readme;                     // the README's text, or nullptr when it is not listed there
     KeyBinding bindings[KEY_ROW_BINDINGS];  // ended by a null handler; a row of the mouse has none
 };
 

@@ -15,24 +15,24 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/board_input.h"
 #include "app/board_window.h"
-#include "app/game_archive.h"
-#include "app/game_commands.h"
-#include "app/key_table.h"
 #include "app/clipboard.h"
 #include "app/engine_play.h"
-#include "app/file_dialog.h"
 #include "app/eval_graph_window.h"
-#include "app/game_review.h"
 #include "app/eval_window.h"
+#include "app/file_dialog.h"
+#include "app/game_archive.h"
+#include "app/game_commands.h"
+#include "app/game_review.h"
+#include "app/key_table.h"
 #include "app/menus.h"
 #include "app/output_sink.h"
-#include "app/settings.h"
-#include "app/redraw.h"
 #include "app/record_window.h"
+#include "app/redraw.h"
+#include "app/settings.h"
 #include "app/tree_commands.h"
-#include "app/app_state.h"
 #include "app/window_layout.h"
 #include "board/notation.h"
 #include "book/book.h"
@@ -45,14 +45,12 @@
 #include "search/random.h"
 #include "search/threads.h"
 
-
 namespace {
 
 [[noreturn]] void fail(const char* message, int status) {
     std::fputs(message, stderr);
     std::exit(status);
 }
-
 
 Area monitor_around(Point p) {
     ALLEGRO_MONITOR_INFO info;
@@ -253,8 +251,8 @@ void start_up(const char* file) {
         record = fitted;
     }
 
-    app.iterations_display = clear_to_white(create_display_at(iterations_position(record, 25), ITERATIONS_W, ITERATIONS_H),
-                                        "Vela - Iterations");
+    app.iterations_display = clear_to_white(
+        create_display_at(iterations_position(record, 25), ITERATIONS_W, ITERATIONS_H), "Vela - Iterations");
     // The menus want a GTK window of their own on X.
     al_set_new_display_flags(al_get_new_display_flags() | ALLEGRO_GTK_TOPLEVEL);
     app.board_display = create_display_at(board_position(record), BOARD_W, BOARD_H);
@@ -318,7 +316,8 @@ void start_up(const char* file) {
     al_register_event_source(app.event_queue, al_get_keyboard_event_source());
     al_register_event_source(app.event_queue, al_get_display_event_source(app.board_display));
     al_register_event_source(app.event_queue, al_get_display_event_source(app.record_display));
-    if (app.iterations_display) al_register_event_source(app.event_queue, al_get_display_event_source(app.iterations_display));
+    if (app.iterations_display)
+        al_register_event_source(app.event_queue, al_get_display_event_source(app.iterations_display));
     al_register_event_source(app.event_queue, al_get_timer_event_source(app.tick_timer));
     al_register_event_source(app.event_queue, al_get_default_menu_event_source());
     engine_play_init();
@@ -346,7 +345,8 @@ bool handle_event(const ALLEGRO_EVENT& event) {
                 return !app.tree.comment.open && tree_step(event.mouse.dz > 0 ? -1 : +1);
             if (event.mouse.display == app.board_display && board_mouse_move(event.mouse.x, event.mouse.y))
                 request_board_redraw();
-            return app.focus_display == app.iterations_display && event.mouse.dz != 0 && scroll_iterations(event.mouse.dz);
+            return app.focus_display == app.iterations_display && event.mouse.dz != 0 &&
+                   scroll_iterations(event.mouse.dz);
         case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
             // (see the release)
             if (event.mouse.display == app.board_display) app.focus_display = app.board_display;
@@ -373,7 +373,8 @@ bool handle_event(const ALLEGRO_EVENT& event) {
                 resize_board_window(event.display.width, event.display.height);
                 place_windows_around_board();
             }
-            if (event.display.source == app.inspector_display) resize_inspector(event.display.width, event.display.height);
+            if (event.display.source == app.inspector_display)
+                resize_inspector(event.display.width, event.display.height);
             return true;
         case ALLEGRO_EVENT_DISPLAY_CLOSE:
             if (app.graph_display && event.display.source == app.graph_display) {
@@ -391,7 +392,8 @@ bool handle_event(const ALLEGRO_EVENT& event) {
             if (app.focus_display == event.display.source) app.focus_display = nullptr;
             return false;
         default:
-            if (event.type == DIALOG_DONE_EVENT && app.active_dialog && event.any.source == &app.active_dialog->event_source)
+            if (event.type == DIALOG_DONE_EVENT && app.active_dialog &&
+                event.any.source == &app.active_dialog->event_source)
                 return handle_dialog_done();
             if (event.type == ENGINE_EVENT) return engine_play_event(event);
             if (event.type == REVIEW_EVENT) return review_event(event);

@@ -98,8 +98,10 @@ std::vector<Item> make_items() {
     };
     // The levels and times after the engine's first items: each is L or T, from the one before it.
     std::vector<Item> engine;
-    for (int i = 0; i < LEVELS; ++i) engine.push_back({"Engine/Level", LEVEL_NAMES[i], ALLEGRO_KEY_L, 0, 0, Check::LEVEL, i});
-    for (int i = 0; i < TIMES; ++i) engine.push_back({"Engine/Time", TIME_NAMES[i], ALLEGRO_KEY_T, 0, 0, Check::TIME, i});
+    for (int i = 0; i < LEVELS; ++i)
+        engine.push_back({"Engine/Level", LEVEL_NAMES[i], ALLEGRO_KEY_L, 0, 0, Check::LEVEL, i});
+    for (int i = 0; i < TIMES; ++i)
+        engine.push_back({"Engine/Time", TIME_NAMES[i], ALLEGRO_KEY_T, 0, 0, Check::TIME, i});
     size_t at = 0;
     while (at < items.size() && std::string(items[at].menu) != "Engine") ++at;
     items.insert(items.begin() + long(at) + 2, engine.begin(), engine.end());

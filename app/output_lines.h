@@ -17,11 +17,11 @@ constexpr int OUTPUT_JOINED_MAX = 99;
 struct OutputLines {
     bool used[OUTPUT_SLOTS];
     std::string text[OUTPUT_SLOTS];
-    int index;  // slot of the line being filled
-    int count;  // lines completed so far, not bounded by OUTPUT_SLOTS
-    bool ended;  // the last text received ended a line
-    int scroll;  // lines the view is scrolled back from the newest
-    int visible; // lines that fit in the window, set at each draw
+    int index;    // slot of the line being filled
+    int count;    // lines completed so far, not bounded by OUTPUT_SLOTS
+    bool ended;   // the last text received ended a line
+    int scroll;   // lines the view is scrolled back from the newest
+    int visible;  // lines that fit in the window, set at each draw
 };
 
 void output_lines_init(OutputLines* lines);

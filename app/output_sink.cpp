@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/output_lines.h"
 #include "app/app_state.h"
+#include "app/output_lines.h"
 
 namespace {
 
@@ -30,8 +30,10 @@ int output_sink(const char* format, ...) {
         output_lines_init(own.output_lines.get());
     }
     if (output_lines_add(own.output_lines.get(), buffer)) {
-        if (own.drawing_held) own.draw_due = true;
-        else draw_iterations_window();
+        if (own.drawing_held)
+            own.draw_due = true;
+        else
+            draw_iterations_window();
     }
     return n;
 }

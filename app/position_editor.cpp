@@ -1,9 +1,9 @@
 #include "app/position_editor.h"
 
+#include "app/app_state.h"
 #include "app/game_commands.h"
 #include "app/output_sink.h"
 #include "app/promotion_chooser.h"
-#include "app/app_state.h"
 #include "board/board.h"
 #include "board/castling.h"
 #include "formats/fen.h"

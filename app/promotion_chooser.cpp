@@ -37,7 +37,9 @@ bool promotion_chooser_cancel() {
 
 bool promotion_chooser_click(const BoardView& v, int x, int y) {
     const int kind = promotion_choice_at(v, move_to(app.view.chooser.move), x, y);
-    if (kind < 0) close_promotion_chooser();
-    else choose(kind);
+    if (kind < 0)
+        close_promotion_chooser();
+    else
+        choose(kind);
     return true;
 }

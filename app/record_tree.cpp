@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr int ROW_START = 8;        // the main line's numbers
+constexpr int ROW_START = 8;  // the main line's numbers
 constexpr int WHITE_X = 42, BLACK_X = 122;
-constexpr int TEXT_INDENT = 16;     // comments of the main line and the first row of a variation
-constexpr int DEPTH_INDENT = 8;     // each level deeper, for the rows a variation wraps onto
+constexpr int TEXT_INDENT = 16;  // comments of the main line and the first row of a variation
+constexpr int DEPTH_INDENT = 8;  // each level deeper, for the rows a variation wraps onto
 constexpr int MAX_INDENT = 64;
 constexpr int RIGHT_MARGIN = 4;
 
@@ -28,11 +28,13 @@ const char* const GLYPHS[] = {"", "!", "?", "!!", "??", "!?", "?!"};
 // The usual signs of the evaluation NAGs; others are written as $n.
 std::string nag_sign(int nag) {
     switch (nag) {
-        case 10: case 11: case 12: return "=";
+        case 10:
+        case 11:
+        case 12: return "=";
         case 13: return "\xE2\x88\x9E";  // infinity: unclear
         case 14: return "+=";
         case 15: return "=+";
-        case 16: return "\xC2\xB1";  // plus-minus
+        case 16: return "\xC2\xB1";      // plus-minus
         case 17: return "\xE2\x88\x93";  // minus-plus
         case 18: return "+-";
         case 19: return "-+";
@@ -115,7 +117,8 @@ public:
             tried.push_back(game_try_move(game_, node.move));
         }
         // A variation read only in part says where and why its text was left.
-        if (!line.stop.empty()) out_->push_back(text_item(RecordItemKind::COMMENT, depth, "(read up to here: " + line.stop + ")"));
+        if (!line.stop.empty())
+            out_->push_back(text_item(RecordItemKind::COMMENT, depth, "(read up to here: " + line.stop + ")"));
         while (!tried.empty()) {
             game_untry_move(game_, tried.back());
             tried.pop_back();
@@ -203,7 +206,8 @@ RecordLayout layout_record(const std::vector<RecordItem>& items, int width, cons
         return i < MAX_INDENT ? i : MAX_INDENT;
     };
     // One piece of flowing text: it goes on the row when it fits, else on the next one.
-    const auto flow = [&](RecordPieceKind kind, const std::string& text, int item, bool move_font, int depth, bool glued) {
+    const auto flow = [&](RecordPieceKind kind, const std::string& text, int item, bool move_font, int depth,
+                          bool glued) {
         const int w = measure(text, move_font);
         // Whatever follows an opening parenthesis stands right after it.
         if (!out.pieces.empty() && out.pieces.back().kind == RecordPieceKind::PAREN && out.pieces.back().text == "(")
@@ -232,7 +236,8 @@ RecordLayout layout_record(const std::vector<RecordItem>& items, int width, cons
             if (!beside) {
                 new_row(ROW_START);
                 flowing = false;
-                out.pieces.push_back(RecordPiece{RecordPieceKind::NUMBER, row, ROW_START, measure(number, true), number, index});
+                out.pieces.push_back(
+                    RecordPiece{RecordPieceKind::NUMBER, row, ROW_START, measure(number, true), number, index});
             }
             const int at = it.white ? WHITE_X : BLACK_X;
             out.pieces.push_back(RecordPiece{RecordPieceKind::MOVE, row, at, measure(it.text, true), it.text, index});
@@ -247,7 +252,8 @@ RecordLayout layout_record(const std::vector<RecordItem>& items, int width, cons
                 const RecordPiece& last = out.pieces.back();
                 const int w = measure(it.text, false);
                 if (last.x + last.width + space + w <= (column == 1 ? BLACK_X - 2 : right)) {
-                    out.pieces.push_back(RecordPiece{RecordPieceKind::NAG, row, last.x + last.width + space, w, it.text, index});
+                    out.pieces.push_back(
+                        RecordPiece{RecordPieceKind::NAG, row, last.x + last.width + space, w, it.text, index});
                     continue;
                 }
             }
@@ -255,8 +261,8 @@ RecordLayout layout_record(const std::vector<RecordItem>& items, int width, cons
             while (at < it.text.size()) {
                 size_t end = it.text.find(' ', at);
                 if (end == std::string::npos) end = it.text.size();
-                flow(it.kind == RecordItemKind::NAG ? RecordPieceKind::NAG : RecordPieceKind::COMMENT, it.text.substr(at, end - at),
-                     index, false, 1, false);
+                flow(it.kind == RecordItemKind::NAG ? RecordPieceKind::NAG : RecordPieceKind::COMMENT,
+                     it.text.substr(at, end - at), index, false, 1, false);
                 at = end + 1;
             }
             continue;

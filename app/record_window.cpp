@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/game_end.h"
 #include "app/record_rows.h"
-#include "app/app_state.h"
 #include "app/record_tree_view.h"
 #include "app/status_line.h"
 #include "game/game.h"
@@ -42,8 +42,8 @@ int list_height() {
 
 void draw_status(int list_bottom) {
     const int height = al_get_display_height(app.record_display);
-    const std::vector<std::string> rows = status_rows(app.view.engine, app.text_font,
-                                                      al_get_display_width(app.record_display) - 8);
+    const std::vector<std::string> rows =
+        status_rows(app.view.engine, app.text_font, al_get_display_width(app.record_display) - 8);
     const ALLEGRO_COLOR ink = al_map_rgb(30, 30, 40), rule = al_map_rgb(190, 190, 200);
     al_draw_filled_rectangle(0, float(list_bottom), float(al_get_display_width(app.record_display)), float(height),
                              al_map_rgb(238, 240, 246));
@@ -57,12 +57,12 @@ void draw_status(int list_bottom) {
     }
 }
 
-
 void draw_rows_and_mark(Game* g) {
     RecordCache& own = app.record;
     al_set_target_backbuffer(app.record_display);
     al_clear_to_color(al_map_rgba_f(1, 1, 1, 1));
-    own.panel_rows = int(status_rows(app.view.engine, app.text_font, al_get_display_width(app.record_display) - 8).size());
+    own.panel_rows =
+        int(status_rows(app.view.engine, app.text_font, al_get_display_width(app.record_display) - 8).size());
     const int list_bottom = list_height();
     if (list_bottom < al_get_display_height(app.record_display)) draw_status(list_bottom);
     const int rows = record_rows(list_bottom);

@@ -23,9 +23,9 @@ struct Settings {
     int time_control = 0;  // index into the times T steps through (0: 5 s a move)
     int threads = 1;       // search threads of the engine's moves
     int piece_set = 0;
-    bool turned = false;   // Black at the bottom
+    bool turned = false;      // Black at the bottom
     bool bar_hidden = false;  // the evaluation bar not shown
-    int board_size = 432;  // pixels of the board square
+    int board_size = 432;     // pixels of the board square
     WindowPlace board, record, iterations, inspector;
     std::string last_folder;  // where the file dialogs open; empty: the home folder
     std::string book_file;    // the opening book; empty: the one the program ships

@@ -34,8 +34,10 @@ std::string status_text(const StatusFacts& f) {
     std::string out;
     if (!f.white.empty() || !f.black.empty())
         out.append(f.white.empty() ? "?" : f.white).append(" - ").append(f.black.empty() ? "?" : f.black).append("\n");
-    if (f.level) out.append("Level ").append(std::to_string(f.level));
-    else out.append("Full strength");
+    if (f.level)
+        out.append("Level ").append(std::to_string(f.level));
+    else
+        out.append("Full strength");
     out.append(", ").append(f.time).append("\n");
     if (f.engine_colour >= 0)
         out += std::string(f.thinking ? "Vela thinks for " : "Vela plays ") + colour_name(f.engine_colour);
@@ -56,9 +58,13 @@ std::string status_text(const StatusFacts& f) {
         const int last = (f.length - 1 + b) / 2 + f.first_move_number;
         out += "\n";
         // "the start of 13" would read as a count: the start says where END goes instead.
-        if (f.ply == 0) out.append("Shown: the start (END goes to move ").append(std::to_string(last)).append(")");
+        if (f.ply == 0)
+            out.append("Shown: the start (END goes to move ").append(std::to_string(last)).append(")");
         else
-            out.append("Shown: move ").append(std::to_string(shown)).append(" of ").append(std::to_string(last))
+            out.append("Shown: move ")
+                .append(std::to_string(shown))
+                .append(" of ")
+                .append(std::to_string(last))
                 .append(" (END returns)");
     }
     if (f.outcome.end != GameEnd::NONE) out.append("\n").append(outcome_text(f.outcome));
@@ -77,8 +83,10 @@ std::string engine_line_text(const Board* root, Side side, int move_number, int 
         MoveList legal;
         legal_moves(b, side, &legal);
         if (!listed(legal, pv[i])) break;
-        if (side == SIDE_WHITE) out.append(" ").append(std::to_string(move_number)).append(".");
-        else if (i == 0) out.append(" ").append(std::to_string(move_number)).append("...");
+        if (side == SIDE_WHITE)
+            out.append(" ").append(std::to_string(move_number)).append(".");
+        else if (i == 0)
+            out.append(" ").append(std::to_string(move_number)).append("...");
         char san[MOVE_TEXT_SIZE];
         move_to_san(pv[i], &legal, san);
         Board* child = &boards[at ^ 1];

@@ -15,9 +15,9 @@
 
 struct StatusFacts {
     std::string white, black;  // the players' names; none when the game gives none
-    int level = 0;            // a rating, 0 for full strength
-    const char* time = "";    // "5 s a move", "3 min + 2 s"
-    int engine_colour = -1;   // the side the engine plays, or -1
+    int level = 0;             // a rating, 0 for full strength
+    const char* time = "";     // "5 s a move", "3 min + 2 s"
+    int engine_colour = -1;    // the side the engine plays, or -1
     bool analysis = false;
     int analysis_lines = 1;
     bool thinking = false;    // the engine is searching for its move
@@ -28,8 +28,9 @@ struct StatusFacts {
     std::string variation;     // the move of a variation shown ("2... Nc6"); empty on the main line
 };
 
-// The status in lines separated by "\n": the names when there are ("Player - Vela (level 1600)"), "Level 1600, 3 min + 2 s", "Vela plays Black" (or "Vela plays no
-// side", "Analysis on, 2 lines"), then the end in full ("Draw by repetition") or the move shown while browsing.
+// The status in lines separated by "\n": the names when there are ("Player - Vela (level 1600)"), "Level 1600, 3 min +
+// 2 s", "Vela plays Black" (or "Vela plays no side", "Analysis on, 2 lines"), then the end in full ("Draw by
+// repetition") or the move shown while browsing.
 std::string status_text(const StatusFacts& facts);
 
 // One engine line in words: depth, White's score ("+0.61", "-M2") and the moves from the root in short
@@ -39,6 +40,7 @@ std::string engine_line_text(const Board* root, Side side, int move_number, int 
 
 // Words of `text` on rows no wider than `width` by `measure`; a word wider than that stands alone. "\n" starts
 // a row.
-std::vector<std::string> wrap_words(const std::string& text, int width, const std::function<int(const std::string&)>& measure);
+std::vector<std::string> wrap_words(const std::string& text, int width,
+                                    const std::function<int(const std::string&)>& measure);
 
 #endif

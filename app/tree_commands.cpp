@@ -324,8 +324,10 @@ bool tree_delete_shown() {
     const TreePath before = before_node(first, &ply);
     if (!tree_delete(app.game, first)) return false;
     forget_variation();
-    if (before.size() >= 3) tree_show_node(before);
-    else browse_to(ply);
+    if (before.size() >= 3)
+        tree_show_node(before);
+    else
+        browse_to(ply);
     after_view_change();
     say("The variation was deleted");
     return true;
@@ -372,8 +374,10 @@ bool comment_entry_accept() {
     Game* g = app.game;
     const std::string marks = kept_marks_of_target(g, c);
     const std::string text = marks.empty() ? c.text : c.text.empty() ? marks : marks + " " + c.text;
-    if (c.path.empty()) set_start_comment(g, text);
-    else if (!tree_set_comment(g, c.path, text)) say("The move the comment was for is gone");
+    if (c.path.empty())
+        set_start_comment(g, text);
+    else if (!tree_set_comment(g, c.path, text))
+        say("The move the comment was for is gone");
     return true;
 }
 
@@ -406,9 +410,12 @@ bool comment_entry_erase(int direction) {
 
 bool comment_entry_caret(int delta) {
     CommentEntry& c = app.tree.comment;
-    if (delta == -2) c.caret = 0;
-    else if (delta == 2) c.caret = c.text.size();
-    else c.caret = delta < 0 ? utf8_back(c.text, c.caret) : utf8_forward(c.text, c.caret);
+    if (delta == -2)
+        c.caret = 0;
+    else if (delta == 2)
+        c.caret = c.text.size();
+    else
+        c.caret = delta < 0 ? utf8_back(c.text, c.caret) : utf8_forward(c.text, c.caret);
     return true;
 }
 
@@ -422,7 +429,8 @@ BoardMarks shown_board_marks() {
     }
     if (g->ply == 0) return board_marks_of(n->start, 0, n->start.size());
     // Notes that no longer fit the line are not read here: game_fit_notes belongs to the commands.
-    if (g->ply - 1 >= int(n->main.moves.size()) || n->main.moves[size_t(g->ply - 1)].move != g->move_history[g->ply - 1])
+    if (g->ply - 1 >= int(n->main.moves.size()) ||
+        n->main.moves[size_t(g->ply - 1)].move != g->move_history[g->ply - 1])
         return {};
     const MoveNode& node = n->main.moves[size_t(g->ply - 1)];
     return board_marks_of(node.notes, node.before, node.notes.size());

@@ -30,9 +30,9 @@ struct ShownVariation {
 // The comment after the shown move, as it is typed over the board.
 struct CommentEntry {
     bool open = false;
-    std::string text;  // UTF-8
-    size_t caret = 0;  // a byte offset at the start of a character
-    TreePath path;     // the move it is for: a variation's node, or {ply - 1} of the main line; none: the start
+    std::string text;   // UTF-8
+    size_t caret = 0;   // a byte offset at the start of a character
+    TreePath path;      // the move it is for: a variation's node, or {ply - 1} of the main line; none: the start
     std::string title;  // "Comment after 12. Nf3"
 };
 

@@ -22,7 +22,9 @@ constexpr int INSPECTOR_W = 480, INSPECTOR_H = 480;
 
 constexpr Point board_position(Point record) { return {record.x - BOARD_LEFT, record.y}; }
 // menu_h: what a menu bar adds above the board window's drawing surface.
-constexpr Point iterations_position(Point record, int menu_h = 0) { return {record.x - BOARD_LEFT, record.y + 456 + menu_h}; }
+constexpr Point iterations_position(Point record, int menu_h = 0) {
+    return {record.x - BOARD_LEFT, record.y + 456 + menu_h};
+}
 constexpr Point inspector_position(Point record) { return {record.x + 204, record.y}; }
 constexpr Point inspector_left_position(Point record) { return {board_position(record).x - 4 - INSPECTOR_W, record.y}; }
 

@@ -17,8 +17,10 @@ SquareSet occupancy_of(Line line, Square s, int index) {
     SquareSet occ = 0;
     for (int k = 0; k < 6; ++k) {
         if (!(index & (1 << k))) continue;
-        if (line == RANK) occ |= bit(make_square(k + 1, rank_of(s)));
-        else if (line == FILE) occ |= bit(make_square(file_of(s), k + 1));
+        if (line == RANK)
+            occ |= bit(make_square(k + 1, rank_of(s)));
+        else if (line == FILE)
+            occ |= bit(make_square(file_of(s), k + 1));
         else {
             // The square of this diagonal on file k + 1, when the diagonal reaches that file.
             const int df = k + 1 - file_of(s);
@@ -106,10 +108,12 @@ SquareSet attackers_of(const Board* b, Square s) {
 SquareSet pinned_pieces(const Board* b, Colour colour, Square king) {
     const SquareSet occ = occupied(b), enemy = b->by_colour[opponent(colour)];
     const SquareSet queens = b->by_kind[QUEEN];
-    const SquareSet straight = rank_xray[king][rank_line_index(king, occ)] | file_xray[king][file_line_index(king, occ)];
-    const SquareSet diagonal = diag_xray[king][diag_line_index(king, occ)] | anti_xray[king][anti_line_index(king, occ)];
-    SquareSet pinners = ((straight & (b->by_kind[ROOK] | queens)) | (diagonal & (b->by_kind[BISHOP] | queens))) &
-                        enemy & ~bit(king);
+    const SquareSet straight =
+        rank_xray[king][rank_line_index(king, occ)] | file_xray[king][file_line_index(king, occ)];
+    const SquareSet diagonal =
+        diag_xray[king][diag_line_index(king, occ)] | anti_xray[king][anti_line_index(king, occ)];
+    SquareSet pinners =
+        ((straight & (b->by_kind[ROOK] | queens)) | (diagonal & (b->by_kind[BISHOP] | queens))) & enemy & ~bit(king);
     SquareSet pinned = 0;
     for (; pinners; pinners &= pinners - 1) pinned |= segment[king][lowest_square(pinners)] & b->by_colour[colour];
     return pinned;

@@ -81,7 +81,8 @@ constexpr SquarePairs make_segments() {
             for (int dr = -1; dr <= 1; ++dr) {
                 if (!df && !dr) continue;
                 SquareSet path = bit(a);
-                for (int f = file_of(a) + df, r = rank_of(a) + dr; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr) {
+                for (int f = file_of(a) + df, r = rank_of(a) + dr; f >= 0 && f < 8 && r >= 0 && r < 8;
+                     f += df, r += dr) {
                     path |= bit(make_square(f, r));
                     m[a][make_square(f, r)] = path;
                 }

@@ -87,7 +87,7 @@ struct Board {
     uint64_t key;
     uint64_t pawn_key;
     int16_t material[2];
-    uint8_t ep_square;   // target square of an en-passant capture, 0 when none
+    uint8_t ep_square;  // target square of an en-passant capture, 0 when none
     uint8_t in_check;
     uint8_t castled[2];
 };

@@ -22,7 +22,8 @@ uint64_t castle_term(Colour colour, int term) {
     const int rank = colour == WHITE ? 0 : 7;
     const Square from = make_square((term - 1) % 8, rank), to = make_square(queen_side ? 3 : 5, rank);
     return zobrist_castle[castle_index(colour, queen_side)] ^
-           (from == to ? 0 : zobrist_piece[from + 64 * ROOK + 384 * colour] ^ zobrist_piece[to + 64 * ROOK + 384 * colour]);
+           (from == to ? 0
+                       : zobrist_piece[from + 64 * ROOK + 384 * colour] ^ zobrist_piece[to + 64 * ROOK + 384 * colour]);
 }
 constexpr int CASTLE_TERMS = 17;
 
@@ -42,7 +43,8 @@ const char* board_check(const Board* b, Side side, const Board* origin) {
         if (material != b->material[colour]) return "material differs";
         if (count_squares(pieces_of(b, colour, KING)) != 1) return "a side has not exactly one king";
     }
-    if (b->ep_square && rank_of(b->ep_square) != 2 && rank_of(b->ep_square) != 5) return "en-passant square off rank 3 or 6";
+    if (b->ep_square && rank_of(b->ep_square) != 2 && rank_of(b->ep_square) != 5)
+        return "en-passant square off rank 3 or 6";
 
     // A castling is hashed by its castle key instead of the rook's two squares, so each castling played in
     // the line leaves a constant difference from the recomputed key; try both sides for each colour that

@@ -25,9 +25,15 @@ constexpr CastleRight make_right(Colour colour, bool queen_side) {
     const int rank = colour == WHITE ? 0 : 7;
     const Square king = make_square(4, rank), rook = make_square(queen_side ? 0 : 7, rank);
     const char letter = queen_side ? 'Q' : 'K';
-    CastleRight r{colour, queen_side, colour == WHITE ? letter : char(letter - 'A' + 'a'),
-                  king, queen_side ? king - 2 : king + 2, rook, queen_side ? king - 1 : king + 1,
-                  bit(king) | bit(rook), 0};
+    CastleRight r{colour,
+                  queen_side,
+                  colour == WHITE ? letter : char(letter - 'A' + 'a'),
+                  king,
+                  queen_side ? king - 2 : king + 2,
+                  rook,
+                  queen_side ? king - 1 : king + 1,
+                  bit(king) | bit(rook),
+                  0};
     for (Square s = (king < rook ? king : rook) + 1; s < (king < rook ? rook : king); ++s) r.between |= bit(s);
     return r;
 }
@@ -74,7 +80,8 @@ static_assert(castle_move(4, 6, WHITE, 7) == (make_move_word(4, 6, KING, WHITE, 
 static_assert(castle_move(60, 58, BLACK, 56) == (make_move_word(60, 58, KING, BLACK, 58) | MOVE_CASTLE));
 static_assert(castle_rook_from(castle_move(4, 6, WHITE, 7)) == 7 && castle_rook_to(castle_move(4, 6, WHITE, 7)) == 5);
 static_assert(castle_rook_from(castle_move(1, 2, WHITE, 0)) == 0 && castle_rook_to(castle_move(1, 2, WHITE, 0)) == 3);
-static_assert(castle_rook_from(castle_move(61, 62, BLACK, 62)) == 62 && castle_rook_from(castle_move(3, 2, WHITE, 1)) == 1);
+static_assert(castle_rook_from(castle_move(61, 62, BLACK, 62)) == 62 &&
+              castle_rook_from(castle_move(3, 2, WHITE, 1)) == 1);
 
 // The squares from a to b on one rank, both included.
 constexpr SquareSet rank_span(Square a, Square b) {

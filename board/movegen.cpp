@@ -35,11 +35,16 @@ void piece_moves(MoveList* list, const Board* b, SquareSet pieces, Colour colour
         const Square from = highest_square(pieces);
         pieces ^= bit(from);
         SquareSet to_set;
-        if constexpr (kind == ROOK) to_set = rook_attacks(from, occ);
-        else if constexpr (kind == QUEEN) to_set = queen_attacks(from, occ);
-        else if constexpr (kind == BISHOP) to_set = bishop_attacks(from, occ);
-        else if constexpr (kind == KNIGHT) to_set = knight_attacks[from];
-        else to_set = king_attacks[from];
+        if constexpr (kind == ROOK)
+            to_set = rook_attacks(from, occ);
+        else if constexpr (kind == QUEEN)
+            to_set = queen_attacks(from, occ);
+        else if constexpr (kind == BISHOP)
+            to_set = bishop_attacks(from, occ);
+        else if constexpr (kind == KNIGHT)
+            to_set = knight_attacks[from];
+        else
+            to_set = king_attacks[from];
         to_set &= target & ~b->by_colour[colour];
         while (to_set) {
             const Square to = highest_square(to_set);
@@ -112,8 +117,8 @@ void pawn_moves(MoveList* list, const Board* b, SquareSet pawns, Colour colour, 
 
 // Castling from any start (board/castling.h), king side first. Every square the king crosses or stands on is
 // tested here but its target, which the legality test sees with the rook moved: a Chess960 rook may shield it.
-[[gnu::noinline, gnu::cold]] void castling_moves_any(MoveList* list, const Board* b, SquareSet origin,
-                                                     SquareSet target, Colour colour) {
+[[gnu::noinline, gnu::cold]] void castling_moves_any(MoveList* list, const Board* b, SquareSet origin, SquareSet target,
+                                                     Colour colour) {
     const SquareSet kings = pieces_of(b, colour, KING) & b->unmoved & origin;
     if (!kings) return;
     const Square king = lowest_square(kings);
@@ -160,8 +165,8 @@ void castling_moves(MoveList* list, const Board* b, SquareSet origin, SquareSet 
 // The king squares a check keeps attacked once the king steps away along the checking line.
 SquareSet shadow_of(const Board* b, Square checker, Square king) {
     const SquareSet c = bit(checker);
-    const SquareSet diagonal = diag_index[checker] == diag_index[king] ? diag_mask[diag_index[king]]
-                                                                        : anti_mask[anti_index[king]];
+    const SquareSet diagonal =
+        diag_index[checker] == diag_index[king] ? diag_mask[diag_index[king]] : anti_mask[anti_index[king]];
     const SquareSet straight = rank_of(checker) == rank_of(king) ? rank_mask[rank_of(king)] : file_mask[file_of(king)];
     if (b->by_kind[KNIGHT] & c) return knight_attacks[checker];
     if (b->by_kind[BISHOP] & c) return diagonal & ~c;
@@ -218,8 +223,10 @@ void generate_masked(MoveList* list, const Board* b, SquareSet origin, SquareSet
 
 void generate_moves(MoveList* list, const Board* b, Side side) {
     list->count = 0;
-    if (!b->in_check) generate_masked(list, b, ~0ULL, ~0ULL, side, PROMOTE_ALL);
-    else generate_evasions(list, b, side, PROMOTE_ALL);
+    if (!b->in_check)
+        generate_masked(list, b, ~0ULL, ~0ULL, side, PROMOTE_ALL);
+    else
+        generate_evasions(list, b, side, PROMOTE_ALL);
 }
 
 void generate_captures(MoveList* list, const Board* b, Side side) {

@@ -12,7 +12,8 @@ char* move_to_uci(Move move, char* buffer, bool king_takes_rook) {
         std::strcpy(out, "0000");
         return out;
     }
-    const int from = move_from(move), to = king_takes_rook && move_is_castle(move) ? castle_rook_from(move) : move_to(move);
+    const int from = move_from(move),
+              to = king_takes_rook && move_is_castle(move) ? castle_rook_from(move) : move_to(move);
     out[0] = char('a' + file_of(from));
     out[1] = char('1' + rank_of(from));
     out[2] = char('a' + file_of(to));

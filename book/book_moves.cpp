@@ -38,8 +38,8 @@ char* book_moves_text(OpeningBook* book, const Board* board, Side side, char* bu
     for (; entry; entry = book_next(book)) {
         const int from = book_move_from(entry->move), to = book_move_to(entry->move);
         char item[32];
-        std::snprintf(item, sizeof item, "%c%c-%c%c (%d) ", 'a' + file_of(from), '1' + rank_of(from),
-                      'a' + file_of(to), '1' + rank_of(to), int(entry->weight));
+        std::snprintf(item, sizeof item, "%c%c-%c%c (%d) ", 'a' + file_of(from), '1' + rank_of(from), 'a' + file_of(to),
+                      '1' + rank_of(to), int(entry->weight));
         if (fits) fits = append(buffer, size, &used, item);
         book_release(entry);
     }

@@ -36,9 +36,9 @@ public:
         constexpr int WIDTH = 30;
         const int filled = total ? done * WIDTH / total : WIDTH;
         const int64_t s = (ms_left + 999) / 1000;
-        std::fprintf(stderr, "\rgame %d [%s%s] %d/%d, %lld:%02lld left ", game_, std::string(size_t(filled), '#').c_str(),
-                     std::string(size_t(WIDTH - filled), '.').c_str(), done, total, static_cast<long long>(s / 60),
-                     static_cast<long long>(s % 60));
+        std::fprintf(stderr, "\rgame %d [%s%s] %d/%d, %lld:%02lld left ", game_,
+                     std::string(size_t(filled), '#').c_str(), std::string(size_t(WIDTH - filled), '.').c_str(), done,
+                     total, static_cast<long long>(s / 60), static_cast<long long>(s % 60));
         std::fflush(stderr);
         shown_ = true;
     }
@@ -147,15 +147,19 @@ int cmd_analyse(int argc, char** argv) {
             continue;
         }
         if (!info.note.empty()) say_stopped(path, n, info.note);
-        if (analyse_and_write(game, settings, n)) ++written;
-        else std::fprintf(stderr, "vela-cli: cannot analyse \"%s\", game %d: out of memory\n", path, n);
+        if (analyse_and_write(game, settings, n))
+            ++written;
+        else
+            std::fprintf(stderr, "vela-cli: cannot analyse \"%s\", game %d: out of memory\n", path, n);
     }
     const char* error = pgn_read_error(reader);
     game_free(game);
     pgn_close(reader);
     if (error || written == 0) {
         std::fprintf(stderr, "vela-cli: cannot import \"%s\": %s\n", path,
-                     error ? error : n ? "no game of the file could be analysed" : "the file holds no game");
+                     error ? error
+                     : n   ? "no game of the file could be analysed"
+                           : "the file holds no game");
         return 1;
     }
     return 0;

@@ -27,14 +27,24 @@ int position_words(int argc, char** argv) {
     if (argc == 0 || std::strchr(argv[0], ' ')) return argc == 0 ? 0 : 1;
     if (!std::strchr(argv[0], '/')) return 0;
     int n = 1;
-    if (n < argc && (std::strcmp(argv[n], "w") == 0 || std::strcmp(argv[n], "b") == 0)) ++n; else return n;
-    if (n < argc && (std::strcmp(argv[n], "-") == 0 || all_of(argv[n], "KQkq"))) ++n; else return n;
-    const char* ep = n < argc ? argv[n] : "";
-    if (std::strcmp(ep, "-") == 0 || (std::strlen(ep) == 2 && ep[0] >= 'a' && ep[0] <= 'h' && (ep[1] == '3' || ep[1] == '6')))
+    if (n < argc && (std::strcmp(argv[n], "w") == 0 || std::strcmp(argv[n], "b") == 0))
         ++n;
     else
         return n;
-    if (n < argc && all_of(argv[n], "0123456789")) ++n; else return n;
+    if (n < argc && (std::strcmp(argv[n], "-") == 0 || all_of(argv[n], "KQkq")))
+        ++n;
+    else
+        return n;
+    const char* ep = n < argc ? argv[n] : "";
+    if (std::strcmp(ep, "-") == 0 ||
+        (std::strlen(ep) == 2 && ep[0] >= 'a' && ep[0] <= 'h' && (ep[1] == '3' || ep[1] == '6')))
+        ++n;
+    else
+        return n;
+    if (n < argc && all_of(argv[n], "0123456789"))
+        ++n;
+    else
+        return n;
     if (n < argc && all_of(argv[n], "0123456789")) ++n;
     return n;
 }

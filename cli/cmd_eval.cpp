@@ -25,8 +25,10 @@ int cmd_eval(int argc, char** argv) {
 
     std::printf("terms in centipawns, White's view:\n");
     for (int t = 0; t < EVAL_TERM_COUNT; ++t) {
-        if (trace.reached[t]) std::printf("  %-22s %6d\n", eval_term_name(t), trace.term[t]);
-        else std::printf("  %-22s %6s\n", eval_term_name(t), "-");
+        if (trace.reached[t])
+            std::printf("  %-22s %6d\n", eval_term_name(t), trace.term[t]);
+        else
+            std::printf("  %-22s %6s\n", eval_term_name(t), "-");
     }
     std::printf("phase %d, king danger White %d, Black %d\n", trace.phase, trace.danger[WHITE], trace.danger[BLACK]);
     switch (trace.exit) {

@@ -105,9 +105,12 @@ int cmd_pgn(int argc, char** argv) {
     // A game read in part is still a game: the reason goes to standard error and the exit status stays 0.
     if (!result.reason.empty())
         std::fprintf(stderr, "vela-cli: \"%s\", game %d stops early: %s\n", path, number, result.reason.c_str());
-    if (exporting) std::fputs(pgn_text(result.game).c_str(), stdout);
-    else if (tree) std::fputs(pgn_tree_text(result.game).c_str(), stdout);
-    else print_moves(result.game);
+    if (exporting)
+        std::fputs(pgn_text(result.game).c_str(), stdout);
+    else if (tree)
+        std::fputs(pgn_tree_text(result.game).c_str(), stdout);
+    else
+        print_moves(result.game);
     game_free(result.game);
     return 0;
 }

@@ -129,7 +129,8 @@ int cmd_bench(int argc, char** argv) {
         game_free(game);
     }
     std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
-    std::printf("%llu nodes %.0f nps\n", static_cast<unsigned long long>(total), seconds > 0 ? double(total) / seconds : 0.0);
+    std::printf("%llu nodes %.0f nps\n", static_cast<unsigned long long>(total),
+                seconds > 0 ? double(total) / seconds : 0.0);
     std::fprintf(stderr, "Time: %.3f s\n", seconds);
     return 0;
 }

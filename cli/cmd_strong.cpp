@@ -1,11 +1,11 @@
 // search --style strong and bench --style strong: the Strong search style's move for a position, and its own
 // fixed benchmark, whose node total is that style's signature. The lines are those of the classic commands.
 
+#include <strings.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "board/uci_text.h"
 #include "cli/commands.h"
@@ -69,7 +69,9 @@ int strong_search_command(int argc, char** argv) {
     int i = 0;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
         if (i + 1 >= argc) return usage();
-        long* target = std::strcmp(argv[i], "--time") == 0 ? &ms : std::strcmp(argv[i], "--depth") == 0 ? &depth : nullptr;
+        long* target = std::strcmp(argv[i], "--time") == 0    ? &ms
+                       : std::strcmp(argv[i], "--depth") == 0 ? &depth
+                                                              : nullptr;
         if (!target || !read_number(argv[i + 1], 1, target == &ms ? 86400000L : 64L, target)) return usage();
     }
     Game* game = load_cli_position(argc - i, argv + i);
@@ -113,7 +115,8 @@ int strong_bench_command(int argc, char** argv) {
         game_free(game);
     }
     std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
-    std::printf("%llu nodes %.0f nps\n", static_cast<unsigned long long>(total), seconds > 0 ? double(total) / seconds : 0.0);
+    std::printf("%llu nodes %.0f nps\n", static_cast<unsigned long long>(total),
+                seconds > 0 ? double(total) / seconds : 0.0);
     std::fprintf(stderr, "Time: %.3f s\n", seconds);
     return 0;
 }

@@ -15,8 +15,8 @@ struct Command {
 };
 
 constexpr Command commands[] = {
-    {"perft", cmd_perft}, {"fen", cmd_fen},       {"board", cmd_board},         {"key", cmd_key},
-    {"book", cmd_book},   {"pgn", cmd_pgn},       {"move", cmd_move},           {"eval", cmd_eval},
+    {"perft", cmd_perft},         {"fen", cmd_fen},       {"board", cmd_board}, {"key", cmd_key},
+    {"book", cmd_book},           {"pgn", cmd_pgn},       {"move", cmd_move},   {"eval", cmd_eval},
     {"evalbench", cmd_evalbench}, {"search", cmd_search}, {"bench", cmd_bench}, {"uci", cmd_uci},
     {"analyse", cmd_analyse},
 };

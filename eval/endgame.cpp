@@ -142,8 +142,10 @@ bool queen_against_pawn_draw(const Board* board, const EvalCounts& c, Colour to_
         }
     } else {
         const bool black_pawn = ps == BLACK;
-        if (f == 2) g = west(bit(p)) | (black_pawn ? bit(11) | bit(17) : bit(51) | bit(41));  // d2 b3 / d7 b6
-        else g = east(bit(p)) | (black_pawn ? bit(12) | bit(22) : bit(52) | bit(46));         // e2 g3 / e7 g6
+        if (f == 2)
+            g = west(bit(p)) | (black_pawn ? bit(11) | bit(17) : bit(51) | bit(41));  // d2 b3 / d7 b6
+        else
+            g = east(bit(p)) | (black_pawn ? bit(12) | bit(22) : bit(52) | bit(46));  // e2 g3 / e7 g6
         if (q_to_move) {
             SquareSet around = g;
             for (SquareSet m = g; m; m &= m - 1) around |= king_attacks[lowest_square(m)];
@@ -218,7 +220,8 @@ int late_endgame_rules(const Board* board, const EvalCounts& c, Colour to_move, 
         const bool each_minor = c.minors[WHITE] == 1 && c.minors[BLACK] == 1;
         if (pawns == 0) {
             const bool each_piece = c.pieces[WHITE] == 1 && c.pieces[BLACK] == 1;
-            if (each_minor || (!board->by_kind[QUEEN] && each_piece)) return centre[c.king[WHITE]] - centre[c.king[BLACK]];
+            if (each_minor || (!board->by_kind[QUEEN] && each_piece))
+                return centre[c.king[WHITE]] - centre[c.king[BLACK]];
             return d;
         }
         if (each_minor) {

@@ -51,7 +51,6 @@ constexpr SquareSet D4_E4 = bit(27) | bit(28), D5_E5 = bit(35) | bit(36);
 
 int clamp_index(int i, int last) { return i < 0 ? 0 : i > last ? last : i; }
 
-
 SquareSet attacks_of(const EvalAttacks& a, int c) {
     return a.pawn[c] | a.knight[c] | a.bishop[c] | a.rook[c] | a.queen[c];
 }
@@ -159,7 +158,8 @@ int castling_term(const Board* board, const Board* root) {
 
 int doubled_term(const Board* board, const PawnEntry* e, const EvalCounts& c) {
     const int f = DOUBLED_WEIGHT[std::min(c.majors[WHITE] + c.majors[BLACK], 4)];
-    return -f * count_squares(board->by_colour[WHITE] & e->doubled) + f * count_squares(board->by_colour[BLACK] & e->doubled);
+    return -f * count_squares(board->by_colour[WHITE] & e->doubled) +
+           f * count_squares(board->by_colour[BLACK] & e->doubled);
 }
 
 // With few pieces left (the caller checks how few): the passers' scores, and their race as pieces go.
@@ -193,11 +193,15 @@ int mobility_term(const EvalAttacks& a) {
 int winning_chances(int d, const EvalCounts& c, const bool can_win[2]) {
     const bool no_pawns = c.pawns[WHITE] + c.pawns[BLACK] == 0;
     if (d > 0) {
-        if (!can_win[WHITE]) d = 0;
-        else if (no_pawns && c.kinds[BLACK] >= 2 && c.heavy[WHITE] <= 1) d /= 2;
+        if (!can_win[WHITE])
+            d = 0;
+        else if (no_pawns && c.kinds[BLACK] >= 2 && c.heavy[WHITE] <= 1)
+            d /= 2;
     } else if (d < 0) {
-        if (!can_win[BLACK]) d = 0;
-        else if (no_pawns && c.kinds[WHITE] >= 2 && c.heavy[BLACK] <= 1) d /= 2;
+        if (!can_win[BLACK])
+            d = 0;
+        else if (no_pawns && c.kinds[WHITE] >= 2 && c.heavy[BLACK] <= 1)
+            d /= 2;
     }
     return d;
 }
@@ -359,7 +363,9 @@ void count_material(const Board* b, EvalCounts* c) {
     c->phase = c->minors[WHITE] + c->majors[WHITE] + c->minors[BLACK] + c->majors[BLACK];
 }
 
-int evaluate(Game* game, Side side, int alpha, int beta) { return evaluate_core<false>(game, side, alpha, beta, nullptr); }
+int evaluate(Game* game, Side side, int alpha, int beta) {
+    return evaluate_core<false>(game, side, alpha, beta, nullptr);
+}
 
 int evaluate_traced(Game* game, Side side, int alpha, int beta, EvalTrace* trace) {
     return evaluate_core<true>(game, side, alpha, beta, trace);

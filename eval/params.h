@@ -15,9 +15,17 @@ struct EvalParams {
     int32_t knight_pawn_factor;
     int32_t minor_up, major_up, minors_for_major, exchange;
 };
-inline constexpr EvalParams eval_params = {
-    piece_value[QUEEN], piece_value[ROOK], piece_value[BISHOP], piece_value[KNIGHT], piece_value[PAWN],
-    50, 4, 90, 100, 50, 50};
+inline constexpr EvalParams eval_params = {piece_value[QUEEN],
+                                           piece_value[ROOK],
+                                           piece_value[BISHOP],
+                                           piece_value[KNIGHT],
+                                           piece_value[PAWN],
+                                           50,
+                                           4,
+                                           90,
+                                           100,
+                                           50,
+                                           50};
 static_assert(eval_params.queen_value == 975 && eval_params.pawn_value == 100 && eval_params.exchange == 50);
 
 constexpr int PASSER_CURVE_SIZE = 17;

@@ -32,8 +32,8 @@ int passer_term(const Board* board, const PawnEntry* e, const Square kings[2], C
     const SquareSet wp = pieces_of(board, WHITE, PAWN), bp = pieces_of(board, BLACK, PAWN);
     const SquareSet pieces_att[2] = {a->knight[WHITE] | a->bishop[WHITE] | a->rook[WHITE] | a->queen[WHITE],
                                      a->knight[BLACK] | a->bishop[BLACK] | a->rook[BLACK] | a->queen[BLACK]};
-    const SquareSet minors_majors = board->by_kind[KNIGHT] | board->by_kind[BISHOP] | board->by_kind[ROOK] |
-                                    board->by_kind[QUEEN];
+    const SquareSet minors_majors =
+        board->by_kind[KNIGHT] | board->by_kind[BISHOP] | board->by_kind[ROOK] | board->by_kind[QUEEN];
     int r_total = 0;
 
     SquareSet wpassed = e->passed & wp, bpassed = e->passed & bp;

@@ -18,9 +18,9 @@ constexpr int ROOK_FILE_PAWN = -15;
 constexpr int PAWN_ISLAND = -5;  // per island beyond the first
 // By rank from the own side (0 = first): advanced pawns.
 constexpr int ADVANCE_BONUS[8] = {0, 0, 0, 1, 2, 8, 24, 0};
-constexpr int PAWN_DEFENDED = 1;  // by a pawn
-constexpr int ISOLATED = -12;     // not passed
-constexpr int BACKWARD = -7;      // not in front of an own doubled pawn
+constexpr int PAWN_DEFENDED = 1;   // by a pawn
+constexpr int ISOLATED = -12;      // not passed
+constexpr int BACKWARD = -7;       // not in front of an own doubled pawn
 constexpr int UNPROTECTABLE = -7;  // off the rook files
 // Passed pawns: a base and a step per rank, and for the race of a pawn ending a step per rank (a pawn on the
 // seventh counting as one rank further).
@@ -44,7 +44,6 @@ struct PawnSets {
     SquareSet pawns, rear, front_free, passed, candidates, isolated, backward, unprotectable;
 };
 
-
 SquareSet rear_doubled(SquareSet pawns, bool white) {
     return white ? pawns & south_fill(south(pawns)) : pawns & north_fill(north(pawns));
 }
@@ -64,8 +63,14 @@ void analyse_pawns(const Board* board, PawnEntry* e) {
     const SquareSet wpa = pawn_attack_set(WHITE, wp), bpa = pawn_attack_set(BLACK, bp);
     const SquareSet was = pawn_attack_set(WHITE, north_fill(wp)), bas = pawn_attack_set(BLACK, south_fill(bp));
     const SquareSet was2 = was | south(was), bas2 = bas | north(bas);
-    const SquareSet adj_w = [&] { SquareSet f = file_fill(wp); return east(f) | west(f); }();
-    const SquareSet adj_b = [&] { SquareSet f = file_fill(bp); return east(f) | west(f); }();
+    const SquareSet adj_w = [&] {
+        SquareSet f = file_fill(wp);
+        return east(f) | west(f);
+    }();
+    const SquareSet adj_b = [&] {
+        SquareSet f = file_fill(bp);
+        return east(f) | west(f);
+    }();
     const unsigned files_w = file_bits(wp), files_b = file_bits(bp);
 
     const SquareSet wfwd = advance_fill(wp, bp, true), bfwd = advance_fill(bp, wp, false);

@@ -13,17 +13,16 @@ using namespace evalbits;
 
 namespace {
 
-
 // Rank 1 first (a1 = 0).
 constexpr int8_t BISHOP_BASE[64] = {
-    0, 2, 4, 6, 6, 4, 2, 0,       // rank 1
-    2, 8, 6, 8, 8, 6, 8, 2,       // rank 2
-    4, 6, 6, 6, 6, 6, 6, 4,       // rank 3
-    6, 8, 10, 12, 12, 10, 8, 6,   // rank 4
-    6, 8, 10, 12, 12, 10, 8, 6,   // rank 5
-    4, 6, 8, 8, 8, 8, 6, 4,       // rank 6
-    2, 6, 6, 8, 8, 6, 6, 2,       // rank 7
-    0, 2, 4, 6, 6, 4, 2, 0,       // rank 8
+    0, 2, 4,  6,  6,  4,  2, 0,  // rank 1
+    2, 8, 6,  8,  8,  6,  8, 2,  // rank 2
+    4, 6, 6,  6,  6,  6,  6, 4,  // rank 3
+    6, 8, 10, 12, 12, 10, 8, 6,  // rank 4
+    6, 8, 10, 12, 12, 10, 8, 6,  // rank 5
+    4, 6, 8,  8,  8,  8,  6, 4,  // rank 6
+    2, 6, 6,  8,  8,  6,  6, 2,  // rank 7
+    0, 2, 4,  6,  6,  4,  2, 0,  // rank 8
 };
 
 constexpr int OUTPOST_REACH[4] = {0, 7, 8, 9};
@@ -66,18 +65,60 @@ constexpr int ROOK_THREE_BEFORE_PASSER = -3;
 constexpr int ROOK_BEHIND_PASSER = 20;
 constexpr int ROOK_BEHIND_ROOK_PAWN = -7;
 
-constexpr SquareSet RING = bit(18) | bit(19) | bit(20) | bit(21) | bit(26) | bit(29) | bit(34) | bit(37) |
-                           bit(42) | bit(43) | bit(44) | bit(45);
+constexpr SquareSet RING = bit(18) | bit(19) | bit(20) | bit(21) | bit(26) | bit(29) | bit(34) | bit(37) | bit(42) |
+                           bit(43) | bit(44) | bit(45);
 constexpr SquareSet CENTRE4 = bit(27) | bit(28) | bit(35) | bit(36);
 
 // Square names used by the fixed patterns below.
 enum : int {
-    A2 = 8, B2, C2, D2, E2, F2, G2, H2,
-    A3 = 16, B3, C3, D3, E3, F3, G3, H3,
-    A4 = 24, B4, C4, D4, E4, F4, G4, H4,
-    A5 = 32, B5, C5, D5, E5, F5, G5, H5,
-    A6 = 40, B6, C6, D6, E6, F6, G6, H6,
-    A7 = 48, B7, C7, D7, E7, F7, G7, H7,
+    A2 = 8,
+    B2,
+    C2,
+    D2,
+    E2,
+    F2,
+    G2,
+    H2,
+    A3 = 16,
+    B3,
+    C3,
+    D3,
+    E3,
+    F3,
+    G3,
+    H3,
+    A4 = 24,
+    B4,
+    C4,
+    D4,
+    E4,
+    F4,
+    G4,
+    H4,
+    A5 = 32,
+    B5,
+    C5,
+    D5,
+    E5,
+    F5,
+    G5,
+    H5,
+    A6 = 40,
+    B6,
+    C6,
+    D6,
+    E6,
+    F6,
+    G6,
+    H6,
+    A7 = 48,
+    B7,
+    C7,
+    D7,
+    E7,
+    F7,
+    G7,
+    H7,
 };
 
 // Tables are summed in ints and narrowed once, so intermediate sums cannot wrap.
@@ -139,7 +180,6 @@ thread_local PstEntry scratch_rook, scratch_knight, scratch_bishop, scratch_king
 
 }  // namespace
 
-
 int board_phase(const Board* b) {
     return count_squares(b->by_kind[KNIGHT] | b->by_kind[BISHOP] | b->by_kind[ROOK]) +
            2 * count_squares(b->by_kind[QUEEN]);
@@ -157,8 +197,8 @@ uint64_t bishop_key(const Board* b) {
 uint64_t rook_key(const Board* b) {
     const int wk = rank_of(lowest_square(pieces_of(b, WHITE, KING)));
     const int bk = rank_of(lowest_square(pieces_of(b, BLACK, KING)));
-    const uint32_t k = uint32_t(zobrist_piece[wk + 64 * KING]) ^ uint32_t(zobrist_piece[bk + 64 * KING + 384]) ^
-                       uint32_t(b->pawn_key);
+    const uint32_t k =
+        uint32_t(zobrist_piece[wk + 64 * KING]) ^ uint32_t(zobrist_piece[bk + 64 * KING + 384]) ^ uint32_t(b->pawn_key);
     return uint64_t(int64_t(int32_t(k)));  // the high half copies bit 31
 }
 
@@ -172,7 +212,8 @@ void prefetch_eval_tables(const Board* b, const PawnHashTable* pawn_hash, PstCac
     const auto slot = [](const PstCache* cache, uint64_t key) {
         if (cache) __builtin_prefetch(&cache->entries[key & uint64_t(cache->count - 1)]);
     };
-    if (const PawnHashTable* t = pawn_hash) __builtin_prefetch(&t->entries[uint32_t(b->pawn_key) & uint32_t(t->count - 1)]);
+    if (const PawnHashTable* t = pawn_hash)
+        __builtin_prefetch(&t->entries[uint32_t(b->pawn_key) & uint32_t(t->count - 1)]);
     if (b->by_kind[KNIGHT]) slot(pst_caches[PST_KNIGHT], knight_key(b));
     if (b->by_kind[BISHOP]) slot(pst_caches[PST_BISHOP], bishop_key(b));
     if (b->by_kind[ROOK]) slot(pst_caches[PST_ROOK], rook_key(b));
@@ -310,8 +351,10 @@ void build_rook_table(const PawnEntry* e, const Board* board, const Square kings
     set_on(t.w, between, ROOK_BETWEEN_PAWNS);
     set_on(t.b, between, ROOK_BETWEEN_PAWNS);
 
-    for (SquareSet m = wp & south(bp); m; m &= m - 1) add_on(t.w, rank_mask[rank_of(lowest_square(m))], ROOK_BLOCKED_RANK);
-    for (SquareSet m = bp & north(wp); m; m &= m - 1) add_on(t.b, rank_mask[rank_of(lowest_square(m))], ROOK_BLOCKED_RANK);
+    for (SquareSet m = wp & south(bp); m; m &= m - 1)
+        add_on(t.w, rank_mask[rank_of(lowest_square(m))], ROOK_BLOCKED_RANK);
+    for (SquareSet m = bp & north(wp); m; m &= m - 1)
+        add_on(t.b, rank_mask[rank_of(lowest_square(m))], ROOK_BLOCKED_RANK);
 
     const SquareSet wpassed = e->passed & wp, bpassed = e->passed & bp;
     add_on(t.w, north(north(wpassed)), ROOK_TWO_BEFORE_PASSER);
@@ -414,8 +457,10 @@ int rook_term(const Board* board, PstCache* cache, const PawnEntry* pawns, const
             ++taken;
         }
         if (taken >= 2 && connected) {
-            if (file_of(last) == file_of(before_last)) sum += 10;
-            else if (rank_of(last) == rank_of(before_last)) sum += 5;
+            if (file_of(last) == file_of(before_last))
+                sum += 10;
+            else if (rank_of(last) == rank_of(before_last))
+                sum += 5;
         }
         a->rook[c] = att;
         a->rook_xray[c] = xray;
@@ -450,7 +495,8 @@ void search_setup(Game* game) {
     std::memset(game->search_pst, 0, sizeof(game->search_pst));
     const Board* board = game->board;
     const PawnEntry* pawns = pawn_analysis(board, game->pawn_hash);
-    const Square kings[2] = {lowest_square(pieces_of(board, WHITE, KING)), lowest_square(pieces_of(board, BLACK, KING))};
+    const Square kings[2] = {lowest_square(pieces_of(board, WHITE, KING)),
+                             lowest_square(pieces_of(board, BLACK, KING))};
     EvalAttacks a;
     rook_term(board, game->pst_caches[PST_ROOK], pawns, kings, &a);
     knight_term(board, game->pst_caches[PST_KNIGHT], pawns, &a);

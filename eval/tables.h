@@ -14,7 +14,7 @@
 
 // What the evaluation knows about one pawn structure. Scores in centipawns, White minus Black.
 struct PawnEntry {
-    uint64_t key;                 // Board pawn_key of the analysed structure
+    uint64_t key;  // Board pawn_key of the analysed structure
     int32_t pawn_score;
     int16_t passer_score;         // passed-pawn count and advancement, used when few pieces remain
     int16_t passer_race_score;    // advancement, for the approach of a pawn ending
@@ -28,15 +28,15 @@ struct PawnEntry {
     SquareSet passed;             // both colours
     SquareSet white_strong;
     SquareSet black_strong;
-    SquareSet white_outposts;     // ranks 5 to 7, in front of Black isolated or backward pawns
-    SquareSet black_outposts;     // ranks 2 to 4, in front of White isolated or backward pawns
+    SquareSet white_outposts;  // ranks 5 to 7, in front of Black isolated or backward pawns
+    SquareSet black_outposts;  // ranks 2 to 4, in front of White isolated or backward pawns
 };
 
 static_assert(sizeof(PawnEntry) == 88);
 
 struct PawnHashTable {
     PawnEntry* entries;
-    int count;  // a power of two
+    int count;       // a power of two
     uint32_t stamp;  // slots with another stamp are empty
     void* block;     // the allocation holding the entries
 };

@@ -24,7 +24,8 @@ void count_material(const Board* board, EvalCounts* c);
 
 // ---- Passed pawns, White minus Black ----
 // The attack sets must be complete.
-int passer_term(const Board* board, const PawnEntry* entry, const Square kings[2], Colour to_move, const EvalAttacks* a);
+int passer_term(const Board* board, const PawnEntry* entry, const Square kings[2], Colour to_move,
+                const EvalAttacks* a);
 // Can the pair (or more) of connected passers in `pawns` of colour `attacker` run home unopposed?
 bool unstoppable_pair(const Board* board, SquareSet pawns, Colour to_move, Colour attacker);
 

@@ -143,8 +143,7 @@ const char* position_problem(const Board* b, Side side) {
     for (const Colour colour : {WHITE, BLACK})
         if (const char* problem = count_problem(b, colour)) return problem;
     if (b->by_kind[PAWN] & (rank_mask[0] | rank_mask[7])) return "a pawn stands on the first or last rank";
-    if (king_attacked(b, opponent(colour_of(side))))
-        return "the side not to move is in check";
+    if (king_attacked(b, opponent(colour_of(side)))) return "the side not to move is in check";
     return nullptr;
 }
 
@@ -252,7 +251,8 @@ std::string chess960_position(int n) {
     place(n % 6, 'Q');
     n /= 6;
     // The two knights on the five squares left, in the numbering's order of the ten pairs.
-    static constexpr int knights[10][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
+    static constexpr int knights[10][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2},
+                                           {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
     place(knights[n][1], 'N');
     place(knights[n][0], 'N');
     place(0, 'R');
@@ -338,7 +338,7 @@ Game* read_position_file(const char* path, int index, const char** reason) {
     std::fclose(f);
     if (!any) {
         if (reason)
-            *reason = unreadable                  ? "the file cannot be read"
+            *reason = unreadable                ? "the file cannot be read"
                       : kind == InputKind::PIPE ? "the pipe holds no position"
                                                 : "the file holds no position";
         return nullptr;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "board/notation.h"
-#include "formats/fen.h"
 #include "core/input_file.h"
+#include "formats/fen.h"
 #include "game/game.h"
 #include "game/move_tree.h"
 
@@ -55,8 +55,8 @@ struct PgnReader {
     const unsigned char* end = nullptr;
     bool read_error = false;
     int line = 1;
-    bool line_start = true;  // the next character is the first of its line
-    Game* scratch = nullptr; // for skimming, made when first needed
+    bool line_start = true;   // the next character is the first of its line
+    Game* scratch = nullptr;  // for skimming, made when first needed
 };
 
 namespace {
@@ -88,8 +88,7 @@ int get(PgnReader* r) {
 }
 
 void skip_line(PgnReader* r) {
-    for (int c = get(r); c != END && c != '\n'; c = get(r)) {
-    }
+    for (int c = get(r); c != END && c != '\n'; c = get(r)) {}
 }
 
 // Skips a comment whose "{" was read, to the first "}"; false when the source ends first.
@@ -188,7 +187,7 @@ struct GameRead {
     Game* game;
     PgnGame* out;
     bool skim;
-    bool found = false;     // a tag or a token of move text was met
+    bool found = false;  // a tag or a token of move text was met
     bool any_tag = false;
     bool in_moves = false;  // a token of move text was met: the next tag begins another game
     bool stopped = false;   // nothing more is played
@@ -234,8 +233,7 @@ void read_tag(GameRead& g) {
         refuse(g, line_prefix(line) + (name.empty() ? std::string("a tag has no name")
                                        : bad_name   ? "the tag name " + quoted(name) + " holds characters no name may"
                                                     : "the tag " + quoted(name) + " has no value in double quotes"));
-        while (peek(r) != END && peek(r) != '\n' && get(r) != ']') {
-        }
+        while (peek(r) != END && peek(r) != '\n' && get(r) != ']') {}
         return;
     }
     get(r);  // the opening quote
@@ -262,12 +260,11 @@ void read_tag(GameRead& g) {
         if (c == '\\' && (peek(r) == '"' || peek(r) == '\\')) c = get(r);
         if (value.size() < VALUE_LIMIT) value += char(c);
     }
-    while (peek(r) != END && peek(r) != '\n' && get(r) != ']') {
-    }
+    while (peek(r) != END && peek(r) != '\n' && get(r) != ']') {}
     if (g.stopped) return;
     if (g.game->tag_count >= TAG_LIMIT && !game_tag(g.game, name.c_str())) {
-        refuse(g, line_prefix(line) + "the game has more than the " + std::to_string(TAG_LIMIT) +
-                      " tags a game may have");
+        refuse(g,
+               line_prefix(line) + "the game has more than the " + std::to_string(TAG_LIMIT) + " tags a game may have");
         return;
     }
     if (!game_set_tag(g.game, name.c_str(), value.c_str())) {
@@ -361,7 +358,7 @@ bool play_token(GameRead& g, std::string t, int line) {
         if (*end == 0 && nag >= 1 && nag <= 255 && is_digit(t[1])) add_note(g, std::string(), int(nag));
         return true;
     }
-    if (t == "e.p." || t == "ep") return true;  // e.p. written apart from its capture
+    if (t == "e.p." || t == "ep") return true;                        // e.p. written apart from its capture
     if (t[0] == '+' || t[0] == '-' || t[0] == '=' || t[0] == '\xE2')  // a move begins otherwise
         for (size_t i = 0; i < std::size(TEXT_ANNOTATIONS); ++i)
             if (t == TEXT_ANNOTATIONS[i]) {
@@ -470,8 +467,10 @@ void read_variation(GameRead& g) {
             }
             if (playing && !g.stopped) add_note(g, text, 0);
         } else if (c == '(') {
-            if (playing && !g.stopped && !g.variation->moves.empty()) read_variation(g);
-            else skip_variation(g);
+            if (playing && !g.stopped && !g.variation->moves.empty())
+                read_variation(g);
+            else
+                skip_variation(g);
         } else if (c == '[') {
             get(r);  // a bracket inside a line reads as nothing, as in the main line's text
         } else {
@@ -523,8 +522,10 @@ bool read_game_text(GameRead& g) {
                 add_note(g, text, 0);
             }
         } else if (c == '(') {
-            if (g.stopped || g.skim || g.game->ply == 0) skip_variation(g);
-            else read_variation(g);
+            if (g.stopped || g.skim || g.game->ply == 0)
+                skip_variation(g);
+            else
+                read_variation(g);
         } else if (c == '[') {
             if (g.in_moves) break;
             if (!g.found) g.out->line = r->line;

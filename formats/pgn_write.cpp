@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <ctime>
 #include <iterator>
 #include <memory>
@@ -48,9 +48,9 @@ bool starts_from_initial_position(const Game* game) {
     board_set_initial(&initial);
     const Board& first = game->board_stack[0];
     const int first_side = game->side ^ (game->ply % 2 ? 128 : 0);
-    return first_side == 0 && game->fifty_counter[0] == 0 && game_move_number(*game, 0) == 1 &&
-           first.ep_square == 0 && first.unmoved == initial.unmoved &&
-           first.by_colour[WHITE] == initial.by_colour[WHITE] && first.by_colour[BLACK] == initial.by_colour[BLACK] &&
+    return first_side == 0 && game->fifty_counter[0] == 0 && game_move_number(*game, 0) == 1 && first.ep_square == 0 &&
+           first.unmoved == initial.unmoved && first.by_colour[WHITE] == initial.by_colour[WHITE] &&
+           first.by_colour[BLACK] == initial.by_colour[BLACK] &&
            std::memcmp(first.by_kind, initial.by_kind, sizeof initial.by_kind) == 0;
 }
 
@@ -138,8 +138,10 @@ bool write_move(MoveTextWriter& w, Game* game, const MoveNode& node, bool number
     const bool comment_before = write_notes(w, node.notes, 0, node.before);
     std::string number;
     const int move_number = game_move_number(*game, game->ply);
-    if (!game->side) number = std::to_string(move_number) + ".";
-    else if (numbered || comment_before) number = std::to_string(move_number) + "...";
+    if (!game->side)
+        number = std::to_string(move_number) + ".";
+    else if (numbered || comment_before)
+        number = std::to_string(move_number) + "...";
     const std::string san = pgn_move_text(game, node.move);
     if (!number.empty()) w.add(number);
     w.add(san);
@@ -174,11 +176,12 @@ struct TreeLister {
     Game* game;
     std::string out;
 
-    void notes(const std::string& path, const char* where, const std::vector<MoveNote>& notes, size_t from,
-               size_t to) {
+    void notes(const std::string& path, const char* where, const std::vector<MoveNote>& notes, size_t from, size_t to) {
         for (size_t i = from; i < to && i < notes.size(); ++i) {
-            if (notes[i].nag) out += "nag\t" + path + "\t" + where + "\t$" + std::to_string(notes[i].nag) + "\n";
-            else out += "comment\t" + path + "\t" + where + "\t" + notes[i].text + "\n";
+            if (notes[i].nag)
+                out += "nag\t" + path + "\t" + where + "\t$" + std::to_string(notes[i].nag) + "\n";
+            else
+                out += "comment\t" + path + "\t" + where + "\t" + notes[i].text + "\n";
         }
     }
 
@@ -188,7 +191,8 @@ struct TreeLister {
         out += "move\t" + path + "\t" + std::to_string(number) + (game->side ? "..." : ".") + "\t" +
                pgn_move_text(game, node.move) + "\n";
         notes(path, "after", node.notes, node.before, node.notes.size());
-        for (size_t v = 0; v < node.variations.size(); ++v) variation(path + "." + std::to_string(v + 1), node.variations[v]);
+        for (size_t v = 0; v < node.variations.size(); ++v)
+            variation(path + "." + std::to_string(v + 1), node.variations[v]);
     }
 
     void variation(const std::string& path, const MoveLine& line) {
@@ -327,14 +331,15 @@ std::string pgn_text(Game* game) {
         add_tag(out, "SetUp", "1");
         add_tag(out, "FEN", setup_fen.c_str());
     }
-    static const char* const WRITTEN[] = {"Event",  "Site",  "Date", "Round", "White",
-                                          "Black",  "Result", "SetUp", "FEN", PGN_STOP_TAG};
+    static const char* const WRITTEN[] = {"Event", "Site",   "Date",  "Round", "White",
+                                          "Black", "Result", "SetUp", "FEN",   PGN_STOP_TAG};
     for (int i = 0; i < game->tag_count; ++i) {
         const GameTag& tag = game->tags[i];
         if (chess960 && std::strcmp(tag.name, "Variant") == 0) continue;
         // How the game ended speaks, as its result does, only for the line it was given with.
         if (!tag_holds && std::strcmp(tag.name, "Termination") == 0) continue;
-        if (std::none_of(std::begin(WRITTEN), std::end(WRITTEN), [&tag](const char* n) { return std::strcmp(tag.name, n) == 0; }))
+        if (std::none_of(std::begin(WRITTEN), std::end(WRITTEN),
+                         [&tag](const char* n) { return std::strcmp(tag.name, n) == 0; }))
             add_tag(out, tag.name, tag.value);
     }
     out += '\n';

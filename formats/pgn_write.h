@@ -5,13 +5,13 @@
 // is shown, in the standard form other programs read: the Seven Tag Roster from the Game's tags ("?" for what
 // is unknown, today's date for a game not read with tags), SetUp and FEN when the line does not start from the
 // initial position, the Game's other tags in their order (a Chess960 game, one with the tag Variant "Chess960"
-// or whose first Board has rights only Chess960 has, gets that tag after Result, and always SetUp and FEN), standard algebraic moves (disambiguated among legal
-// moves only, "=Q", "+" and "#"), the result, and lines shorter than 80 characters. The result is the Result
-// tag while the line is the one read with it; otherwise 1-0, 0-1 or 1/2-1/2 for mate and stalemate at the end
-// of the line, else "*"; a Termination tag is written only while the Result tag holds. A line read only in part
-// (formats/pgn.h, PGN_STOP_TAG) is written, while it is the one read, with a comment at its end on where the
-// reading stopped, and "*". The Game's notes (game/move_tree.h) are written with it in the standard's export
-// form: comments in braces (one holding "}" as a ";" comment), NAGs as $n, variations in parentheses after the
+// or whose first Board has rights only Chess960 has, gets that tag after Result, and always SetUp and FEN), standard
+// algebraic moves (disambiguated among legal moves only, "=Q", "+" and "#"), the result, and lines shorter than 80
+// characters. The result is the Result tag while the line is the one read with it; otherwise 1-0, 0-1 or 1/2-1/2 for
+// mate and stalemate at the end of the line, else "*"; a Termination tag is written only while the Result tag holds. A
+// line read only in part (formats/pgn.h, PGN_STOP_TAG) is written, while it is the one read, with a comment at its end
+// on where the reading stopped, and "*". The Game's notes (game/move_tree.h) are written with it in the standard's
+// export form: comments in braces (one holding "}" as a ";" comment), NAGs as $n, variations in parentheses after the
 // move they replace, each move of White with its number and a move of Black with "N..." at the start of a line
 // of play and after a comment or a variation.
 //

@@ -32,7 +32,7 @@ Game* fuzz_game() {
         fuzz_init();
         game = game_alloc();
         if (!game) std::abort();
-        game->tt_size = 1024;  // the fuzz targets never search deeply; a small table keeps runs fast
+        game->tt_size = 1024;                    // the fuzz targets never search deeply; a small table keeps runs fast
         if (!game_new_game(game)) std::abort();  // a target cannot run without its Game
     }
     return game;

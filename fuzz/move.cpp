@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* POSITIONS[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",   // both castlings, pins
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",  // both castlings, pins
     "r3k2r/1P4P1/8/2N1N3/3pP3/8/6p1/R3K2R b KQkq e3 0 1",                    // en passant, promotions
     "4k3/8/8/8/1Q1Q1Q2/8/1Q1Q1Q2/4K3 w - - 0 1",                             // queens needing file and rank
 };

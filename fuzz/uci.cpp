@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "uci/session.h"
 #include "fuzz_support.h"
+#include "uci/session.h"
 
 namespace {
 

@@ -256,8 +256,10 @@ void game_copy_line(Game* to, const Game* from, int first) {
     to->side = from->side;
     to->first_move_number = first_move_number;
     count_line_positions(to);
-    if (to == from && first == 0) game_trim_notes(to, plies);
-    else game_clear_notes(to);
+    if (to == from && first == 0)
+        game_trim_notes(to, plies);
+    else
+        game_clear_notes(to);
 }
 
 void game_keep_only_current(Game* game) {
@@ -293,9 +295,8 @@ int make_move(Game* game, Move move) {
     game->board += 1;
     game->move_history[game->ply] = move;
     game->ply += 1;
-    game->fifty_counter[game->ply] = (move_is_capture(move) || move_kind(move) == PAWN)
-                                         ? 0
-                                         : uint8_t(game->fifty_counter[game->ply - 1] + 1);
+    game->fifty_counter[game->ply] =
+        (move_is_capture(move) || move_kind(move) == PAWN) ? 0 : uint8_t(game->fifty_counter[game->ply - 1] + 1);
     game->side = opponent(game->side);
     game->repetition_count[game->board->key & 0xFFFF] += 1;
     check_board(game, "make");
@@ -399,8 +400,7 @@ int32_t find_tag(const Game* game, const char* name) {
 bool make_room_for_a_tag(Game* game) {
     const int32_t count = game->tag_count, capacity = tag_capacity(count + 1);
     if (count > 0 && capacity == tag_capacity(count)) return true;
-    GameTag* block = static_cast<GameTag*>(
-        std::malloc(size_t(capacity) * (sizeof(GameTag) + 2 * sizeof(int32_t))));
+    GameTag* block = static_cast<GameTag*>(std::malloc(size_t(capacity) * (sizeof(GameTag) + 2 * sizeof(int32_t))));
     if (!block) return false;
     if (count > 0) std::memcpy(static_cast<void*>(block), game->tags, sizeof(GameTag) * size_t(count));
     std::free(game->tags);
@@ -431,8 +431,9 @@ bool game_set_tag(Game* game, const char* name, const char* value) {
         std::free(game->tags[i].value);
         game->tags[i].value = copy;
     }
-    char** slot = std::strcmp(name, "White") == 0 ? &game->white_name
-                  : std::strcmp(name, "Black") == 0 ? &game->black_name : nullptr;
+    char** slot = std::strcmp(name, "White") == 0   ? &game->white_name
+                  : std::strcmp(name, "Black") == 0 ? &game->black_name
+                                                    : nullptr;
     if (slot) {
         std::free(*slot);
         *slot = copy_text(value);

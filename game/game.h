@@ -211,7 +211,6 @@ void game_clear_tags(Game* game);
 void game_mark_tagged_line(Game* game);
 bool game_line_is_tagged(const Game* game);
 
-
 // ---- Legal moves ----
 // The legal moves of the current position, in generator order, by the exact test that perft counts with; the
 // Game is not touched. Returns their number.

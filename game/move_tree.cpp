@@ -144,7 +144,8 @@ bool game_copy_notes(Game* to, const Game* from) {
 }
 
 void game_trim_notes(Game* game, int ply) {
-    if (game->notes && ply < int(game->notes->main.moves.size())) game->notes->main.moves.resize(size_t(std::max(ply, 0)));
+    if (game->notes && ply < int(game->notes->main.moves.size()))
+        game->notes->main.moves.resize(size_t(std::max(ply, 0)));
 }
 
 MoveNode* game_main_node(Game* game, int ply) {
@@ -307,8 +308,10 @@ bool tree_set_glyph(Game* game, const TreePath& path, int nag) {
     if (!node) return false;
     std::vector<MoveNote>& notes = node->notes;
     for (size_t i = node->before; i < notes.size();) {
-        if (notes[i].nag >= 1 && notes[i].nag <= 6) notes.erase(notes.begin() + long(i));
-        else ++i;
+        if (notes[i].nag >= 1 && notes[i].nag <= 6)
+            notes.erase(notes.begin() + long(i));
+        else
+            ++i;
     }
     // A glyph stands right after its move.
     if (nag) notes.insert(notes.begin() + node->before, MoveNote{std::string(), uint8_t(nag)});

@@ -15,7 +15,6 @@
 #include "search/threads.h"
 #include "search/tt.h"
 
-
 void SearchWorker::clear_statistics() {
     node_count = move_count = tt_hits = cutoff_count = first_move_cutoffs = 0;
     next_poll_mark = 0;
@@ -157,7 +156,8 @@ int SearchWorker::alpha_beta(Game* game, int h, int depth, int alpha_in, int bet
         const bool bound_allows = entry.bound == TT_EXACT || (entry.bound == TT_UPPER && alpha >= s) ||
                                   (entry.bound == TT_LOWER && s >= beta);
         // Near the fifty-move limit a stored result may hide the coming draw.
-        if (depth < ONE_PLY * entry.depth + same_depth_cut && game->fifty_counter[game->ply] <= TT_CUT_FIFTY_LIMIT && bound_allows) {
+        if (depth < ONE_PLY * entry.depth + same_depth_cut && game->fifty_counter[game->ply] <= TT_CUT_FIFTY_LIMIT &&
+            bound_allows) {
             if (entry.move) game->pv[level][level] = entry.move;
             game->pv_from_tt[level] = 1;
             return s;

@@ -14,9 +14,7 @@ void start_clock(Game* game) { game->search_start_us = now_us(); }
 
 int elapsed_ms(const Game* game) { return int((now_us() - game->search_start_us) / 1000); }
 
-void set_time_limit(Game* game, int ms) {
-    game->time_limit = ms;
-}
+void set_time_limit(Game* game, int ms) { game->time_limit = ms; }
 
 void set_soft_time_limit(Game* game, int from_ms, int ms) {
     game->soft_time_from = from_ms;

@@ -24,7 +24,8 @@ constexpr int RAZOR_MAX_DEPTH = 31;        // razoring below four plies
 constexpr int FUTILITY_MAX_DEPTH = 32;     // futility reductions up to four plies
 constexpr int IID_MIN_DEPTH = 32;          // an internal search for a move above four plies, without one
 constexpr int MATE_THREAT_MAX_DEPTH = 40;  // the extension for a mate threat up to five plies
-static_assert(RAZOR_MAX_DEPTH < 4 * ONE_PLY && FUTILITY_MAX_DEPTH == 4 * ONE_PLY && MATE_THREAT_MAX_DEPTH == 5 * ONE_PLY);
+static_assert(RAZOR_MAX_DEPTH < 4 * ONE_PLY && FUTILITY_MAX_DEPTH == 4 * ONE_PLY &&
+              MATE_THREAT_MAX_DEPTH == 5 * ONE_PLY);
 
 // A stored result cuts a node only while the half-move count is at most this: nearer the fifty-move limit it may
 // hide the coming draw.

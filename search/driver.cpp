@@ -110,7 +110,12 @@ public:
     // limits and listener: the main search's; none for a helper.
     RootSearch(SearchWorker& worker, Game* game, int max_depth, const RootRole& role, const SearchLimits* limits,
                SearchListener* listener)
-        : w_(worker), game_(game), max_depth_(max_depth), role_(role), limits_(limits), listener_(listener),
+        : w_(worker),
+          game_(game),
+          max_depth_(max_depth),
+          role_(role),
+          limits_(limits),
+          listener_(listener),
           random_state_(role.seed) {}
 
     // 1 when a move was played on the Game.
@@ -667,8 +672,8 @@ SearchResult run_search(Game* game, const SearchLimits& asked, SearchListener* l
 
     // A weak level plays the line its bonus favours instead of the driver's move.
     if (level.bonus_cp > 0 && result.lines.size() >= 2) {
-        const int pick = strength_choice(result.lines, game->board_stack[game->root_ply].key, limits.strength_elo,
-                                         level.bonus_cp);
+        const int pick =
+            strength_choice(result.lines, game->board_stack[game->root_ply].key, limits.strength_elo, level.bonus_cp);
         const Move chosen = result.lines[size_t(pick)].pv.empty() ? NULL_MOVE : result.lines[size_t(pick)].pv[0];
         if (chosen && chosen != result.move && game->ply == game->root_ply + 1) {
             game_take_back(game);

@@ -87,9 +87,7 @@ bool score_position(Game* search, const SearchLimits& limits, StopListener* list
     return true;
 }
 
-double move_accuracy(double loss) {
-    return std::clamp(103.1668 * std::exp(-4.354 * loss) - 3.1669, 0.0, 100.0);
-}
+double move_accuracy(double loss) { return std::clamp(103.1668 * std::exp(-4.354 * loss) - 3.1669, 0.0, 100.0); }
 
 void judge(GameAnalysis* a) {
     const size_t n = a->moves.size();
@@ -106,7 +104,7 @@ void judge(GameAnalysis* a) {
         j.judged = true;
         if (before.line[0] != a->moves[i])
             j.loss = std::max(0.0, expected_score(sign * before.white) - expected_score(sign * after.white));
-        j.mark = j.loss >= BLUNDER_LOSS     ? MARK_BLUNDER
+        j.mark = j.loss >= BLUNDER_LOSS      ? MARK_BLUNDER
                  : j.loss >= MISTAKE_LOSS    ? MARK_MISTAKE
                  : j.loss >= INACCURACY_LOSS ? MARK_INACCURACY
                                              : MARK_NONE;
@@ -258,8 +256,8 @@ GameAnalysis analyse_line(const Game* source, const AnalysisSettings& settings, 
             game_copy_line(search, line, 0);
             PositionScore score;
             const bool had = score_position(search, limits, &stopper, &score);
-            const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::steady_clock::now() - start).count();
+            const int64_t us =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
             if (!had && stopper.stopped()) break;  // stopped during its search: not done
             std::lock_guard<std::mutex> lock(mutex);
             if (had) a.positions[size_t(i)] = std::move(score);
@@ -321,8 +319,10 @@ bool annotate_game(Game* game, const GameAnalysis& a) {
             for (size_t k = node->before; k < node->notes.size();) {
                 MoveNote& note = node->notes[k];
                 if (note.nag == 0) note.text = without_analysis(note.text, &verdict_found);
-                if (note.nag == 0 && note.text.empty()) node->notes.erase(node->notes.begin() + long(k));
-                else ++k;
+                if (note.nag == 0 && note.text.empty())
+                    node->notes.erase(node->notes.begin() + long(k));
+                else
+                    ++k;
             }
             // An earlier analysis's glyph goes with its verdict (it had replaced any other); a glyph of the
             // player's stays unless this analysis marks the move.
@@ -333,9 +333,9 @@ bool annotate_game(Game* game, const GameAnalysis& a) {
                 tree_set_glyph(game, TreePath{int(i)}, j.mark);
                 go_to_ply(scratch, int(i));
                 comment += std::string(" ") + verdict(j.mark) + " " + move_san(scratch, best[0]) + " was best.";
-                const bool shown = std::any_of(node->variations.begin(), node->variations.end(), [&](const MoveLine& v) {
-                    return !v.moves.empty() && v.moves[0].move == best[0];
-                });
+                const bool shown =
+                    std::any_of(node->variations.begin(), node->variations.end(),
+                                [&](const MoveLine& v) { return !v.moves.empty() && v.moves[0].move == best[0]; });
                 if (!shown) {
                     MoveLine variation = legal_part(scratch, best);
                     if (!variation.moves.empty()) node->variations.push_back(std::move(variation));

@@ -36,7 +36,7 @@ constexpr double BLUNDER_LOSS = 0.15;
 constexpr int ANALYSIS_DEFAULT_DEPTH = 14;
 
 struct AnalysisSettings {
-    int time_ms = 0;                      // per position; 0: none
+    int time_ms = 0;  // per position; 0: none
     // Per position, as the search reports depths; with a time, MAX_SEARCH_DEPTH lets the time alone decide.
     int depth = ANALYSIS_DEFAULT_DEPTH;
     // Positions searched at once, each on a Game of its own (1: one after the other, from the end of the game
@@ -62,8 +62,8 @@ struct PositionScore {
     // From White's side, in the search's units: centipawns, or beyond ±15000 a mate (search.h: is_mate_score;
     // MATE - |white| + 1 plies to it). A position that is mate has ∓(MATE + 1) (0 plies), a drawn one 0.
     int white = 0;
-    int depth = 0;            // 0 for a position that needed no search
-    std::vector<Move> line;   // the engine's best line from here (empty when the game is over or drawn here)
+    int depth = 0;           // 0 for a position that needed no search
+    std::vector<Move> line;  // the engine's best line from here (empty when the game is over or drawn here)
 };
 
 enum MoveMark : uint8_t { MARK_NONE = 0, MARK_INACCURACY = 6, MARK_MISTAKE = 2, MARK_BLUNDER = 4 };  // NAGs
@@ -75,12 +75,12 @@ struct MoveJudgement {
 };
 
 struct GameAnalysis {
-    uint64_t start_key = 0;               // the line's first Board
-    std::vector<Move> moves;              // the analysed main line
-    std::vector<PositionScore> positions; // moves.size() + 1: before each move, and after the last
+    uint64_t start_key = 0;                 // the line's first Board
+    std::vector<Move> moves;                // the analysed main line
+    std::vector<PositionScore> positions;   // moves.size() + 1: before each move, and after the last
     std::vector<MoveJudgement> judgements;  // one for each move
-    bool complete = false;                // every position was searched (not stopped)
-    int depth = 0;                        // the settings' depth, or 0 when searched by time
+    bool complete = false;                  // every position was searched (not stopped)
+    int depth = 0;                          // the settings' depth, or 0 when searched by time
     int time_ms = 0;
     // By colour (WHITE, BLACK): the mean accuracy in percent (-1 without a judged move), and the counts of
     // inaccuracies, mistakes and blunders.

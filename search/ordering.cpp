@@ -94,8 +94,8 @@ SquareSet attackers_within(const Board* b, Square s, SquareSet occ) {
     const SquareSet pieces = (rook_attacks(s, occ) & (b->by_kind[ROOK] | queens)) |
                              (bishop_attacks(s, occ) & (b->by_kind[BISHOP] | queens)) |
                              (knight_attacks[s] & b->by_kind[KNIGHT]) | (king_attacks[s] & b->by_kind[KING]);
-    const SquareSet pawns = (pawn_sources(WHITE, s) & b->by_kind[PAWN] & white) |
-                            (pawn_sources(BLACK, s) & b->by_kind[PAWN] & black);
+    const SquareSet pawns =
+        (pawn_sources(WHITE, s) & b->by_kind[PAWN] & white) | (pawn_sources(BLACK, s) & b->by_kind[PAWN] & black);
     return ((pieces & (white | black)) | pawns) & occ;
 }
 
@@ -266,8 +266,7 @@ void update_history(Game* game, Move move, Move prev, Move prev2, int score, int
 
 bool history_reduction_due(Game* game, Move move, int eval, int alpha) {
     const Board* b = game->board;
-    if (move_is_capture(move) || b->in_check || (game->ply > 0 && (b - 1)->in_check) || eval > alpha + 24)
-        return false;
+    if (move_is_capture(move) || b->in_check || (game->ply > 0 && (b - 1)->in_check) || eval > alpha + 24) return false;
     int32_t& counter = game->history[history_index(move_colour(move), move_promotion(move), move_to(move))];
     if (counter > 49) return false;
     counter = 50;

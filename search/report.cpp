@@ -1,8 +1,8 @@
 #include "search/report.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <algorithm>
 
 #include "board/notation.h"
 
@@ -63,49 +63,39 @@ void format_report(const SearchReport& r, char* buffer, size_t size) {
     Text* const out = &text_out;
     char text[MOVE_TEXT_SIZE];
     switch (r.kind) {
-    case ReportKind::NO_ROOM:
-        add(out, "No search: the game has reached its length limit\n");
-        break;
-    case ReportKind::REPEATED:
-        add(out, "Draw (position repeated 3 times)\n");
-        break;
-    case ReportKind::FIFTY_MOVES:
-        add(out, "Draw (50 moves without pawn move or capture)\n");
-        break;
-    case ReportKind::TABLE_ENTRY:
-        add(out, "Found TT entry, score %d\n", r.score);
-        break;
-    case ReportKind::FIRST_MOVE:
-        add(out, "[%2d] %+7.2f % 7.2f %8lld   (EBR = %5.2f)    %2d /%2d", 1, r.score / 100.0, r.seconds,
-            whole(r.nodes), 0.0, 0, 0);
-        add(out, "   %d. ", r.move_number);
-        if (r.black_to_move) add(out, "... ");
-        add(out, " %-6s", move_to_san(r.moves[0], r.root_moves, text));
-        add(out, "\n");
-        break;
-    case ReportKind::BEST_CHANGE:
-        add(out, "<%2d>   %s   % 7.2f %8lld %+7.2f ->%+7.2f  %2d /%2d", r.depth, r.mark, r.seconds, whole(r.nodes),
-            r.old_score / 100.0, r.score / 100.0, r.pv_main, r.pv_qdepth);
-        add_root_line(out, r);
-        break;
-    case ReportKind::ITERATION:
-        add(out, "[%2d] %+7.2f % 7.2f %8lld   (EBR = %5.2f)    %2d /%2d", r.depth, r.score / 100.0, r.seconds,
-            whole(r.nodes), r.ebr, r.pv_main, r.pv_qdepth);
-        add_root_line(out, r);
-        break;
-    case ReportKind::MATE_FOUND:
-        add(out, "Mate in %d (%d ply)\n", r.distance / 2 + 1, r.distance);
-        break;
-    case ReportKind::BEST_MOVE:
-        add(out, " --> %s %.2f\n", move_to_san(r.moves[0], r.root_moves, text), r.score / 100.0);
-        add(out, "     ");
-        for (int j = 0; j < r.move_count; ++j) add(out, "%s ", move_to_san(r.moves[j], nullptr, text));
-        add(out, "\n");
-        add_statistics(out, r.statistics, r.elapsed_us);
-        break;
-    case ReportKind::WILL_REPEAT:
-        add(out, "Draw (position will repeat for the third time after %s)\n",
-            move_to_san(r.moves[0], r.root_moves, text));
-        break;
+        case ReportKind::NO_ROOM: add(out, "No search: the game has reached its length limit\n"); break;
+        case ReportKind::REPEATED: add(out, "Draw (position repeated 3 times)\n"); break;
+        case ReportKind::FIFTY_MOVES: add(out, "Draw (50 moves without pawn move or capture)\n"); break;
+        case ReportKind::TABLE_ENTRY: add(out, "Found TT entry, score %d\n", r.score); break;
+        case ReportKind::FIRST_MOVE:
+            add(out, "[%2d] %+7.2f % 7.2f %8lld   (EBR = %5.2f)    %2d /%2d", 1, r.score / 100.0, r.seconds,
+                whole(r.nodes), 0.0, 0, 0);
+            add(out, "   %d. ", r.move_number);
+            if (r.black_to_move) add(out, "... ");
+            add(out, " %-6s", move_to_san(r.moves[0], r.root_moves, text));
+            add(out, "\n");
+            break;
+        case ReportKind::BEST_CHANGE:
+            add(out, "<%2d>   %s   % 7.2f %8lld %+7.2f ->%+7.2f  %2d /%2d", r.depth, r.mark, r.seconds, whole(r.nodes),
+                r.old_score / 100.0, r.score / 100.0, r.pv_main, r.pv_qdepth);
+            add_root_line(out, r);
+            break;
+        case ReportKind::ITERATION:
+            add(out, "[%2d] %+7.2f % 7.2f %8lld   (EBR = %5.2f)    %2d /%2d", r.depth, r.score / 100.0, r.seconds,
+                whole(r.nodes), r.ebr, r.pv_main, r.pv_qdepth);
+            add_root_line(out, r);
+            break;
+        case ReportKind::MATE_FOUND: add(out, "Mate in %d (%d ply)\n", r.distance / 2 + 1, r.distance); break;
+        case ReportKind::BEST_MOVE:
+            add(out, " --> %s %.2f\n", move_to_san(r.moves[0], r.root_moves, text), r.score / 100.0);
+            add(out, "     ");
+            for (int j = 0; j < r.move_count; ++j) add(out, "%s ", move_to_san(r.moves[j], nullptr, text));
+            add(out, "\n");
+            add_statistics(out, r.statistics, r.elapsed_us);
+            break;
+        case ReportKind::WILL_REPEAT:
+            add(out, "Draw (position will repeat for the third time after %s)\n",
+                move_to_san(r.moves[0], r.root_moves, text));
+            break;
     }
 }

@@ -26,8 +26,8 @@ static_assert(is_mate_score(15001) && is_mate_score(-15001) && !is_mate_score(15
 // The statistics of one search, cleared at its start. 64 bits: a long analysis on several threads passes 2^32
 // moves in minutes.
 struct SearchStatistics {
-    uint64_t node_count;   // full-width nodes past the horizon, quiescence nodes that generate
-    uint64_t move_count;   // moves made by either search, null moves included
+    uint64_t node_count;  // full-width nodes past the horizon, quiescence nodes that generate
+    uint64_t move_count;  // moves made by either search, null moves included
     uint64_t tt_hits;
     uint64_t cutoff_count;
     uint64_t first_move_cutoffs;

@@ -73,15 +73,15 @@ struct RootLine {
 
 // What a completed iteration found, as the search has it: valid during the listener's call only.
 struct IterationReport {
-    int depth;         // whole plies given to the root's children (the report line shows depth + 1)
-    int seldepth;      // deepest PV level a node reached so far in this search
-    int score;         // centipawns for the side to move at the root
-    uint64_t nodes;    // moves made so far, the helpers' included
+    int depth;              // whole plies given to the root's children (the report line shows depth + 1)
+    int seldepth;           // deepest PV level a node reached so far in this search
+    int score;              // centipawns for the side to move at the root
+    uint64_t nodes;         // moves made so far, the helpers' included
     uint64_t helper_nodes;  // the helpers' part of it, as each last published it
-    int time_ms;       // since the search started
+    int time_ms;            // since the search started
     int pv_length;
-    const Move* pv;    // the root line
-    int from_table;    // the root line ends in a table cut-off
+    const Move* pv;  // the root line
+    int from_table;  // the root line ends in a table cut-off
     // The best lines, best first (line 0 is the root line above); one unless the limits ask for more, and
     // never more than the root has moves.
     int line_count;

@@ -17,7 +17,7 @@ struct Row {
     int bonus_cp;
 };
 constexpr Row ROWS[] = {
-    {1000, 1000, 150}, {1200, 1800, 100}, {1400, 2900, 60}, {1600, 4000, 0},
+    {1000, 1000, 150}, {1200, 1800, 100}, {1400, 2900, 60},  {1600, 4000, 0},
     {1800, 9000, 0},   {2000, 80000, 0},  {2200, 400000, 0},
 };
 static_assert(ROWS[0].elo == STRENGTH_ELO_MIN && ROWS[std::size(ROWS) - 1].elo == STRENGTH_ELO_MAX);

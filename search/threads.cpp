@@ -41,7 +41,7 @@ struct Helper {
     std::atomic<uint64_t> published_moves{0};
     SearchWorker worker;
     HelperPoll poll{this};
-    std::vector<Move> root_moves;       // the main search's
+    std::vector<Move> root_moves;         // the main search's
     SearchStatistics final_statistics{};  // written by the helper as it ends, read after the join
 };
 
@@ -109,8 +109,7 @@ void run_helper(Helper* helper, int number, int max_depth) {
     worker = SearchWorker{};
     worker.listener = &helper->poll;
     worker.same_depth_cut = 1;
-    helper_search(worker, helper->game, 1 + number % 2, max_depth, uint32_t(number) * 2654435761u,
-                  helper->root_moves);
+    helper_search(worker, helper->game, 1 + number % 2, max_depth, uint32_t(number) * 2654435761u, helper->root_moves);
     helper->published_moves.store(worker.move_count, std::memory_order_relaxed);
     helper->final_statistics = worker.statistics();
 }
@@ -155,8 +154,7 @@ void start_helpers(SearchWorker& worker, Game* game, int max_depth, int threads,
     const int wanted = usable_search_threads(threads) - 1;
     const bool start = wanted > 0 && worker.node_limit == 0 && game->tt;
     // Without helpers to start, the mutex is taken only to free those no longer wanted.
-    if ((!start && helpers_kept.load(std::memory_order_relaxed) <= wanted) || owns_helpers ||
-        !helpers_mutex.try_lock())
+    if ((!start && helpers_kept.load(std::memory_order_relaxed) <= wanted) || owns_helpers || !helpers_mutex.try_lock())
         return;
     helpers_wanted = wanted;
     keep_at_most(wanted);
@@ -215,4 +213,3 @@ uint64_t helper_move_count() {
     for (int i = 0; i < helpers_running; ++i) sum += helpers[i]->published_moves.load(std::memory_order_relaxed);
     return sum;
 }
-

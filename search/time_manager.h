@@ -32,9 +32,9 @@ MovePlan plan_fixed_move(int move_ms, int overhead_ms);
 
 // What the search has seen over its iterations, for stretching the soft limit.
 struct SearchStability {
-    double best_changes;   // changes of the best move, the older ones counting less (see the driver)
-    int score_drop;        // the last iteration's score below the one before it, in centipawns; 0 when higher
-    double best_share;     // the best move's share of the last iteration's nodes, 0 to 1
+    double best_changes;  // changes of the best move, the older ones counting less (see the driver)
+    int score_drop;       // the last iteration's score below the one before it, in centipawns; 0 when higher
+    double best_share;    // the best move's share of the last iteration's nodes, 0 to 1
 };
 
 // The soft limit for the search so far: more when the best move keeps changing and when the score drops,

@@ -30,8 +30,8 @@ uint32_t check_of(uint64_t data) {
 }
 
 TTEntry entry_of(uint64_t check, uint64_t data) {
-    return {uint32_t(check) ^ check_of(data), Move(check >> 32), int16_t(uint16_t(data)),
-            int16_t(uint16_t(data >> 16)), uint8_t(data >> 32), uint8_t(data >> GENERATION_SHIFT),
+    return {uint32_t(check) ^ check_of(data), Move(check >> 32),   int16_t(uint16_t(data)),
+            int16_t(uint16_t(data >> 16)),    uint8_t(data >> 32), uint8_t(data >> GENERATION_SHIFT),
             uint16_t(data >> STAMP_SHIFT)};
 }
 
@@ -118,8 +118,7 @@ void tt_store(TranspositionTable* tt, uint32_t low, uint32_t high, int depth, in
             if (seen[i].depth < seen[slot].depth || seen[i].generation < tt->generation || seen[i].generation == 0)
                 slot = i;
     }
-    write(window[slot],
-          TTEntry{high, move, int16_t(score), int16_t(depth), uint8_t(bound), tt->generation, tt->stamp});
+    write(window[slot], TTEntry{high, move, int16_t(score), int16_t(depth), uint8_t(bound), tt->generation, tt->stamp});
 }
 
 int tt_hashfull(const TranspositionTable* tt) {

@@ -51,7 +51,9 @@ bool play_line(Game* game, const std::string& moves) {
 }
 
 std::string junk_bytes() {
-    static const char bytes[] = "\x7f" "ELF\x02\x01\x01\x00\xff\xfe\x00\x13\x88\x0a\x9c\x00\x00\x01";
+    static const char bytes[] =
+        "\x7f"
+        "ELF\x02\x01\x01\x00\xff\xfe\x00\x13\x88\x0a\x9c\x00\x00\x01";
     return std::string(bytes, sizeof bytes - 1);
 }
 

@@ -89,7 +89,8 @@ bool save_image(const Image& img, const std::string& path) {
         for (int x = 0; x < img.w; ++x) {
             const Rgba& c = img.px[size_t(y) * size_t(img.w) + size_t(x)];
             const float ch[4] = {c.r, c.g, c.b, c.a};
-            for (int i = 0; i < 4; ++i) row[4 * x + i] = (unsigned char)std::lround(std::clamp(ch[i], 0.0f, 1.0f) * 255.0f);
+            for (int i = 0; i < 4; ++i)
+                row[4 * x + i] = (unsigned char)std::lround(std::clamp(ch[i], 0.0f, 1.0f) * 255.0f);
         }
     }
     al_unlock_bitmap(bmp);
@@ -216,8 +217,10 @@ void downsample_into(const std::vector<Rgba>& canvas, Image& out, int ox, int oy
                 }
             Rgba& d = out.at(ox + x, oy + y);
             d.a = s.a / n;
-            if (d.a > 0) d.r = s.r / s.a, d.g = s.g / s.a, d.b = s.b / s.a;
-            else d.r = d.g = d.b = 0;
+            if (d.a > 0)
+                d.r = s.r / s.a, d.g = s.g / s.a, d.b = s.b / s.a;
+            else
+                d.r = d.g = d.b = 0;
         }
 }
 
@@ -271,8 +274,8 @@ bool render_set(const char* font_path, SetGlyphs& set) {
         for (int i = 0; i < 2; ++i) {
             const Box b = ink_box(placed[i][k]);
             const float dx = (BIG - (b.x1 - b.x0 + 1)) / 2.0f - b.x0;
-            Mask m = render_glyph(font, i == 0 ? outline_symbol(k) : solid_symbol(k), BIG, std::round(dx),
-                                  std::round(dy));
+            Mask m =
+                render_glyph(font, i == 0 ? outline_symbol(k) : solid_symbol(k), BIG, std::round(dx), std::round(dy));
             (i == 0 ? set.outline[k] : set.solid[k]) = m;
         }
     al_destroy_font(font);
@@ -343,8 +346,10 @@ Image make_indicator() {
                     const float qx = std::max({lo - px, px - hi, 0.0f}), qy = std::max({lo - py, py - hi, 0.0f});
                     const float outside = std::hypot(qx, qy) - radius;  // signed distance to the outer edge
                     if (outside > 0) continue;
-                    if (outside > -width) frame_cover += 1;
-                    else tint_cover += 1;
+                    if (outside > -width)
+                        frame_cover += 1;
+                    else
+                        tint_cover += 1;
                 }
             const float n = float(SUPERSAMPLE * SUPERSAMPLE);
             const float fa = frame.a * frame_cover / n, ta = tint.a * tint_cover / n;
@@ -456,7 +461,13 @@ int main(int argc, char** argv) {
     // with heavy outlines, plainly another set at a glance.
     const PieceStyle styles[2] = {
         {{1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0.94f, 0.94f, 0.92f, 1}, 6, 7, 9},
-        {{1.0f, 0.93f, 0.74f, 1}, {0.22f, 0.10f, 0.04f, 1}, {0.50f, 0.13f, 0.07f, 1}, {1.0f, 0.93f, 0.74f, 1}, 12, 10, 18},
+        {{1.0f, 0.93f, 0.74f, 1},
+         {0.22f, 0.10f, 0.04f, 1},
+         {0.50f, 0.13f, 0.07f, 1},
+         {1.0f, 0.93f, 0.74f, 1},
+         12,
+         10,
+         18},
     };
     Image sheet = make_image(6 * CELL, 2 * sets * CELL);
     for (int s = 0; s < sets; ++s) {

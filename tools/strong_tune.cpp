@@ -74,7 +74,9 @@ double play_game(StrongEngine& engine, Game* game, std::mt19937& random, long no
         const StrongResult r = engine.search(game, limits);
         if (!r.best) break;
         const int white_score = side_colour(game) == WHITE ? r.score : -r.score;
-        decisive = std::abs(white_score) > 1200 ? (white_score > 0 ? std::max(decisive, 0) + 1 : std::min(decisive, 0) - 1) : 0;
+        decisive = std::abs(white_score) > 1200
+                       ? (white_score > 0 ? std::max(decisive, 0) + 1 : std::min(decisive, 0) - 1)
+                       : 0;
         if (decisive >= 8 || decisive <= -8) {
             out.insert(out.end(), seen.begin(), seen.end());
             return decisive > 0 ? 1.0 : 0.0;
@@ -214,7 +216,8 @@ int tune(int argc, char** argv) {
     }
     std::fprintf(stderr, "%zu positions\n", data.samples.size());
     auto flag = [&](const char* name) {
-        return std::find_if(argv, argv + argc, [name](const char* a) { return std::strcmp(a, name) == 0; }) != argv + argc;
+        return std::find_if(argv, argv + argc, [name](const char* a) { return std::strcmp(a, name) == 0; }) !=
+               argv + argc;
     };
     const bool from_hand = flag("--hand");
     // Material and the piece-square tables hold most weights and follow the data's noise most readily.
@@ -226,8 +229,10 @@ int tune(int argc, char** argv) {
     double lo = 0.2, hi = 3.0;
     for (int i = 0; i < 40; ++i) {
         const double a = hi - (hi - lo) * 0.618, b = lo + (hi - lo) * 0.618;
-        if (error(data, w, a) < error(data, w, b)) hi = b;
-        else lo = a;
+        if (error(data, w, a) < error(data, w, b))
+            hi = b;
+        else
+            lo = a;
     }
     const double k = (lo + hi) / 2;
     const double before = error(data, w, k);
@@ -261,12 +266,14 @@ int tune(int argc, char** argv) {
             g /= double(data.samples.size());
             m[i] = beta1 * m[i] + (1 - beta1) * g;
             v[i] = beta2 * v[i] + (1 - beta2) * g * g;
-            const double mh = m[i] / (1 - std::pow(beta1, double(epoch))), vh = v[i] / (1 - std::pow(beta2, double(epoch)));
+            const double mh = m[i] / (1 - std::pow(beta1, double(epoch))),
+                         vh = v[i] / (1 - std::pow(beta2, double(epoch)));
             w[i] -= rate * mh / (std::sqrt(vh) + 1e-12);
         }
         // The king has no material value.
         w[2 * (strong_terms::MATERIAL + KING)] = w[2 * (strong_terms::MATERIAL + KING) + 1] = 0;
-        if (epoch % 50 == 0 || epoch == epochs) std::fprintf(stderr, "epoch %ld error %.6f\n", epoch, error(data, w, k));
+        if (epoch % 50 == 0 || epoch == epochs)
+            std::fprintf(stderr, "epoch %ld error %.6f\n", epoch, error(data, w, k));
     }
     const double after = error(data, w, k);
     std::fprintf(stderr, "error before %.6f, after %.6f\n", before, after);
@@ -295,7 +302,8 @@ int main(int argc, char** argv) {
     engine_init();
     if (argc >= 2 && std::strcmp(argv[1], "selfplay") == 0) return selfplay(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "tune") == 0) return tune(argc - 2, argv + 2);
-    std::fprintf(stderr, "usage: strong_tune selfplay OUT [--games N] [--threads T] [--nodes K] [--seed S]\n"
-                         "       strong_tune tune DATA [--epochs E] [--out FILE] [--hand] [--keep-tables]\n");
+    std::fprintf(stderr,
+                 "usage: strong_tune selfplay OUT [--games N] [--threads T] [--nodes K] [--seed S]\n"
+                 "       strong_tune tune DATA [--epochs E] [--out FILE] [--hand] [--keep-tables]\n");
     return 2;
 }

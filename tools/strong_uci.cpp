@@ -4,8 +4,8 @@
 // infinite), stop and quit. The search runs on its own thread, so that "stop" is heard.
 
 #include <atomic>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -96,12 +96,18 @@ void go(Tool& t, std::istringstream& in) {
             continue;
         }
         if (!(in >> value)) break;
-        if (word == (white ? "wtime" : "btime")) g.time_left_ms = value;
-        else if (word == (white ? "winc" : "binc")) g.increment_ms = value;
-        else if (word == "movestogo") g.moves_to_go = int(value);
-        else if (word == "movetime") g.move_time_ms = value;
-        else if (word == "depth") g.depth = int(value);
-        else if (word == "nodes") g.nodes = value;
+        if (word == (white ? "wtime" : "btime"))
+            g.time_left_ms = value;
+        else if (word == (white ? "winc" : "binc"))
+            g.increment_ms = value;
+        else if (word == "movestogo")
+            g.moves_to_go = int(value);
+        else if (word == "movetime")
+            g.move_time_ms = value;
+        else if (word == "depth")
+            g.depth = int(value);
+        else if (word == "nodes")
+            g.nodes = value;
     }
     t.stop = false;
     t.worker = std::thread([&t, g] {
@@ -142,9 +148,12 @@ int main() {
             while (in >> word && word != "value") name += (name.empty() ? "" : " ") + word;
             in >> value;
             t.wait();
-            if (name == "Hash") t.engine.set_hash_mb(std::atoi(value.c_str()));
-            else if (name == "Move Overhead") t.overhead_ms = std::atoi(value.c_str());
-            else if (name == "Disable") t.disabled = features_named(value);
+            if (name == "Hash")
+                t.engine.set_hash_mb(std::atoi(value.c_str()));
+            else if (name == "Move Overhead")
+                t.overhead_ms = std::atoi(value.c_str());
+            else if (name == "Disable")
+                t.disabled = features_named(value);
         } else if (command == "position") {
             t.wait();
             set_position(t, in);

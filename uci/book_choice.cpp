@@ -28,8 +28,7 @@ Move book_choice(Session* s, Game* game) {
     if (!s->book && !s->book_tried) {
         s->book_tried = true;
         s->book = open_book(s->options.book_file);
-        if (!s->book)
-            send_info_string("cannot open the book \"" + s->options.book_file + "\"; playing on without it");
+        if (!s->book) send_info_string("cannot open the book \"" + s->options.book_file + "\"; playing on without it");
     }
     if (!s->book) return NULL_MOVE;
     BookMove entries[BOOK_CAPACITY];

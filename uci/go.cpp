@@ -10,8 +10,8 @@
 #include "eval/eval.h"
 #include "game/game.h"
 #include "search/clock.h"
-#include "search/search.h"
 #include "search/report.h"
+#include "search/search.h"
 #include "search/search_call.h"
 #include "search/strength.h"
 #include "search/strong/strong_call.h"
@@ -55,7 +55,7 @@ struct Field {
     const char* name;
     int* value;
 };
-constexpr const char* NUMBER_FIELDS[] = {"wtime", "btime", "winc",  "binc", "movestogo",
+constexpr const char* NUMBER_FIELDS[] = {"wtime",    "btime", "winc",  "binc", "movestogo",
                                          "movetime", "depth", "nodes", "mate"};
 
 bool is_go_keyword(const std::string& word) {
@@ -66,11 +66,10 @@ bool is_go_keyword(const std::string& word) {
 }
 
 void read_go_arguments(const std::vector<std::string>& words, GoArguments* go) {
-    const Field fields[] = {{"wtime", &go->time[WHITE]},       {"btime", &go->time[BLACK]},
-                            {"winc", &go->increment[WHITE]},   {"binc", &go->increment[BLACK]},
-                            {"movestogo", &go->moves_to_go},   {"movetime", &go->movetime},
-                            {"depth", &go->depth},             {"nodes", &go->nodes},
-                            {"mate", &go->mate}};
+    const Field fields[] = {
+        {"wtime", &go->time[WHITE]},     {"btime", &go->time[BLACK]},     {"winc", &go->increment[WHITE]},
+        {"binc", &go->increment[BLACK]}, {"movestogo", &go->moves_to_go}, {"movetime", &go->movetime},
+        {"depth", &go->depth},           {"nodes", &go->nodes},           {"mate", &go->mate}};
     for (size_t i = 1; i < words.size(); ++i) {
         if (words[i] == "infinite") {
             go->infinite = true;
@@ -104,7 +103,9 @@ void read_go_arguments(const std::vector<std::string>& words, GoArguments* go) {
 }
 
 // How full the table of the search under way is, per mille.
-int hashfull(const Session* s) { return s->limits.strong && s->strong ? s->strong->hashfull() : tt_hashfull(s->game->tt); }
+int hashfull(const Session* s) {
+    return s->limits.strong && s->strong ? s->strong->hashfull() : tt_hashfull(s->game->tt);
+}
 
 // "ponderhit": the search goes on as the timed search "go" asked for, its time counted from now.
 void end_pondering(Session* s, Game* game) {
@@ -317,8 +318,7 @@ struct GoTime {
 GoTime move_limits(const GoArguments& go, int us, int overhead_ms) {
     if (go.infinite) return {{0, INT_MAX}, false};
     if (go.movetime >= 0) return {plan_fixed_move(go.movetime, overhead_ms), false};
-    if (go.time[us] >= 0)
-        return {plan_clock_move(go.time[us], go.increment[us], go.moves_to_go, overhead_ms), true};
+    if (go.time[us] >= 0) return {plan_clock_move(go.time[us], go.increment[us], go.moves_to_go, overhead_ms), true};
     if (go.depth <= 0 && go.nodes <= 0 && go.mate <= 0) return {{0, DEFAULT_MOVE_MS}, false};
     return {{0, INT_MAX}, false};
 }
@@ -451,8 +451,7 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     const int time_ms = int((now_us() - start) / 1000);
     // One last line, for the move played, unless the line just sent says it.
     const int rank = s->options.multipv > 1 ? 1 : 0;
-    if (!listener.already_sent(final_line, rank))
-        send_iteration_info(final_line, nodes, time_ms, rank, hashfull(s));
+    if (!listener.already_sent(final_line, rank)) send_iteration_info(final_line, nodes, time_ms, rank, hashfull(s));
     answer(s, best, final_line.pv.size() >= 2 ? final_line.pv[1] : NULL_MOVE);
 }
 

@@ -16,9 +16,9 @@ constexpr size_t UCI_LINE_LIMIT = size_t(1) << 20;
 
 struct Input {
     int fd = 0;
-    std::string pending;    // bytes read; those before `start` are already taken
+    std::string pending;  // bytes read; those before `start` are already taken
     size_t start = 0;
-    size_t scanned = 0;     // pending[start, scanned) holds no line end
+    size_t scanned = 0;       // pending[start, scanned) holds no line end
     bool discarding = false;  // the bytes up to the next line end belong to a line that was cut
     bool at_end = false;
 };

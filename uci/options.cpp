@@ -128,48 +128,76 @@ struct OptionRow {
 };
 
 // In the order "uci" lists them.
+// clang-format off: one row per line, as the table is read
 const OptionRow OPTION_TABLE[] = {
-    {.name = "Hash", .type = OptionType::SPIN, .number = &Options::hash_mb, .number_default = UCI_HASH_DEFAULT_MB,
-     .low = UCI_HASH_MIN_MB, .high = UCI_HASH_MAX_MB, .changed = hash_changed},
+    {.name = "Hash",
+     .type = OptionType::SPIN,
+     .number = &Options::hash_mb,
+     .number_default = UCI_HASH_DEFAULT_MB,
+     .low = UCI_HASH_MIN_MB,
+     .high = UCI_HASH_MAX_MB,
+     .changed = hash_changed},
     {.name = "Clear Hash", .type = OptionType::BUTTON, .changed = clear_hash},
     {.name = "OwnBook", .type = OptionType::CHECK, .flag = &Options::own_book},
-    {.name = "BookFile", .type = OptionType::STRING, .text = &Options::book_file, .text_default = "bigbook.bin",
-     .empty_refusal = "a file name", .changed = book_changed},
+    {.name = "BookFile",
+     .type = OptionType::STRING,
+     .text = &Options::book_file,
+     .text_default = "bigbook.bin",
+     .empty_refusal = "a file name",
+     .changed = book_changed},
     {.name = "Report", .type = OptionType::CHECK, .flag = &Options::report, .changed = report_changed},
-    {.name = "MultiPV", .type = OptionType::SPIN, .number = &Options::multipv, .number_default = 1, .low = 1,
+    {.name = "MultiPV",
+     .type = OptionType::SPIN,
+     .number = &Options::multipv,
+     .number_default = 1,
+     .low = 1,
      .high = UCI_MULTIPV_MAX},
     {.name = "Ponder", .type = OptionType::CHECK, .flag = &Options::ponder},
-    {.name = "Threads", .type = OptionType::SPIN, .number = &Options::threads, .number_default = 1, .low = 1,
+    {.name = "Threads",
+     .type = OptionType::SPIN,
+     .number = &Options::threads,
+     .number_default = 1,
+     .low = 1,
      .highest = processor_count},
     {.name = "UCI_LimitStrength", .type = OptionType::CHECK, .flag = &Options::limit_strength},
-    {.name = "UCI_Elo", .type = OptionType::SPIN, .number = &Options::elo, .number_default = UCI_ELO_MAX,
-     .low = UCI_ELO_MIN, .high = UCI_ELO_MAX},
+    {.name = "UCI_Elo",
+     .type = OptionType::SPIN,
+     .number = &Options::elo,
+     .number_default = UCI_ELO_MAX,
+     .low = UCI_ELO_MIN,
+     .high = UCI_ELO_MAX},
     {.name = "UCI_Chess960", .type = OptionType::CHECK, .flag = &Options::chess960, .changed = chess960_changed},
-    {.name = "Move Overhead", .type = OptionType::SPIN, .number = &Options::move_overhead_ms,
-     .number_default = UCI_OVERHEAD_DEFAULT_MS, .low = 0, .high = UCI_OVERHEAD_MAX_MS},
+    {.name = "Move Overhead",
+     .type = OptionType::SPIN,
+     .number = &Options::move_overhead_ms,
+     .number_default = UCI_OVERHEAD_DEFAULT_MS,
+     .low = 0,
+     .high = UCI_OVERHEAD_MAX_MS},
     // UCI is not the windows' protocol: other programs get the stronger search unless they choose Classic.
-    {.name = "Style", .type = OptionType::COMBO, .number = &Options::style, .number_default = int(SearchStyle::STRONG),
-     .choices = UCI_STYLE_NAMES, .choice_count = UCI_STYLE_COUNT},
+    {.name = "Style",
+     .type = OptionType::COMBO,
+     .number = &Options::style,
+     .number_default = int(SearchStyle::STRONG),
+     .choices = UCI_STYLE_NAMES,
+     .choice_count = UCI_STYLE_COUNT},
 };
+// clang-format on
 
 int highest(const OptionRow& row) { return row.highest ? row.highest() : row.high; }
 
 std::string option_line(const OptionRow& row) {
     std::string line = std::string("option name ") + row.name + " type ";
     switch (row.type) {
-    case OptionType::SPIN:
-        return line + "spin default " + std::to_string(row.number_default) + " min " + std::to_string(row.low) +
-               " max " + std::to_string(highest(row));
-    case OptionType::BUTTON:
-        return line + "button";
-    case OptionType::CHECK:
-        return line + "check default " + (row.flag_default ? "true" : "false");
-    case OptionType::STRING:
-        return line + "string default " + row.text_default;
-    case OptionType::COMBO:
-        line += std::string("combo default ") + row.choices[row.number_default];
-        for (int k = 0; k < row.choice_count; ++k) line += std::string(" var ") + row.choices[k];
-        return line;
+        case OptionType::SPIN:
+            return line + "spin default " + std::to_string(row.number_default) + " min " + std::to_string(row.low) +
+                   " max " + std::to_string(highest(row));
+        case OptionType::BUTTON: return line + "button";
+        case OptionType::CHECK: return line + "check default " + (row.flag_default ? "true" : "false");
+        case OptionType::STRING: return line + "string default " + row.text_default;
+        case OptionType::COMBO:
+            line += std::string("combo default ") + row.choices[row.number_default];
+            for (int k = 0; k < row.choice_count; ++k) line += std::string(" var ") + row.choices[k];
+            return line;
     }
     return line;
 }
@@ -177,21 +205,17 @@ std::string option_line(const OptionRow& row) {
 // Reads the value into the row's field; false (with the reason said) when it is not one the option takes.
 bool take_value(const OptionRow& row, const std::string& value, Options* o) {
     switch (row.type) {
-    case OptionType::SPIN:
-        return read_spin(row.name, value, row.low, highest(row), &(o->*row.number));
-    case OptionType::BUTTON:
-        return true;
-    case OptionType::CHECK:
-        return read_check(row.name, value, &(o->*row.flag));
-    case OptionType::STRING:
-        if (value.empty()) {
-            send_info_string(std::string(row.name) + " needs " + row.empty_refusal);
-            return false;
-        }
-        o->*row.text = value;
-        return true;
-    case OptionType::COMBO:
-        return read_combo(row.name, value, row.choices, row.choice_count, &(o->*row.number));
+        case OptionType::SPIN: return read_spin(row.name, value, row.low, highest(row), &(o->*row.number));
+        case OptionType::BUTTON: return true;
+        case OptionType::CHECK: return read_check(row.name, value, &(o->*row.flag));
+        case OptionType::STRING:
+            if (value.empty()) {
+                send_info_string(std::string(row.name) + " needs " + row.empty_refusal);
+                return false;
+            }
+            o->*row.text = value;
+            return true;
+        case OptionType::COMBO: return read_combo(row.name, value, row.choices, row.choice_count, &(o->*row.number));
     }
     return false;
 }

@@ -33,10 +33,10 @@ struct Options {
     bool ponder;
     bool limit_strength;
     int elo;
-    int threads;  // search threads, 1 to the processor count
-    bool chess960;  // castling written and read as the king taking its rook
+    int threads;           // search threads, 1 to the processor count
+    bool chess960;         // castling written and read as the king taking its rook
     int move_overhead_ms;  // taken off every planned time: what a move costs beyond the search
-    int style;    // the search: an index of UCI_STYLE_NAMES
+    int style;             // the search: an index of UCI_STYLE_NAMES
 };
 
 // The identity lines, the option lines and "uciok".

@@ -46,8 +46,8 @@ void send_iteration_info(const Iteration& it, uint64_t nodes, int time_ms, int m
     if (multipv > 0) std::snprintf(rank, sizeof rank, " multipv %d", multipv);
     if (hashfull >= 0) std::snprintf(full, sizeof full, " hashfull %d", hashfull);
     const uint64_t nps = nodes * 1000 / uint64_t(time_ms > 0 ? time_ms : 1);
-    std::snprintf(head, sizeof head, "info depth %d seldepth %d%s score %s nodes %llu nps %llu%s time %d",
-                  it.depth, it.seldepth > it.depth ? it.seldepth : it.depth, rank, score_text(it.score).c_str(),
+    std::snprintf(head, sizeof head, "info depth %d seldepth %d%s score %s nodes %llu nps %llu%s time %d", it.depth,
+                  it.seldepth > it.depth ? it.seldepth : it.depth, rank, score_text(it.score).c_str(),
                   static_cast<unsigned long long>(nodes), static_cast<unsigned long long>(nps), full, time_ms);
     std::string line = head;
     if (!it.pv.empty()) {

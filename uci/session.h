@@ -18,8 +18,8 @@
 //   position); a position that the driver declares drawn by rule is searched on its own, since the other
 //   program wants a move; the last info line before it always has a score;
 // - "go" limits: movetime less the Move Overhead option, the clock fields through plan_clock_move (a soft and a
-//   hard limit), depth as the driver's reported depth, nodes as moves made; with no limit at all the search gets the windows' 5000 ms; "infinite"
-//   and "ponder" wait for "stop" (or "ponderhit") and skip the book;
+//   hard limit), depth as the driver's reported depth, nodes as moves made; with no limit at all the search gets the
+//   windows' 5000 ms; "infinite" and "ponder" wait for "stop" (or "ponderhit") and skip the book;
 // - a "position" command that is not valid as a whole is refused with an "info string" and leaves no position
 //   until the next valid one; anything else not understood gets an "info string" with the reason;
 // - nothing is written on standard error unless the Report option asks for the search's report text.
@@ -58,10 +58,10 @@ struct Limits {
 };
 
 struct Session {
-    Game* game = nullptr;   // the engine's Game: the search runs on it
-    Game* line = nullptr;   // the current position, without tables
-    Game* spare = nullptr;  // where a "position" command is built
-    Game* scratch = nullptr;  // for following lines from the table
+    Game* game = nullptr;       // the engine's Game: the search runs on it
+    Game* line = nullptr;       // the current position, without tables
+    Game* spare = nullptr;      // where a "position" command is built
+    Game* scratch = nullptr;    // for following lines from the table
     bool have_position = true;  // false after a refused "position"
     Options options;
     OpeningBook* book = nullptr;
@@ -73,8 +73,8 @@ struct Session {
     size_t examined = 0;
     bool stop_requested = false;  // for the running search
     bool quit_requested = false;  // "quit" or the end of input: every search still to come stops at once
-    bool pondering = false;  // a "go ponder" search that has not had its "ponderhit"
-    bool ponderhit = false;  // "ponderhit" arrived and is still to be acted on
+    bool pondering = false;       // a "go ponder" search that has not had its "ponderhit"
+    bool ponderhit = false;       // "ponderhit" arrived and is still to be acted on
     Limits limits;
     std::vector<Iteration> last;  // the lines of the last completed iteration, best first
     // The Strong style's table and histories, made at its first search with the Hash option's size, emptied

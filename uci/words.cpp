@@ -39,7 +39,9 @@ bool parse_int(const std::string& text, int* value) {
     char* end = nullptr;
     const long long v = std::strtoll(text.c_str(), &end, 10);
     if (*end != '\0') return false;
-    if (errno == ERANGE || v > INT_MAX) *value = v < 0 ? INT_MIN : INT_MAX;
-    else *value = v < INT_MIN ? INT_MIN : int(v);
+    if (errno == ERANGE || v > INT_MAX)
+        *value = v < 0 ? INT_MIN : INT_MAX;
+    else
+        *value = v < INT_MIN ? INT_MIN : int(v);
     return true;
 }

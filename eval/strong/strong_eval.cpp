@@ -77,7 +77,11 @@ StrongWeights make_default_weights() {
         set(PST + BISHOP * 64 + s, centre * 4 - 4 + (r == 0 ? -5 : 0), centre * 4 - 6);
         set(PST + ROOK * 64 + s, (r == 6 ? 15 : 0) + (middle_file ? 4 : 0), r == 6 ? 10 : 0);
         set(PST + QUEEN * 64 + s, centre * 2 - 3 + (r == 0 ? 2 : 0), centre * 6 - 9);
-        const int king_mg = r == 0 ? (f <= 2 || f >= 6 ? 20 : f == 4 ? 5 : 0) : r == 1 ? (f <= 2 || f >= 5 ? 0 : -10) : -15 * r;
+        const int king_mg = r == 0   ? (f <= 2 || f >= 6 ? 20
+                                        : f == 4         ? 5
+                                                         : 0)
+                            : r == 1 ? (f <= 2 || f >= 5 ? 0 : -10)
+                                     : -15 * r;
         set(PST + KING * 64 + s, king_mg, centre * 12 - 20);
     }
     for (int n = 0; n <= 8; ++n) set(MOBILITY_KNIGHT + n, 6 * (n - 4), 6 * (n - 4));
@@ -107,7 +111,8 @@ StrongWeights make_default_weights() {
     set(SHIELD_NEAR, 12, 0);
     set(SHIELD_FAR, 6, 0);
     set(SHIELD_MISSING, -12, 0);
-    const int by_pawn[6] = {0, 50, 50, 70, 80, 0}, by_minor[6] = {0, 15, 15, 40, 50, 0}, by_rook[6] = {0, 0, 0, 0, 50, 0};
+    const int by_pawn[6] = {0, 50, 50, 70, 80, 0}, by_minor[6] = {0, 15, 15, 40, 50, 0},
+              by_rook[6] = {0, 0, 0, 0, 50, 0};
     const int hanging[6] = {8, 25, 25, 30, 35, 0};
     for (int k = 0; k < 6; ++k) {
         set(THREAT_BY_PAWN + k, by_pawn[k], by_pawn[k] * 3 / 4);
@@ -223,14 +228,16 @@ void piece_terms(const Board& b, Colour c, AttackMaps& maps, Sums& sums) {
             p &= p - 1;
             sums.add(MATERIAL + kind, 1, c);
             sums.add(PST + kind * 64 + relative_square(c, s), 1, c);
-            SquareSet reach = kind == KNIGHT ? knight_attacks[s]
+            SquareSet reach = kind == KNIGHT   ? knight_attacks[s]
                               : kind == BISHOP ? bishop_attacks(s, occ ^ (b.by_kind[QUEEN] & own))
                               : kind == ROOK   ? rook_attacks(s, occ ^ ((b.by_kind[QUEEN] | b.by_kind[ROOK]) & own))
                                                : queen_attacks(s, occ);
             maps.note(c, kind, reach);
             const int mobility = count_squares(reach & area);
-            const int first = kind == KNIGHT ? MOBILITY_KNIGHT : kind == BISHOP ? MOBILITY_BISHOP
-                              : kind == ROOK ? MOBILITY_ROOK : MOBILITY_QUEEN;
+            const int first = kind == KNIGHT   ? MOBILITY_KNIGHT
+                              : kind == BISHOP ? MOBILITY_BISHOP
+                              : kind == ROOK   ? MOBILITY_ROOK
+                                               : MOBILITY_QUEEN;
             sums.add(first + mobility, 1, c);
             if (const SquareSet hits = reach & zone) {
                 ++attackers;
@@ -266,9 +273,12 @@ void king_and_threat_terms(const Board& b, Colour c, const AttackMaps& maps, Sum
         for (int g = std::max(0, f - 1); g <= std::min(7, f + 1); ++g) {
             const Square base = make_square(g, rank_of(king));
             const SquareSet near = pawn_push(c, bit(base)), far = pawn_push(c, near);
-            if (near & own_pawns) sums.add(SHIELD_NEAR, 1, c);
-            else if (far & own_pawns) sums.add(SHIELD_FAR, 1, c);
-            else sums.add(SHIELD_MISSING, 1, c);
+            if (near & own_pawns)
+                sums.add(SHIELD_NEAR, 1, c);
+            else if (far & own_pawns)
+                sums.add(SHIELD_FAR, 1, c);
+            else
+                sums.add(SHIELD_MISSING, 1, c);
         }
     }
 

@@ -17,9 +17,9 @@
 // Where each group of weights starts in the flat list; a group holds one weight per case (a rank, a count,
 // a kind). Each weight is a pair: the middle-game value at 2 * i, the endgame value at 2 * i + 1.
 namespace strong_terms {
-constexpr int MATERIAL = 0;                   // by kind, pawn to queen (the king's entry is unused)
-constexpr int PST = MATERIAL + 6;             // 64 per kind
-constexpr int MOBILITY_KNIGHT = PST + 6 * 64;  // by squares reached, 0 to 8
+constexpr int MATERIAL = 0;                           // by kind, pawn to queen (the king's entry is unused)
+constexpr int PST = MATERIAL + 6;                     // 64 per kind
+constexpr int MOBILITY_KNIGHT = PST + 6 * 64;         // by squares reached, 0 to 8
 constexpr int MOBILITY_BISHOP = MOBILITY_KNIGHT + 9;  // 0 to 13
 constexpr int MOBILITY_ROOK = MOBILITY_BISHOP + 14;   // 0 to 14
 constexpr int MOBILITY_QUEEN = MOBILITY_ROOK + 15;    // 0 to 27
@@ -28,21 +28,21 @@ constexpr int ISOLATED = DOUBLED + 1;
 constexpr int BACKWARD = ISOLATED + 1;
 constexpr int SUPPORTED = BACKWARD + 1;
 constexpr int PHALANX = SUPPORTED + 1;
-constexpr int PASSED = PHALANX + 1;                // by relative rank
-constexpr int PASSED_FREE = PASSED + 8;            // the path to the last rank is empty, by relative rank
-constexpr int PASSED_BLOCKED = PASSED_FREE + 8;    // an enemy piece stands in front, by relative rank
-constexpr int PASSED_OWN_KING = PASSED_BLOCKED + 8;    // king distance to the stop square, times rank weight
+constexpr int PASSED = PHALANX + 1;                  // by relative rank
+constexpr int PASSED_FREE = PASSED + 8;              // the path to the last rank is empty, by relative rank
+constexpr int PASSED_BLOCKED = PASSED_FREE + 8;      // an enemy piece stands in front, by relative rank
+constexpr int PASSED_OWN_KING = PASSED_BLOCKED + 8;  // king distance to the stop square, times rank weight
 constexpr int PASSED_ENEMY_KING = PASSED_OWN_KING + 1;
-constexpr int KING_ATTACK = PASSED_ENEMY_KING + 1;     // zone squares attacked, by attacking kind (N, B, R, Q)
-constexpr int KING_ATTACKERS = KING_ATTACK + 4;        // by number of attacking pieces, 0 to 7
-constexpr int SAFE_CHECK = KING_ATTACKERS + 8;         // by checking kind (N, B, R, Q)
-constexpr int SHIELD_NEAR = SAFE_CHECK + 4;            // own pawn one rank in front of the king
-constexpr int SHIELD_FAR = SHIELD_NEAR + 1;            // two ranks in front
-constexpr int SHIELD_MISSING = SHIELD_FAR + 1;         // a file beside the king without either
-constexpr int THREAT_BY_PAWN = SHIELD_MISSING + 1;     // by kind attacked
+constexpr int KING_ATTACK = PASSED_ENEMY_KING + 1;  // zone squares attacked, by attacking kind (N, B, R, Q)
+constexpr int KING_ATTACKERS = KING_ATTACK + 4;     // by number of attacking pieces, 0 to 7
+constexpr int SAFE_CHECK = KING_ATTACKERS + 8;      // by checking kind (N, B, R, Q)
+constexpr int SHIELD_NEAR = SAFE_CHECK + 4;         // own pawn one rank in front of the king
+constexpr int SHIELD_FAR = SHIELD_NEAR + 1;         // two ranks in front
+constexpr int SHIELD_MISSING = SHIELD_FAR + 1;      // a file beside the king without either
+constexpr int THREAT_BY_PAWN = SHIELD_MISSING + 1;  // by kind attacked
 constexpr int THREAT_BY_MINOR = THREAT_BY_PAWN + 6;
 constexpr int THREAT_BY_ROOK = THREAT_BY_MINOR + 6;
-constexpr int HANGING = THREAT_BY_ROOK + 6;            // attacked and not defended, by kind
+constexpr int HANGING = THREAT_BY_ROOK + 6;  // attacked and not defended, by kind
 constexpr int ROOK_OPEN = HANGING + 6;
 constexpr int ROOK_SEMI_OPEN = ROOK_OPEN + 1;
 constexpr int BISHOP_PAIR = ROOK_SEMI_OPEN + 1;

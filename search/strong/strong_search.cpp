@@ -65,9 +65,10 @@ constexpr int see_value[6] = {100, 320, 330, 500, 950, 20000};
 
 SquareSet attackers_to(const Board& b, Square s, SquareSet occ) {
     const SquareSet diagonal = b.by_kind[BISHOP] | b.by_kind[QUEEN], straight = b.by_kind[ROOK] | b.by_kind[QUEEN];
-    return (pawn_sources(WHITE, s) & pieces_of(&b, WHITE, PAWN)) | (pawn_sources(BLACK, s) & pieces_of(&b, BLACK, PAWN)) |
-           (knight_attacks[s] & b.by_kind[KNIGHT]) | (king_attacks[s] & b.by_kind[KING]) |
-           (bishop_attacks(s, occ) & diagonal) | (rook_attacks(s, occ) & straight);
+    return (pawn_sources(WHITE, s) & pieces_of(&b, WHITE, PAWN)) |
+           (pawn_sources(BLACK, s) & pieces_of(&b, BLACK, PAWN)) | (knight_attacks[s] & b.by_kind[KNIGHT]) |
+           (king_attacks[s] & b.by_kind[KING]) | (bishop_attacks(s, occ) & diagonal) |
+           (rook_attacks(s, occ) & straight);
 }
 
 // Does the move win at least `threshold` centipawns when both sides then capture on its square with their
@@ -304,7 +305,8 @@ struct StrongState {
     bool make_legal(Move m, bool in_check, int* gives_check) {
         *gives_check = make_move(game, m);
         const Colour mover = move_colour(m);
-        const bool illegal = in_check ? king_attacked(game->board, mover) : exposes_king(game->board, m, side_of(mover));
+        const bool illegal =
+            in_check ? king_attacked(game->board, mover) : exposes_king(game->board, m, side_of(mover));
         if (illegal) {
             unmake_move(game);
             return false;
@@ -436,8 +438,10 @@ int StrongState::quiescence(int alpha, int beta, int ply) {
 
     Picker p;
     // In check every evasion, else captures and queen promotions.
-    if (in_check) generate_moves(&p.list, &b, game->side);
-    else generate_captures(&p.list, &b, game->side);
+    if (in_check)
+        generate_moves(&p.list, &b, game->side);
+    else
+        generate_captures(&p.list, &b, game->side);
     score_moves(p, tt_move, ply, true);
 
     Move m, best_move = NULL_MOVE;
@@ -535,14 +539,15 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
              (tt_bound == BOUND_UPPER && tt_score < eval)))
             eval = tt_score;
     }
-    const bool improving = !in_check && ply >= 2 && stack[ply - 2].static_eval != NO_EVAL &&
-                           f.static_eval > stack[ply - 2].static_eval;
+    const bool improving =
+        !in_check && ply >= 2 && stack[ply - 2].static_eval != NO_EVAL && f.static_eval > stack[ply - 2].static_eval;
     stack[ply + 1].killers[0] = stack[ply + 1].killers[1] = NULL_MOVE;
     stack[ply + 1].excluded = NULL_MOVE;
 
     if (!pv_node && !in_check && !excluded) {
         // Reverse futility: far above beta at low depth, the opponent will not come back.
-        if (on(STRONG_REVERSE_FUTILITY) && depth <= 8 && eval - 80 * (depth - improving) >= beta && eval < STRONG_MATE - 1000 && beta > -(STRONG_MATE - 1000))
+        if (on(STRONG_REVERSE_FUTILITY) && depth <= 8 && eval - 80 * (depth - improving) >= beta &&
+            eval < STRONG_MATE - 1000 && beta > -(STRONG_MATE - 1000))
             return (eval + beta) / 2;
         // Razoring: far below alpha at very low depth, only captures can save it.
         if (on(STRONG_RAZORING) && depth <= 3 && eval + 220 * depth < alpha) {
@@ -554,8 +559,8 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
         // twice in a row.
         const Colour us = colour_of(game->side);
         const SquareSet pieces = b.by_colour[us] & ~(b.by_kind[PAWN] | b.by_kind[KING]);
-        if (on(STRONG_NULL_MOVE) && depth >= 3 && eval >= beta && f.static_eval >= beta - 20 * depth + 160 && pieces && ply >= 1 &&
-            stack[ply - 1].move != NULL_MOVE && beta > -(STRONG_MATE - 1000)) {
+        if (on(STRONG_NULL_MOVE) && depth >= 3 && eval >= beta && f.static_eval >= beta - 20 * depth + 160 && pieces &&
+            ply >= 1 && stack[ply - 1].move != NULL_MOVE && beta > -(STRONG_MATE - 1000)) {
             const int r = 3 + depth / 3 + std::min((eval - beta) / 200, 3);
             f.move = NULL_MOVE;
             f.cont_row = PIECE_TO;
@@ -602,8 +607,8 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
         }
         // Singular extension: when the table's move is far better than every other, it is searched deeper.
         int extension = 0;
-        if (on(STRONG_SINGULAR) && !root && m == tt_move && depth >= 7 && !excluded && (tt_bound & BOUND_LOWER) && tt_depth >= depth - 3 &&
-            !strong_is_mate(tt_score) && ply < 2 * root_depth) {
+        if (on(STRONG_SINGULAR) && !root && m == tt_move && depth >= 7 && !excluded && (tt_bound & BOUND_LOWER) &&
+            tt_depth >= depth - 3 && !strong_is_mate(tt_score) && ply < 2 * root_depth) {
             const int singular_beta = tt_score - 2 * depth;
             f.excluded = m;
             const int s = search(singular_beta - 1, singular_beta, (depth - 1) / 2, ply, cut_node);
@@ -635,7 +640,8 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
                 continue;
             }
         }
-        if (on(STRONG_CHECK_EXTENSION) && !extension && gives_check && ply < 2 * root_depth && see_ge(b, m, 0)) extension = 1;
+        if (on(STRONG_CHECK_EXTENSION) && !extension && gives_check && ply < 2 * root_depth && see_ge(b, m, 0))
+            extension = 1;
         stack[ply + 1].double_extensions = f.double_extensions + (extension == 2);
         ++legal;
         f.move = m;
@@ -656,7 +662,8 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
             if (is_tactical) r = r / 2;
             const int reduced = std::clamp(new_depth - r, 1, std::max(new_depth, 1));
             s = -search(-alpha - 1, -alpha, reduced, ply + 1, true);
-            if (s > alpha && reduced < new_depth && !stopped) s = -search(-alpha - 1, -alpha, new_depth, ply + 1, !cut_node);
+            if (s > alpha && reduced < new_depth && !stopped)
+                s = -search(-alpha - 1, -alpha, new_depth, ply + 1, !cut_node);
         } else if (!pv_node || legal > 1) {
             s = -search(-alpha - 1, -alpha, new_depth, ply + 1, !cut_node);
         }
@@ -680,8 +687,10 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
             }
         }
         if (m != best_move) {
-            if (is_tactical && capture_count < 32) captures[capture_count++] = m;
-            else if (!is_tactical && quiet_count < 64) quiets[quiet_count++] = m;
+            if (is_tactical && capture_count < 32)
+                captures[capture_count++] = m;
+            else if (!is_tactical && quiet_count < 64)
+                quiets[quiet_count++] = m;
         }
     }
 
@@ -780,8 +789,8 @@ StrongResult StrongState::run(Game* g, const StrongLimits& l, StrongListener* li
         stable = result.best == before ? stable + 1 : 0;
 
         if (listener) {
-            const StrongInfo info{depth, seldepth, result.score, nodes, elapsed_ms(), hashfull(),
-                                  result.pv.data(), int(result.pv.size())};
+            const StrongInfo info{depth,        seldepth,   result.score,     nodes,
+                                  elapsed_ms(), hashfull(), result.pv.data(), int(result.pv.size())};
             listener->on_iteration(info);
         }
         if (strong_is_mate(result.score) && depth > 2 * (STRONG_MATE - std::abs(result.score)) + 2) break;
@@ -792,8 +801,9 @@ StrongResult StrongState::run(Game* g, const StrongLimits& l, StrongListener* li
             if (depth > 4 && dropped > 25) factor *= 1.3;
             const int64_t hard = limits.hard_ms > 0 ? limits.hard_ms : INT64_MAX;
             // A soft limit at the hard one (a fixed time a move) is kept as it is: the search uses all of it.
-            const int64_t soft = limits.soft_ms >= hard ? limits.soft_ms
-                                                        : std::min<int64_t>(int64_t(double(limits.soft_ms) * factor), hard);
+            const int64_t soft = limits.soft_ms >= hard
+                                     ? limits.soft_ms
+                                     : std::min<int64_t>(int64_t(double(limits.soft_ms) * factor), hard);
             if (elapsed_ms() >= soft) break;
         }
     }
@@ -829,8 +839,8 @@ StrongResult strong_search(Game* game, const StrongLimits& limits, StrongListene
 }
 
 const char* const strong_feature_names[STRONG_FEATURE_COUNT] = {
-    "aspiration", "reductions", "lmp", "futility", "rfp", "razoring", "nullmove",
-    "see", "historyprune", "singular", "checkext", "iir", "equalcut"};
+    "aspiration", "reductions",   "lmp",      "futility", "rfp", "razoring", "nullmove",
+    "see",        "historyprune", "singular", "checkext", "iir", "equalcut"};
 
 StrongLimits strong_limits_for(const StrongGo& go) {
     StrongLimits limits;

@@ -46,11 +46,11 @@ enum StrongFeature : int {
 extern const char* const strong_feature_names[STRONG_FEATURE_COUNT];
 
 struct StrongLimits {
-    int max_depth = 64;        // iterations, 1 to 64
-    int64_t soft_ms = 0;       // no new iteration starts after this (0: none)
-    int64_t hard_ms = 0;       // the search stops at this (0: none)
-    uint64_t max_nodes = 0;    // the search stops at this node count (0: none)
-    uint32_t disabled = 0;     // bit (1 << StrongFeature) switches that part off
+    int max_depth = 64;      // iterations, 1 to 64
+    int64_t soft_ms = 0;     // no new iteration starts after this (0: none)
+    int64_t hard_ms = 0;     // the search stops at this (0: none)
+    uint64_t max_nodes = 0;  // the search stops at this node count (0: none)
+    uint32_t disabled = 0;   // bit (1 << StrongFeature) switches that part off
 };
 
 // One completed iteration (or the move a stopped iteration kept), as a front end reports it.
@@ -82,7 +82,7 @@ struct StrongResult {
     Move best = NULL_MOVE;    // none when the position has no legal move (or is a draw by rule at the root)
     Move ponder = NULL_MOVE;  // the reply expected, none when unknown
     int score = 0;
-    int depth = 0;            // of the last completed iteration
+    int depth = 0;  // of the last completed iteration
     int seldepth = 0;
     uint64_t nodes = 0;
     int64_t time_ms = 0;
@@ -125,8 +125,8 @@ struct StrongGo {
     int depth = -1;
     int64_t nodes = -1;
     bool infinite = false;
-    int64_t overhead_ms = 10;   // taken off every planned time
-    uint32_t disabled = 0;      // as in StrongLimits
+    int64_t overhead_ms = 10;  // taken off every planned time
+    uint32_t disabled = 0;     // as in StrongLimits
 };
 // The soft and hard limits the clock gives.
 StrongLimits strong_limits_for(const StrongGo& go);

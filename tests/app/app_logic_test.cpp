@@ -65,13 +65,10 @@ TEST(OutputLines, ScrollingStaysWithinTheStoredLines) {
         bool changed;
     };
     const Case cases[] = {
-        {3, 10, 0, 1, 0, false},     // fewer lines than the window holds: no scrolling either way
-        {3, 10, 0, -1, 0, false},
-        {30, 10, 0, 25, 20, true},   // back to the oldest line, not beyond
-        {30, 10, 20, 1, 20, false},
-        {30, 10, 20, -5, 15, true},  // towards the newest
-        {30, 10, 5, -9, 0, true},
-        {250, 10, 0, 150, 99, true},  // never further back than the ring reaches
+        {3, 10, 0, 1, 0, false},  // fewer lines than the window holds: no scrolling either way
+        {3, 10, 0, -1, 0, false},    {30, 10, 0, 25, 20, true},    // back to the oldest line, not beyond
+        {30, 10, 20, 1, 20, false},  {30, 10, 20, -5, 15, true},   // towards the newest
+        {30, 10, 5, -9, 0, true},    {250, 10, 0, 150, 99, true},  // never further back than the ring reaches
         {250, 21, 0, 150, 99, true},
     };
     for (const Case& c : cases) {
@@ -112,9 +109,9 @@ TEST(RecordRows, RowsNumbersAndColumns) {
     EXPECT_EQ(record_row_y(119, first, 0), 16 * 24);
     EXPECT_EQ(record_first(27, 52, 0), 0);  // 26 full moves still fit
 
-    EXPECT_EQ(record_mark_y(0, 0, 0), 16);   // nothing drawn: the mark goes on the second row
-    EXPECT_EQ(record_mark_y(4, 0, 0), 32);   // after 1. f3 e5 2. g4 Qh4
-    EXPECT_EQ(record_mark_y(3, 0, 0), 32);   // White's move ends row 1
+    EXPECT_EQ(record_mark_y(0, 0, 0), 16);  // nothing drawn: the mark goes on the second row
+    EXPECT_EQ(record_mark_y(4, 0, 0), 32);  // after 1. f3 e5 2. g4 Qh4
+    EXPECT_EQ(record_mark_y(3, 0, 0), 32);  // White's move ends row 1
 }
 
 TEST(WindowLayout, TheRecordWindowMovesSoThatAllThreeFit) {

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,21 +34,22 @@ TEST(BoardView, SquaresOfAPointOnEitherSideAndAtAnySize) {
         int x, y, square;
     };
     const Case cases[] = {
-        {432, false, 16, 16, 56},     // a8 at the top left
-        {432, false, 415, 415, 7},    // h1 at the bottom right
-        {432, false, 15, 200, -1},    // the left margin
-        {432, false, 416, 200, -1},   // the right margin
-        {432, false, 440, 200, -1},   // the evaluation bar
-        {432, true, 16, 16, 7},       // turned: h1 at the top left
-        {432, true, 415, 415, 56},    // and a8 at the bottom right
-        {300, false, 11, 11, 56},     // margin 11, squares of 34
+        {432, false, 16, 16, 56},    // a8 at the top left
+        {432, false, 415, 415, 7},   // h1 at the bottom right
+        {432, false, 15, 200, -1},   // the left margin
+        {432, false, 416, 200, -1},  // the right margin
+        {432, false, 440, 200, -1},  // the evaluation bar
+        {432, true, 16, 16, 7},      // turned: h1 at the top left
+        {432, true, 415, 415, 56},   // and a8 at the bottom right
+        {300, false, 11, 11, 56},    // margin 11, squares of 34
         {300, false, 282, 282, 7},
         {300, false, 283, 282, -1},
         {900, true, 33 + 104 * 4, 33 + 104 * 3 + 50, 27},  // d4 in the fifth column, fourth row when turned
     };
     for (const Case& c : cases) {
         const BoardView v = board_view(c.size, c.flipped);
-        EXPECT_EQ(view_square_at(v, c.x, c.y), c.square) << c.size << (c.flipped ? " turned " : " ") << c.x << "," << c.y;
+        EXPECT_EQ(view_square_at(v, c.x, c.y), c.square)
+            << c.size << (c.flipped ? " turned " : " ") << c.x << "," << c.y;
     }
     for (bool flipped : {false, true}) {
         const BoardView v = board_view(517, flipped);
@@ -58,14 +59,14 @@ TEST(BoardView, SquaresOfAPointOnEitherSideAndAtAnySize) {
 
 TEST(BoardView, TheWindowKeepsTheBoardSquareWithTheBarBeside) {
     EXPECT_EQ(board_window_width(432), 472);
-    EXPECT_EQ(board_size_for(300, 300, 432), 300);   // the height changed: it decides
-    EXPECT_EQ(board_size_for(983, 432, 432), 900);   // only the width changed
+    EXPECT_EQ(board_size_for(300, 300, 432), 300);  // the height changed: it decides
+    EXPECT_EQ(board_size_for(983, 432, 432), 900);  // only the width changed
     EXPECT_EQ(board_window_width(board_size_for(700, 432, 432)) >= 700, true);
     EXPECT_EQ(board_size_for(50, 50, 432), MIN_BOARD_SIZE);
     EXPECT_EQ(board_size_for(9000, 9000, 432), MAX_BOARD_SIZE);
     for (int size : {300, 432, 900, 1200}) {
         const BoardView v = board_view(size, false);
-        EXPECT_LE(v.margin + 8 * v.unit, size) << size;  // nothing of the board is cut
+        EXPECT_LE(v.margin + 8 * v.unit, size) << size;             // nothing of the board is cut
         EXPECT_GE(size - v.margin - 8 * v.unit, v.margin) << size;  // the bottom margin holds the labels
     }
 }
@@ -84,7 +85,7 @@ TEST(PromotionChooser, ChoicesRunFromThePromotionRankInward) {
             EXPECT_EQ(promotion_choice_at(v, 60, square_left(v, s) + 25, square_top(v, s) + 25), PROMOTION_KINDS[i]);
         }
         EXPECT_EQ(promotion_choice_at(v, 60, square_left(v, 28) + 25, square_top(v, 28) + 25), -1);  // e4
-        EXPECT_EQ(promotion_choice_at(v, 60, 2, 2), -1);  // the margin
+        EXPECT_EQ(promotion_choice_at(v, 60, 2, 2), -1);                                             // the margin
     }
 }
 
@@ -99,9 +100,7 @@ TEST(RecordRows, ClicksNameTheMoveUnderThem) {
         {140, 40, 0, 0, 5, -1},  // past the line's end
         {20, 8, 0, 0, 5, -1},    // the move number
         {60, 8, 0, 1, 5, -1},    // a line from Black: no White move in the first row
-        {140, 8, 0, 1, 5, 0},
-        {60, 24, 0, 1, 5, 1},
-        {60, 8, 20, 0, 40, 20},  // scrolled: the list starts at move 11
+        {140, 8, 0, 1, 5, 0},   {60, 24, 0, 1, 5, 1}, {60, 8, 20, 0, 40, 20},  // scrolled: the list starts at move 11
     };
     for (const Case& c : cases)
         EXPECT_EQ(record_index_at(c.x, c.y, c.first, c.b, c.length), c.index)
@@ -131,7 +130,8 @@ TEST(EvalScore, TextAndShareFromWhitesView) {
         const char* text;
     };
     const Case cases[] = {
-        {51, "+0.51"}, {-120, "-1.20"}, {0, "0.00"}, {MATE, "M1"}, {MATE - 2, "M2"}, {1 - MATE, "-M1"}, {3 - MATE, "-M2"},
+        {51, "+0.51"},    {-120, "-1.20"},   {0, "0.00"},       {MATE, "M1"},
+        {MATE - 2, "M2"}, {1 - MATE, "-M1"}, {3 - MATE, "-M2"},
     };
     for (const Case& c : cases) EXPECT_EQ(eval_text(c.score), c.text) << c.score;
     EXPECT_DOUBLE_EQ(eval_white_share(0), 0.5);
@@ -145,12 +145,12 @@ TEST(EditedPosition, CastlingRightsAreDerivedFromTheHomeSquares) {
     EditedPosition p{};
     for (int& c : p.cells) c = -1;
     p.side = 0;
-    p.cells[4] = 5;        // K e1
-    p.cells[7] = 3;        // R h1
-    p.cells[0] = 3;        // R a1
-    p.cells[60] = 6 + 5;   // k e8
-    p.cells[56] = 6 + 3;   // r a8
-    p.cells[35] = 6 + 0;   // p d5
+    p.cells[4] = 5;       // K e1
+    p.cells[7] = 3;       // R h1
+    p.cells[0] = 3;       // R a1
+    p.cells[60] = 6 + 5;  // k e8
+    p.cells[56] = 6 + 3;  // r a8
+    p.cells[35] = 6 + 0;  // p d5
     EXPECT_EQ(edited_position_text(p), "r3k3/8/8/3p4/8/8/8/R3K2R w KQq - 0 1");
     p.cells[4] = -1;
     p.cells[5] = 5;  // the king off its square: no white right
@@ -191,8 +191,10 @@ TEST(EditedPosition, Chess960RightsAreDerived) {
         for (int& cell : p.cells) cell = -1;
         int square = 56;
         for (const char* q = c.placement; *q; ++q) {
-            if (*q == '/') square -= 16;
-            else if (*q >= '1' && *q <= '8') square += *q - '0';
+            if (*q == '/')
+                square -= 16;
+            else if (*q >= '1' && *q <= '8')
+                square += *q - '0';
             else {
                 const char* letters = "PNBRQKpnbrqk";
                 p.cells[square++] = int(std::strchr(letters, *q) - letters);
@@ -214,9 +216,9 @@ TEST(EditedPosition, Chess960RightsAreDerived) {
 TEST(EditedPosition, CountsNoGameCanReachAreRefused) {
     EditedPosition p{};
     for (int& c : p.cells) c = -1;
-    p.side = 128;  // Black, in check, to move
-    p.cells[4] = 5;       // K e1
-    p.cells[60] = 6 + 5;  // k e8
+    p.side = 128;                                  // Black, in check, to move
+    p.cells[4] = 5;                                // K e1
+    p.cells[60] = 6 + 5;                           // k e8
     for (int s = 16; s < 25; ++s) p.cells[s] = 4;  // nine white queens: the first and eight promoted
     const char* reason = nullptr;
     Game* game = load_position_text(edited_position_text(p).c_str(), &reason);
@@ -281,8 +283,9 @@ TEST_F(ArchiveFiles, GamesAreAppendedAndTheCurrentFilesOfProgramsThatAreGoneAreK
     recover_current(folder, &found);
     EXPECT_EQ(found.kept, 2);
     EXPECT_TRUE(found.stuck.empty());
-    EXPECT_EQ(read(ARCHIVE_NAME), "[Event \"1\"]\n\n1. e4 *\n\n[Event \"2\"]\n\n1. d4 *\n\n[Event \"3\"]\n\n1. c4 *\n\n"
-                                  "[Event \"4\"]\n\n1. f4 *\n");
+    EXPECT_EQ(read(ARCHIVE_NAME),
+              "[Event \"1\"]\n\n1. e4 *\n\n[Event \"2\"]\n\n1. d4 *\n\n[Event \"3\"]\n\n1. c4 *\n\n"
+              "[Event \"4\"]\n\n1. f4 *\n");
     EXPECT_NE(access((folder + "/" + OLD_CURRENT_NAME).c_str(), F_OK), 0);
     EXPECT_NE(access((folder + "/current-999999.pgn").c_str(), F_OK), 0);
     EXPECT_EQ(read("current-1.pgn"), "[Event \"5\"]\n\n1. g4 *\n");
@@ -303,7 +306,8 @@ TEST_F(ArchiveFiles, AGameTheArchiveEndsWithIsNotAddedAgain) {
     const std::string game = "[Event \"?\"]\n[Date \"2026.12.31\"]\n\n1. e4 e5 2. Nf3 *\n";
     ASSERT_TRUE(append_game(folder + "/" + ARCHIVE_NAME, "[Event \"?\"]\n\n1. d4 *\n"));
     ASSERT_TRUE(append_game(folder + "/" + ARCHIVE_NAME, game));
-    EXPECT_TRUE(archive_ends_with(folder + "/" + ARCHIVE_NAME, "[Event \"?\"]  [Date \"2026.12.31\"]\n1. e4 e5\n2. Nf3 *"));
+    EXPECT_TRUE(
+        archive_ends_with(folder + "/" + ARCHIVE_NAME, "[Event \"?\"]  [Date \"2026.12.31\"]\n1. e4 e5\n2. Nf3 *"));
     EXPECT_FALSE(archive_ends_with(folder + "/" + ARCHIVE_NAME, "2. Nf3 *\n"));  // not a whole game
     ASSERT_TRUE(write_whole_file(folder + "/current-999999.pgn", game));
     RecoveredGames found;
@@ -331,7 +335,9 @@ TEST_F(ArchiveFiles, AppendsOfSeveralProgramsAtOnceAreAllKept) {
         if (child == 0) {
             bool ok = true;
             for (int g = 0; g < GAMES; ++g)
-                ok = append_game(archive, "[Event \"" + std::to_string(p) + "-" + std::to_string(g) + "\"]\n\n1. e4 *\n") && ok;
+                ok = append_game(archive,
+                                 "[Event \"" + std::to_string(p) + "-" + std::to_string(g) + "\"]\n\n1. e4 *\n") &&
+                     ok;
             _exit(ok ? 0 : 1);
         }
         children.push_back(child);

@@ -52,8 +52,10 @@ std::vector<std::string> search_signature(const std::vector<std::string>& texts)
         const size_t end = all.find('\n', start);
         const std::string line = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::smatch m;
-        if (std::regex_search(line, m, iteration)) lines.push_back(m[1].str() + " " + m[2].str() + " " + m[3].str());
-        else if (line.rfind(" --> ", 0) == 0) lines.push_back(line);
+        if (std::regex_search(line, m, iteration))
+            lines.push_back(m[1].str() + " " + m[2].str() + " " + m[3].str());
+        else if (line.rfind(" --> ", 0) == 0)
+            lines.push_back(line);
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -133,8 +135,8 @@ TEST_F(EngineControl, SearchesOnTheThreadLeaveTheGameAsSearchesOnItWould) {
                 << "the root Board as the driver marked it";
             EXPECT_EQ(std::memcmp(shown->killer1, reference->killer1, sizeof shown->killer1), 0);
             EXPECT_EQ(std::memcmp(shown->countermove, reference->countermove, sizeof shown->countermove), 0);
-            EXPECT_EQ(std::memcmp(shown->repetition_count, reference->repetition_count,
-                                  sizeof shown->repetition_count), 0);
+            EXPECT_EQ(std::memcmp(shown->repetition_count, reference->repetition_count, sizeof shown->repetition_count),
+                      0);
             EXPECT_NE(shown->tt, nullptr);
         }
     }
@@ -249,7 +251,7 @@ TEST(GameEnd, TheRulesAfterAMove) {
         {START, {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8"}, GameEnd::REPETITION, "\xC2\xBD-\xC2\xBD"},
         {START, {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1"}, GameEnd::NONE, ""},
         {half_moves_99, {"Ra2"}, GameEnd::FIFTY_MOVES, "\xC2\xBD-\xC2\xBD"},
-        {half_moves_99, {"e3"}, GameEnd::NONE, ""},  // a pawn move starts the count again
+        {half_moves_99, {"e3"}, GameEnd::NONE, ""},                                // a pawn move starts the count again
         {"4k3/8/4K3/8/8/8/8/R7 w - - 99 80", {"Ra8"}, GameEnd::CHECKMATE, "1-0"},  // mate on the 100th ply
         {"k7/8/8/8/8/8/1r6/KN6 w - - 0 1", {"Kxb2"}, GameEnd::MATERIAL, "\xC2\xBD-\xC2\xBD"},
         {"k7/8/8/8/8/8/8/KN6 w - - 0 1", {}, GameEnd::NONE, ""},  // as read: no move, no draw
@@ -290,8 +292,8 @@ TEST(GameClock, Texts) {
     const struct {
         int64_t us;
         const char* want;
-    } cases[] = {{180000000, "3:00"}, {179999999, "2:59"}, {10000000, "0:10"}, {9999999, "0:09.9"},
-                 {100000, "0:00.1"}, {99999, "0:00.0"}, {0, "0:00.0"}, {-5, "0:00.0"}, {900000000, "15:00"}};
+    } cases[] = {{180000000, "3:00"}, {179999999, "2:59"}, {10000000, "0:10"}, {9999999, "0:09.9"}, {100000, "0:00.1"},
+                 {99999, "0:00.0"},   {0, "0:00.0"},       {-5, "0:00.0"},     {900000000, "15:00"}};
     for (const auto& c : cases) {
         char text[16];
         EXPECT_STREQ(clock_text(c.us, text), c.want) << c.us;

@@ -17,8 +17,14 @@ TEST(EvalGraph, HeightsAreClampedAndMatesStandAtTheEdge) {
     const struct {
         int white;
         double height;
-    } rows[] = {{0, 0.0},           {GRAPH_CLAMP / 2, 0.5}, {-GRAPH_CLAMP / 2, -0.5}, {GRAPH_CLAMP * 3, 1.0},
-                {-GRAPH_CLAMP * 3, -1.0}, {MATE - 3, 1.0},  {-(MATE - 5), -1.0},     {-(MATE + 1), -1.0}};
+    } rows[] = {{0, 0.0},
+                {GRAPH_CLAMP / 2, 0.5},
+                {-GRAPH_CLAMP / 2, -0.5},
+                {GRAPH_CLAMP * 3, 1.0},
+                {-GRAPH_CLAMP * 3, -1.0},
+                {MATE - 3, 1.0},
+                {-(MATE - 5), -1.0},
+                {-(MATE + 1), -1.0}};
     for (const auto& r : rows) EXPECT_DOUBLE_EQ(graph_height(r.white), r.height) << r.white;
 }
 

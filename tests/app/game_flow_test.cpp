@@ -59,8 +59,8 @@ TEST(GameOutcome, EveryEndWritesItsResultAndTermination) {
     };
     for (const Case& c : cases) {
         GamePtr g = after(c.fen, c.moves);
-        const GameOutcome o = c.declared == GameEnd::NONE ? game_rule_outcome(g.get())
-                                                          : declared_outcome(c.declared, c.declared_loser);
+        const GameOutcome o =
+            c.declared == GameEnd::NONE ? game_rule_outcome(g.get()) : declared_outcome(c.declared, c.declared_loser);
         EXPECT_STREQ(outcome_pgn_result(o), c.result) << c.moves;
         EXPECT_STREQ(outcome_termination(o), c.termination) << c.moves;
         EXPECT_EQ(outcome_text(o), c.text) << c.moves;
@@ -121,7 +121,8 @@ TEST(StatusLine, SaysTheLevelTimeSidesAndTheEnd) {
     EXPECT_EQ(status_text(f), "Full strength, 5 s a move\nVela plays no side\nShown: the start (END goes to move 13)");
     // A variation's move shown: that move, whatever ply of the main line it branches from.
     f.variation = "11... Nc6";
-    EXPECT_EQ(status_text(f), "Full strength, 5 s a move\nVela plays no side\nShown: 11... Nc6 in a variation (END returns)");
+    EXPECT_EQ(status_text(f),
+              "Full strength, 5 s a move\nVela plays no side\nShown: 11... Nc6 in a variation (END returns)");
 }
 
 std::vector<Move> moves_of(const char* fen, const std::string& coords) {
@@ -145,7 +146,8 @@ TEST(EngineLine, TheWholeLineInShortAlgebraicNotationWithNumbers) {
     // Black to move at move 10, the score for Black: White's view is shown.
     const char* black = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 3 10";
     GamePtr b(game_at(black));
-    EXPECT_EQ(engine_line_text(b->board, b->side, 10, 9, 25, moves_of(black, "g8f6 f3e5")), "d9 -0.25 10... Nf6 11. Nxe5");
+    EXPECT_EQ(engine_line_text(b->board, b->side, 10, 9, 25, moves_of(black, "g8f6 f3e5")),
+              "d9 -0.25 10... Nf6 11. Nxe5");
     // A mate: its sign, and "M" in place of a number of pawns.
     const char* mate = "6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1";
     GamePtr m(game_at(mate));
@@ -169,8 +171,8 @@ TEST(GameClock, AClockStoppedForBrowsingRunsOnWithoutAnIncrement) {
     GameClock clock;
     const int64_t s = 1000000;
     clock_start(&clock, 180000, 2000, 0, 0);
-    clock_moved(&clock, 0, 10 * s);   // White: 172 s; Black's clock runs
-    clock_stop(&clock, 15 * s);       // an earlier position shown: Black at 175 s
+    clock_moved(&clock, 0, 10 * s);  // White: 172 s; Black's clock runs
+    clock_stop(&clock, 15 * s);      // an earlier position shown: Black at 175 s
     EXPECT_EQ(clock_left_us(&clock, 1, 100 * s), 175 * s);
     clock_resume(&clock, 1, 100 * s);  // back at the end
     EXPECT_EQ(clock_left_us(&clock, 1, 105 * s), 170 * s);

@@ -30,9 +30,9 @@ TEST(BoardMarks, ArrowsAndSquaresAreReadAndBadEntriesPassedOver) {
         {"[%cal Ge2e4,Rd1d8]", "Ge2e4 Rd1d8 "},
         {"[%csl Ra1, Yh8] [%cal Bb1c3]", "Bb1c3 Ra1 Yh8 "},
         {"before [%cal Ga8h8] between [%csl Gd4] after", "Ga8h8 Gd4 "},
-        {"[%cal Xe2e4,Ge2,Ge2e2,Gi2e4,Ge2e4e6]", ""},   // no colour, no head, to itself, no square, too long
-        {"[%csl Ge2e4,Ra9]", ""},                      // an arrow among squares, a rank past 8
-        {"[%cal Ge2e4,Re2e4] [%csl Ya1,Ba1]", "Re2e4 Ba1 "},  // drawn twice: the last colour
+        {"[%cal Xe2e4,Ge2,Ge2e2,Gi2e4,Ge2e4e6]", ""},            // no colour, no head, to itself, no square, too long
+        {"[%csl Ge2e4,Ra9]", ""},                                // an arrow among squares, a rank past 8
+        {"[%cal Ge2e4,Re2e4] [%csl Ya1,Ba1]", "Re2e4 Ba1 "},     // drawn twice: the last colour
         {"[%calx Ge2e4] [%clk 0:03:00] [%eval 0.3] [%csl", ""},  // other commands; one never closed
     };
     for (const Case& c : cases) {
@@ -83,10 +83,9 @@ TEST(RecordTree, MainLineKeepsItsColumnsAndTheNotesStandUnderTheirMoves) {
     const Read study{read_game("{[%csl Re4]} 1. e4! {Best by test} e5 $14 (1... c5 {Sicilian} 2. Nf3) 2. Nf3 *")};
     const Game* g = study.game;
     EXPECT_EQ(pieces_of(study.game, 200),
-              (std::vector<std::string>{"0:8:  1.", "0:42:e4!", "1:16:Best", "1:51:by", "1:72:test",
-                                        "2:8:  1.", "2:122:e5", "2:143:+=", "3:16:(", "3:23:1...", "3:58:c5",
-                                        "3:79:Sicilian", "3:142:2.", "3:163:Nf3", "3:184:)", "4:8:  2.", "4:42:Nf3",
-                                        "rows 5"}));
+              (std::vector<std::string>{"0:8:  1.", "0:42:e4!", "1:16:Best", "1:51:by", "1:72:test", "2:8:  1.",
+                                        "2:122:e5", "2:143:+=", "3:16:(", "3:23:1...", "3:58:c5", "3:79:Sicilian",
+                                        "3:142:2.", "3:163:Nf3", "3:184:)", "4:8:  2.", "4:42:Nf3", "rows 5"}));
     // A narrow window: the sign no longer fits beside its move and takes a row; the variation wraps.
     const std::vector<std::string> narrow = pieces_of(study.game, 120);
     EXPECT_EQ(narrow[7], "3:16:+=");
@@ -96,8 +95,9 @@ TEST(RecordTree, MainLineKeepsItsColumnsAndTheNotesStandUnderTheirMoves) {
 }
 
 TEST(RecordTree, VariationsNestAndNumberBlackAfterAComment) {
-    const Read r{read_game("[FEN \"4k3/8/8/8/8/8/4P3/R3K3 b Q - 3 40\"]\n[SetUp \"1\"]\n\n"
-                           "40... Kd7 (40... Kf7 {Away} 41. e4 (41. O-O-O Ke6) 41... Ke6) 41. e4 *")};
+    const Read r{
+        read_game("[FEN \"4k3/8/8/8/8/8/4P3/R3K3 b Q - 3 40\"]\n[SetUp \"1\"]\n\n"
+                  "40... Kd7 (40... Kf7 {Away} 41. e4 (41. O-O-O Ke6) 41... Ke6) 41. e4 *")};
     const std::vector<RecordItem> items = record_items(r.game);
     std::string text;
     for (const RecordItem& it : items) {
@@ -150,7 +150,10 @@ TEST(RecordTree, TheShownMoveStaysInViewAndTheWayToItIsPlayed) {
         TreePath shown;
         bool played;
     } ways[] = {
-        {{2, 1, 1}, true}, {{2, 1, 3}, true}, {{2, 1, 0}, false}, {{2, 0, 3}, false},
+        {{2, 1, 1}, true},
+        {{2, 1, 3}, true},
+        {{2, 1, 0}, false},
+        {{2, 0, 3}, false},
         {{2, 1, 2, 0, 0}, true},   // a variation of a later move of it
         {{2, 1, 1, 0, 4}, false},  // a variation of this move itself
         {{}, false},

@@ -111,9 +111,9 @@ TEST(Settings, PlacesOffEveryMonitorAreNotUsed) {
     const std::vector<MonitorArea> two = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
     EXPECT_TRUE(window_place_usable({true, 100, 100}, 472, two));
     EXPECT_TRUE(window_place_usable({true, 2500, 0}, 472, two));
-    EXPECT_FALSE(window_place_usable({true, 3100, 0}, 472, two));   // grip past the right edge
-    EXPECT_FALSE(window_place_usable({true, 100, 1075}, 472, two)); // below the bottom
-    EXPECT_FALSE(window_place_usable({true, 100, -5}, 472, two));   // title above the top
+    EXPECT_FALSE(window_place_usable({true, 3100, 0}, 472, two));    // grip past the right edge
+    EXPECT_FALSE(window_place_usable({true, 100, 1075}, 472, two));  // below the bottom
+    EXPECT_FALSE(window_place_usable({true, 100, -5}, 472, two));    // title above the top
     EXPECT_FALSE(window_place_usable({false, 100, 100}, 472, two));
     EXPECT_FALSE(window_place_usable({true, 100, 100}, 472, {}));
 }

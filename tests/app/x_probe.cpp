@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
 
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return 1;
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
     if (!image) {
         std::fputs("x_probe: cannot read the window\n", stderr);
         return 1;
@@ -155,13 +155,16 @@ int main(int argc, char** argv) {
         const bool hash = command[0] == 'h';
         const unsigned rgb = hash ? 0 : unsigned(std::strtoul(argv[7], nullptr, 16));
         const int x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]);
-        const int x1 = std::min(std::atoi(argv[5]), attributes.width), y1 = std::min(std::atoi(argv[6]), attributes.height);
+        const int x1 = std::min(std::atoi(argv[5]), attributes.width),
+                  y1 = std::min(std::atoi(argv[6]), attributes.height);
         unsigned long long value = hash ? 1469598103934665603ull : 0;
         for (int y = std::max(y0, 0); y < y1; ++y)
             for (int x = std::max(x0, 0); x < x1; ++x) {
                 const Rgb c = at(image, x, y);
-                if (hash) value = (value ^ unsigned(c.r << 16 | c.g << 8 | c.b)) * 1099511628211ull;
-                else value += same(c, rgb);
+                if (hash)
+                    value = (value ^ unsigned(c.r << 16 | c.g << 8 | c.b)) * 1099511628211ull;
+                else
+                    value += same(c, rgb);
             }
         std::printf("%llu\n", value);
     } else if (std::strcmp(command, "framed") == 0 && argc == 4) {
@@ -177,7 +180,8 @@ int main(int argc, char** argv) {
         std::putchar('\n');
     } else if (std::strcmp(command, "darkest") == 0 && argc == 7) {
         const int x0 = std::max(0, std::atoi(argv[3])), y0 = std::max(0, std::atoi(argv[4]));
-        const int x1 = std::min(attributes.width, std::atoi(argv[5])), y1 = std::min(attributes.height, std::atoi(argv[6]));
+        const int x1 = std::min(attributes.width, std::atoi(argv[5])),
+                  y1 = std::min(attributes.height, std::atoi(argv[6]));
         int darkest = 255;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {

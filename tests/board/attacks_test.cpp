@@ -33,8 +33,9 @@ TEST(Attacks, TableEntries) {
         {"segment e1 a1", segment[sq("e1")][sq("a1")], "a1 b1 c1 d1 e1"},
         {"pawn square white a7", pawn_square[WHITE][sq("a7")], "a7 b7 a8 b8"},
         {"pawn square black a2", pawn_square[BLACK][sq("a2")], "a1 b1 a2 b2"},
-        {"pawn square white e2", pawn_square[WHITE][sq("e2")], "a3 b3 c3 d3 e3 f3 g3 h3 a4 b4 c4 d4 e4 f4 g4 h4 a5 b5 c5 d5 e5 f5 g5 h5 "
-                                                               "a6 b6 c6 d6 e6 f6 g6 h6 a7 b7 c7 d7 e7 f7 g7 h7 a8 b8 c8 d8 e8 f8 g8 h8"},
+        {"pawn square white e2", pawn_square[WHITE][sq("e2")],
+         "a3 b3 c3 d3 e3 f3 g3 h3 a4 b4 c4 d4 e4 f4 g4 h4 a5 b5 c5 d5 e5 f5 g5 h5 "
+         "a6 b6 c6 d6 e6 f6 g6 h6 a7 b7 c7 d7 e7 f7 g7 h7 a8 b8 c8 d8 e8 f8 g8 h8"},
         {"ep neighbours 0", ep_neighbours[0], "b4"},
         {"ep neighbours 15", ep_neighbours[15], "g5"},
         {"pawn attacks white e4", pawn_attacks[WHITE][sq("e4")], "d5 f5"},
@@ -62,14 +63,14 @@ struct QueryCase {
 
 TEST(Attacks, SquareAttacked) {
     const QueryCase cases[] = {
-        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a8", WHITE, true},       // rook along the file
-        {"4k3/8/8/8/8/8/P7/R3K3 w - - 0 1", "a8", WHITE, false},     // blocked by its own pawn
-        {"4k3/8/8/8/8/8/8/4K2B w - - 0 1", "a8", WHITE, true},       // bishop along the long diagonal
-        {"3k4/4P3/8/8/8/8/8/4K3 b - - 0 1", "d8", WHITE, true},      // pawn attacking the last rank
-        {"3k4/4P3/8/8/8/8/8/4K3 b - - 0 1", "e8", WHITE, false},     // a pawn does not attack straight ahead
-        {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", "e1", BLACK, true},      // black pawn on the second rank
-        {"4k3/8/8/8/8/5n2/8/4K3 w - - 0 1", "e1", BLACK, true},      // knight
-        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "e7", BLACK, true},        // king
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a8", WHITE, true},    // rook along the file
+        {"4k3/8/8/8/8/8/P7/R3K3 w - - 0 1", "a8", WHITE, false},  // blocked by its own pawn
+        {"4k3/8/8/8/8/8/8/4K2B w - - 0 1", "a8", WHITE, true},    // bishop along the long diagonal
+        {"3k4/4P3/8/8/8/8/8/4K3 b - - 0 1", "d8", WHITE, true},   // pawn attacking the last rank
+        {"3k4/4P3/8/8/8/8/8/4K3 b - - 0 1", "e8", WHITE, false},  // a pawn does not attack straight ahead
+        {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", "e1", BLACK, true},   // black pawn on the second rank
+        {"4k3/8/8/8/8/5n2/8/4K3 w - - 0 1", "e1", BLACK, true},   // knight
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "e7", BLACK, true},     // king
     };
     for (const auto& c : cases) {
         Game* game = game_at(c.fen);
@@ -82,13 +83,16 @@ TEST(Attacks, SquareAttacked) {
 
 TEST(Attacks, PinnedPieces) {
     // Every pinner also brings in the king's own square, which callers remove.
-    struct PinCase { const char* fen; const char* pinned; };
+    struct PinCase {
+        const char* fen;
+        const char* pinned;
+    };
     const PinCase cases[] = {
-        {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e1 e2"},          // knight pinned on the file
-        {"4k3/4r3/8/8/8/4B3/4N3/4K3 w - - 0 1", ""},             // two pieces between: no pin
-        {"4k3/8/8/b7/8/8/3P4/4K3 w - - 0 1", "e1 d2"},           // diagonal pin
-        {"4k3/8/8/8/8/8/8/r2nK3 w - - 0 1", "e1"},              // an enemy piece between pins nothing
-        {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", "e1"},                // a checking slider: the king alone
+        {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e1 e2"},  // knight pinned on the file
+        {"4k3/4r3/8/8/8/4B3/4N3/4K3 w - - 0 1", ""},     // two pieces between: no pin
+        {"4k3/8/8/b7/8/8/3P4/4K3 w - - 0 1", "e1 d2"},   // diagonal pin
+        {"4k3/8/8/8/8/8/8/r2nK3 w - - 0 1", "e1"},       // an enemy piece between pins nothing
+        {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", "e1"},        // a checking slider: the king alone
     };
     for (const auto& c : cases) {
         Game* game = game_at(c.fen);

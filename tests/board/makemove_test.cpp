@@ -11,7 +11,9 @@
 
 namespace {
 
-uint64_t piece_key(int colour, int kind, const char* square) { return zobrist_piece[sq(square) + 64 * kind + 384 * colour]; }
+uint64_t piece_key(int colour, int kind, const char* square) {
+    return zobrist_piece[sq(square) + 64 * kind + 384 * colour];
+}
 
 // Makes the coordinate move on the Game, legal or not; fails the test when it is not generated.
 int play(Game* game, const char* text) {
@@ -48,7 +50,8 @@ TEST(MakeMove, EnPassantRemovesThePawnBehind) {
     const uint64_t victim = piece_key(BLACK, PAWN, "d5");
     EXPECT_FALSE(occupied(game->board) & bit(sq("d5")));
     EXPECT_TRUE(pieces_of(game->board, WHITE, PAWN) & bit(sq("d6")));
-    EXPECT_EQ(game->board->pawn_key, before.pawn_key ^ victim ^ piece_key(WHITE, PAWN, "e5") ^ piece_key(WHITE, PAWN, "d6"));
+    EXPECT_EQ(game->board->pawn_key,
+              before.pawn_key ^ victim ^ piece_key(WHITE, PAWN, "e5") ^ piece_key(WHITE, PAWN, "d6"));
     EXPECT_EQ(game->board->material[BLACK], 0);
     game_free(game);
 }
@@ -74,7 +77,8 @@ TEST(MakeMove, Castling) {
     EXPECT_TRUE(pieces_of(b, WHITE, ROOK) & bit(sq("f1")));
     EXPECT_EQ(b->castled[WHITE], 1);
     EXPECT_FALSE(b->unmoved & squares("e1 f1 g1 h1"));
-    EXPECT_EQ(b->key, before.key ^ piece_key(WHITE, KING, "e1") ^ piece_key(WHITE, KING, "g1") ^ zobrist_castle[0] ^ zobrist_side);
+    EXPECT_EQ(b->key, before.key ^ piece_key(WHITE, KING, "e1") ^ piece_key(WHITE, KING, "g1") ^ zobrist_castle[0] ^
+                          zobrist_side);
     game_free(game);
 
     // The rook lands on the enemy king's file.
@@ -84,20 +88,25 @@ TEST(MakeMove, Castling) {
 }
 
 TEST(MakeMove, ChecksAndCounters) {
-    struct Case { const char* fen; const char* move; int check; int fifty; };
+    struct Case {
+        const char* fen;
+        const char* move;
+        int check;
+        int fifty;
+    };
     const Case cases[] = {
-        {"4k3/8/8/8/8/8/4N3/4R1K1 w - - 7 1", "e2c3", 1, 8},   // discovered check by the rook
-        {"4k3/8/8/8/8/8/4N3/4R1K1 w - - 7 1", "g1g2", 0, 8},   // a quiet king move
+        {"4k3/8/8/8/8/8/4N3/4R1K1 w - - 7 1", "e2c3", 1, 8},  // discovered check by the rook
+        {"4k3/8/8/8/8/8/4N3/4R1K1 w - - 7 1", "g1g2", 0, 8},  // a quiet king move
         {"4k3/8/8/8/8/8/3N4/6K1 w - - 7 1", "d2f3", 0, 8},
         {"4k3/8/8/8/8/8/3N4/6K1 w - - 7 1", "d2c4", 0, 8},
-        {"4k3/8/8/8/8/5n2/3N4/6K1 w - - 7 1", "d2f3", 0, 0},   // a capture resets the count
-        {"4k3/8/8/8/8/8/3P4/6K1 w - - 7 1", "d2d3", 0, 0},     // so does a pawn move
+        {"4k3/8/8/8/8/5n2/3N4/6K1 w - - 7 1", "d2f3", 0, 0},  // a capture resets the count
+        {"4k3/8/8/8/8/8/3P4/6K1 w - - 7 1", "d2d3", 0, 0},    // so does a pawn move
         {"4k3/8/8/8/8/8/3N4/6K1 w - - 7 1", "d2f1", 0, 8},
         {"4k3/8/8/8/8/8/8/3NK3 w - - 0 1", "d1c3", 0, 1},
         {"4k3/8/8/8/8/8/3N4/4K3 w - - 0 1", "d2f3", 0, 1},
         {"4k3/8/8/8/8/8/8/3NK3 w - - 0 1", "d1e3", 0, 1},
         {"4k3/8/8/8/8/8/3N4/4K3 w - - 0 1", "d2c4", 0, 1},
-        {"8/8/8/8/8/4k3/3N4/4K3 w - - 0 1", "d2c4", 1, 1},     // a knight check
+        {"8/8/8/8/8/4k3/3N4/4K3 w - - 0 1", "d2c4", 1, 1},  // a knight check
     };
     for (const auto& c : cases) {
         Game* game = game_at(c.fen);

@@ -46,7 +46,6 @@ constexpr const char* PINNED_BISHOP = "4k3/8/8/4KBr1/4p3/8/2B5/8 w - - 0 1";
 // Knights h4 and d2 reach f3, but the bishop pins the one on d2.
 constexpr const char* PINNED_KNIGHT = "4k3/8/8/b7/7N/8/3N4/4K3 w - - 0 1";
 
-
 std::string coord_or_none(Move m) { return m == NULL_MOVE ? "" : move_to_coord(m); }
 
 struct ParseCase {

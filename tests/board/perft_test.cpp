@@ -57,8 +57,10 @@ PerftFile read_perft_file(const std::string& path) {
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
         ++file.lines;
         PerftRow row{number, "", {}};
-        if (parse_perft_row(text, &row)) file.rows.push_back(row);
-        else file.refused.push_back("line " + std::to_string(number) + ": " + text);
+        if (parse_perft_row(text, &row))
+            file.rows.push_back(row);
+        else
+            file.refused.push_back("line " + std::to_string(number) + ": " + text);
     }
     return file;
 }
@@ -106,7 +108,8 @@ void walk(Game* game, int depth, const Board* origin, int* checked) {
         make_move(game, m);
         const char* problem = board_check(game->board, game->side, origin);
         ASSERT_EQ(problem, nullptr) << problem;
-        const bool legal = !square_attacked(game->board, lowest_square(pieces_of(game->board, colour, KING)), opponent(colour));
+        const bool legal =
+            !square_attacked(game->board, lowest_square(pieces_of(game->board, colour, KING)), opponent(colour));
         ASSERT_EQ(quick, legal);
         legal_moves += legal;
         if (legal) {

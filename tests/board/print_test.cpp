@@ -46,7 +46,8 @@ TEST(Print, Boards) {
     EXPECT_NE(shown.find(grid + "|\xe2\x99\x9c |+ |  |+ |\xe2\x99\x9a |+ |  |+ |\n" + grid), std::string::npos);
     EXPECT_NE(shown.find(grid + "|  |\xe2\x99\x9f |  |+ |  |+ |  |+ |\n" + grid), std::string::npos);
     // a1 is dark: rook, knight, king and queen of White are U+2656, U+2658, U+2654 and U+2655.
-    EXPECT_TRUE(shown.ends_with(grid + "|\xe2\x99\x96 |\xe2\x99\x98 |+ |  |\xe2\x99\x94 |  |+ |\xe2\x99\x95 |\n" + grid));
+    EXPECT_TRUE(
+        shown.ends_with(grid + "|\xe2\x99\x96 |\xe2\x99\x98 |+ |  |\xe2\x99\x94 |  |+ |\xe2\x99\x95 |\n" + grid));
     // Nine grid lines, eight rows of three-byte cells, two more bytes for each of the seven symbols.
     EXPECT_EQ(shown.size(), 9 * grid.size() + 8 * (8 * 3 + 2) + 7 * 2);
 

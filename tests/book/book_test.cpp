@@ -25,7 +25,6 @@ namespace {
 
 constexpr uint64_t START_KEY = 0x463b96181691fc9cULL;
 
-
 // The Game after the moves in coordinate form ("e2e4 e7e5"), played from the initial position; fails the test
 // at a move that is refused.
 GamePtr game_after(const char* moves) {
@@ -48,21 +47,19 @@ const KeyCase published_keys[] = {
     {"e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0x823c9b50fd114196ULL},
     {"e2e4 d7d5", "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", 0x0756b94461c50fb0ULL},
     {"e2e4 d7d5 e4e5", "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2", 0x662fafb965db29d4ULL},
-    {"e2e4 d7d5 e4e5 f7f5", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
-     0x22a48b5a8e47ff78ULL},
-    {"e2e4 d7d5 e4e5 f7f5 e1e2", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR b kq - 0 3",
-     0x652a607ca3f242c1ULL},
+    {"e2e4 d7d5 e4e5 f7f5", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", 0x22a48b5a8e47ff78ULL},
+    {"e2e4 d7d5 e4e5 f7f5 e1e2", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR b kq - 0 3", 0x652a607ca3f242c1ULL},
     {"e2e4 d7d5 e4e5 f7f5 e1e2 e8f7", "rnbq1bnr/ppp1pkpp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR w - - 0 4",
      0x00fdd303c946bdd9ULL},
     {"a2a4 b7b5 h2h4 b5b4 c2c4", "rnbqkbnr/p1pppppp/8/8/PpP4P/8/1P1PPPP1/RNBQKBNR b KQkq c3 0 3",
      0x3c8123ea7b067637ULL},
-    {"a2a4 b7b5 h2h4 b5b4 c2c4 b4c3 a1a3",
-     "rnbqkbnr/p1pppppp/8/8/P6P/R1p5/1P1PPPP1/1NBQKBNR b Kkq - 0 4", 0x5c3f9b829b279560ULL},
+    {"a2a4 b7b5 h2h4 b5b4 c2c4 b4c3 a1a3", "rnbqkbnr/p1pppppp/8/8/P6P/R1p5/1P1PPPP1/1NBQKBNR b Kkq - 0 4",
+     0x5c3f9b829b279560ULL},
     // A corner rook taken by a piece other than a rook: the right goes with the rook.
-    {"g2g3 b7b5 f1g2 c8b7 g2b7 b8c6 b7a8",
-     "B2qkbnr/p1pppppp/2n5/1p6/8/6P1/PPPPPP1P/RNBQK1NR b KQk - 0 4", 0xb2b26cde796c5c98ULL},
-    {"a2a3 h7h5 b1c3 h5h4 c3e4 h4h3 e4c5 h3g2 c5d3 g2h1n",
-     "rnbqkbnr/ppppppp1/8/8/8/P2N4/1PPPPP1P/R1BQKBNn w Qkq - 0 6", 0xf1080e2183d41558ULL},
+    {"g2g3 b7b5 f1g2 c8b7 g2b7 b8c6 b7a8", "B2qkbnr/p1pppppp/2n5/1p6/8/6P1/PPPPPP1P/RNBQK1NR b KQk - 0 4",
+     0xb2b26cde796c5c98ULL},
+    {"a2a3 h7h5 b1c3 h5h4 c3e4 h4h3 e4c5 h3g2 c5d3 g2h1n", "rnbqkbnr/ppppppp1/8/8/8/P2N4/1PPPPP1P/R1BQKBNn w Qkq - 0 6",
+     0xf1080e2183d41558ULL},
 };
 
 TEST(PolyglotKey, PublishedTestKeys) {
@@ -158,8 +155,12 @@ protected:
 };
 
 TEST_F(BookFile, EntriesOfAPositionInFileOrderThenNothing) {
-    write({{1, "a2a3", 9}, {START_KEY, "e2e4", 30}, {START_KEY, "d2d4", 20}, {START_KEY, "g1f3", 10},
-           {START_KEY + 1, "b2b3", 8}, {~0ULL, "h2h3", 7}});
+    write({{1, "a2a3", 9},
+           {START_KEY, "e2e4", 30},
+           {START_KEY, "d2d4", 20},
+           {START_KEY, "g1f3", 10},
+           {START_KEY + 1, "b2b3", 8},
+           {~0ULL, "h2h3", 7}});
     GamePtr start = game_after("");
     GamePtr other = game_after("e2e4");
     EXPECT_EQ(probe(start.get()), 30);

@@ -44,13 +44,17 @@ inline std::string mirror_fen(const std::string& fen) {
     std::string ranks[8], placement;
     int r = 0;
     for (char ch : fields[0]) {
-        if (ch == '/') ++r;
-        else ranks[r] += std::isupper(uint8_t(ch)) ? char(std::tolower(uint8_t(ch))) : char(std::toupper(uint8_t(ch)));
+        if (ch == '/')
+            ++r;
+        else
+            ranks[r] += std::isupper(uint8_t(ch)) ? char(std::tolower(uint8_t(ch))) : char(std::toupper(uint8_t(ch)));
     }
     for (int i = 7; i >= 0; --i) placement += ranks[i] + (i ? "/" : "");
     std::string castling;
     for (char ch : fields[2])
-        castling += ch == '-' ? ch : std::isupper(uint8_t(ch)) ? char(std::tolower(uint8_t(ch))) : char(std::toupper(uint8_t(ch)));
+        castling += ch == '-'                   ? ch
+                    : std::isupper(uint8_t(ch)) ? char(std::tolower(uint8_t(ch)))
+                                                : char(std::toupper(uint8_t(ch)));
     std::string castling_sorted;
     for (char want : std::string("KQkq"))
         if (castling.find(want) != std::string::npos) castling_sorted += want;

@@ -37,12 +37,12 @@ struct PawnCase {
 TEST(PawnAnalysis, SmallStructures) {
     const PawnCase cases[] = {
         {"lone a2", "4k3/8/8/8/8/8/P7/4K3 w - - 0 1", -15, 17, 8, squares("a2"), 0, squares("a2"), 0},
-        {"c5 d5 connected", "4k3/8/8/2PP4/8/8/8/4K3 w - - 0 1", 24, 2 * 15 + 16, 2 * 32,
-         squares("c5 d5"), squares("c5 d5"), 0, 0},
+        {"c5 d5 connected", "4k3/8/8/2PP4/8/8/8/4K3 w - - 0 1", 24, 2 * 15 + 16, 2 * 32, squares("c5 d5"),
+         squares("c5 d5"), 0, 0},
         {"c5 e5 apart", "4k3/8/8/2P1P3/8/8/8/4K3 w - - 0 1", 19, 2 * 15 + 16, 2 * 32, squares("c5 e5"), 0,
          squares("c5 e5"), 0},
-        {"c2 c3 doubled", "4k3/8/8/8/8/2P5/2P5/4K3 w - - 0 1", -7, 15 + 4, 16, squares("c3"), 0,
-         squares("c2 c3"), squares("c2")},
+        {"c2 c3 doubled", "4k3/8/8/8/8/2P5/2P5/4K3 w - - 0 1", -7, 15 + 4, 16, squares("c3"), 0, squares("c2 c3"),
+         squares("c2")},
     };
     for (const PawnCase& c : cases) {
         SCOPED_TRACE(c.name);

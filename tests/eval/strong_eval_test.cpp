@@ -30,13 +30,16 @@ std::string flipped(const std::string& fen) {
     std::string ranks[8], out;
     int r = 0;
     for (char c : placement) {
-        if (c == '/') ++r;
-        else ranks[r] += c;
+        if (c == '/')
+            ++r;
+        else
+            ranks[r] += c;
     }
     for (int i = 7; i >= 0; --i) out += ranks[i] + (i ? "/" : "");
     for (char& c : out) c = std::isupper(uint8_t(c)) ? char(std::tolower(c)) : char(std::toupper(c));
     std::string rights;
-    for (char c : castling) rights += c == '-' ? '-' : std::isupper(uint8_t(c)) ? char(std::tolower(c)) : char(std::toupper(c));
+    for (char c : castling)
+        rights += c == '-' ? '-' : std::isupper(uint8_t(c)) ? char(std::tolower(c)) : char(std::toupper(c));
     if (ep != "-") ep[1] = ep[1] == '3' ? '6' : '3';
     return out + (side == "w" ? " b " : " w ") + rights + " " + ep + " 0 1";
 }

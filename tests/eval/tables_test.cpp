@@ -30,7 +30,6 @@ Built build(const std::string& fen) {
     return b;
 }
 
-
 }  // namespace
 
 TEST(PieceTables, RookTables) {

@@ -94,8 +94,9 @@ TEST_F(AnalyseCommand, GameReadInPartIsAnalysedAsFarAsItGoes) {
     EXPECT_EQ(part.status, 0);
     EXPECT_EQ(main_lines(part.out), "d4 d5 c4 \n");
     EXPECT_EQ(count(part.out, "[%eval "), 3u) << part.out;
-    EXPECT_EQ(part.err, "vela-cli: \"" + path + "\", game 1 stops early: line 3: 2... Nxe9 is not a legal move; "
-                        "analysed as far as it was read\n");
+    EXPECT_EQ(part.err, "vela-cli: \"" + path +
+                            "\", game 1 stops early: line 3: 2... Nxe9 is not a legal move; "
+                            "analysed as far as it was read\n");
     const CliRun all = run_cli("analyse --depth 6 --threads 1 --all " + path);
     EXPECT_EQ(all.status, 0);
     EXPECT_EQ(all.out, part.out);
@@ -141,10 +142,10 @@ TEST_F(AnalyseCommand, FilesThatCannotBeReadAndUsageErrors) {
     const CliRun past = run_cli("analyse --depth 4 --game 3 " + path);
     EXPECT_EQ(past.status, 1);
     EXPECT_EQ(past.err, "vela-cli: cannot import \"" + path + "\": there is no game 3: the file holds 2 games\n");
-    for (const char* bad : {"analyse", "analyse --time 10 --depth 4 x.pgn", "analyse --all --game 2 x.pgn",
-                            "analyse --depth 0 x.pgn", "analyse --depth 61 x.pgn", "analyse --threads 0 x.pgn",
-                            "analyse --time x.pgn", "analyse --game -1 x.pgn", "analyse a.pgn b.pgn",
-                            "analyse --frobnicate x.pgn"})
+    for (const char* bad :
+         {"analyse", "analyse --time 10 --depth 4 x.pgn", "analyse --all --game 2 x.pgn", "analyse --depth 0 x.pgn",
+          "analyse --depth 61 x.pgn", "analyse --threads 0 x.pgn", "analyse --time x.pgn", "analyse --game -1 x.pgn",
+          "analyse a.pgn b.pgn", "analyse --frobnicate x.pgn"})
         EXPECT_EQ(run_cli(bad).status, 2) << bad;
 }
 

@@ -30,9 +30,13 @@ std::string text_of(const char* fen) {
 }
 
 TEST(Fen, ReadBack) {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"},
         {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 12 40", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 12 40\n"},
         {"4k3/8/8/8/8/8/8/4K3 w - - bm Kd2;", "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
         // Fields apart by any white space, a line end after the last.
@@ -56,10 +60,15 @@ TEST(Fen, ReadBack) {
 // are written as X-FEN, KQkq for an outermost rook and the file for an inner one; a letter whose king or rook is
 // not at home gives no right, and a side holds one right at most.
 TEST(Fen, Chess960CastlingFields) {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
-        {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1", "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1\n"},
-        {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1", "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1\n"},
+        {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1",
+         "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1\n"},
+        {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1",
+         "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1\n"},
         {"rk5r/8/8/8/8/8/8/RK5R w AHah - 0 1", "rk5r/8/8/8/8/8/8/RK5R w KQkq - 0 1\n"},
         {"rk5r/8/8/8/8/8/8/RK5R b Hq - 0 1", "rk5r/8/8/8/8/8/8/RK5R b Kq - 0 1\n"},
         // Inner rooks: the king-side rook on g1 beside one on h1, the queen-side one on f1 beside b1.
@@ -109,7 +118,10 @@ TEST(Fen, Chess960StartPositions) {
 }
 
 TEST(Fen, RefusesPositionsTheEngineCannotPlay) {
-    struct Case { const char* fen; const char* reason; };
+    struct Case {
+        const char* fen;
+        const char* reason;
+    };
     const Case cases[] = {
         {"8/8/8/8/8/8/8/4K3 w - - 0 1", "Black has no king"},
         {"4k3/8/8/8/8/8/8/8 w - - 0 1", "White has no king"},
@@ -136,8 +148,10 @@ TEST(Fen, RefusesPositionsTheEngineCannotPlay) {
         {"4k3/8/8/8/8/8/8/4K3 x - - 0 1", "the side to move is neither w nor b"},
         {"4k3/8/8/8/8/8/8/4K3 white - - 0 1", "the side to move is neither w nor b"},
         {"4k3/8/8/8/8/8/8/4K3 w", "the castling field is missing"},
-        {"4k3/8/8/8/8/8/8/4K3 w KQx - 0 1", "the castling field is neither - nor some of K, Q, k, q and the files A to H, a to h"},
-        {"4k3/8/8/8/8/8/8/4K3 w -- - 0 1", "the castling field is neither - nor some of K, Q, k, q and the files A to H, a to h"},
+        {"4k3/8/8/8/8/8/8/4K3 w KQx - 0 1",
+         "the castling field is neither - nor some of K, Q, k, q and the files A to H, a to h"},
+        {"4k3/8/8/8/8/8/8/4K3 w -- - 0 1",
+         "the castling field is neither - nor some of K, Q, k, q and the files A to H, a to h"},
         {"4k3/8/8/8/8/8/8/4K3 w -", "the en-passant field is missing"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - z9 0 1", "the en-passant field is neither - nor a square"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6x 0 1", "the en-passant field is neither - nor a square"},
@@ -178,10 +192,8 @@ TEST(Fen, RefusesPositionsTheEngineCannotPlay) {
 // The most a game can reach is read: all sixteen men, every pawn promoted, the 218-move position.
 TEST(Fen, TakesEveryCountAGameCanReach) {
     const char* fens[] = {
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-        "QQQQQQQQ/QRRBBNNK/8/8/8/8/8/7k w - - 0 1",
-        "qqqqqqqq/qrrbbnnk/8/8/8/8/PPPPPPPP/RNBQKBNR b KQ - 0 1",
-        "4k3/8/8/8/8/8/PPPPPPP1/QQRRBBNK w - - 0 1",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "QQQQQQQQ/QRRBBNNK/8/8/8/8/8/7k w - - 0 1",
+        "qqqqqqqq/qrrbbnnk/8/8/8/8/PPPPPPPP/RNBQKBNR b KQ - 0 1",   "4k3/8/8/8/8/8/PPPPPPP1/QQRRBBNK w - - 0 1",
         "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1",
     };
     for (const char* fen : fens) EXPECT_EQ(text_of(fen), std::string(fen) + "\n");
@@ -207,7 +219,10 @@ TEST(Fen, EnPassantKeyMatchesPlay) {
 
 // All six fields come back as they went in; the clock and the move number take their defaults or limits.
 TEST(Fen, ClockAndMoveNumberRoundTrip) {
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 59", nullptr},
         {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/2N2N2/PPPP1PPP/R1BQKB1R b KQkq - 3 59", nullptr},
@@ -247,7 +262,11 @@ TEST(Fen, InCheckAndClock) {
 
 // The number of a written position counts on from the loaded one as moves are played and taken back.
 TEST(Fen, MoveNumberFollowsPlay) {
-    struct Case { const char* fen; const char* moves; const char* number_after_each; };
+    struct Case {
+        const char* fen;
+        const char* moves;
+        const char* number_after_each;
+    };
     const Case cases[] = {
         {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 59", "b1c3 g8f6 f1b5", "59 60 60"},
         {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/2N2N2/PPPP1PPP/R1BQKB1R b KQkq - 3 59", "g8f6 f1b5 a7a6", "60 60 61"},
@@ -282,10 +301,14 @@ protected:
 };
 
 TEST_F(PositionFile, RecordsByIndex) {
-    write("4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"
-          "4k3/8/8/8/8/8/8/3QK3 w - - 0 1 id \"two\";\n"
-          "4k3/8/8/8/8/8/8/3RK3 b - - 0 1\n");
-    struct Case { int index; const char* expected; };
+    write(
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"
+        "4k3/8/8/8/8/8/8/3QK3 w - - 0 1 id \"two\";\n"
+        "4k3/8/8/8/8/8/8/3RK3 b - - 0 1\n");
+    struct Case {
+        int index;
+        const char* expected;
+    };
     const Case cases[] = {{0, "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
                           {1, "4k3/8/8/8/8/8/8/3QK3 w - - 0 1\n"},
                           {2, "4k3/8/8/8/8/8/8/3RK3 b - - 0 1\n"},

@@ -28,14 +28,16 @@ protected:
 TEST_F(PgnCommand, GamesByNumber) {
     const CliRun first = run_cli("pgn " + path);
     EXPECT_EQ(first.status, 0);
-    EXPECT_EQ(first.out, "White: Alice\nBlack: Bob\ne4 e5 Qh5 Nc6 Bc4 Nf6 Qxf7\n"
-                         "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4\n");
+    EXPECT_EQ(first.out,
+              "White: Alice\nBlack: Bob\ne4 e5 Qh5 Nc6 Bc4 Nf6 Qxf7\n"
+              "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4\n");
     EXPECT_EQ(first.err, "");
 
     // Read in part: the reason on standard error, and still a success.
     const CliRun second = run_cli("pgn --game 2 " + path);
     EXPECT_EQ(second.status, 0);
-    EXPECT_EQ(second.out, "White: Carol\nBlack: Dan\nd4 d5\nrnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR w KQkq - 0 2\n");
+    EXPECT_EQ(second.out,
+              "White: Carol\nBlack: Dan\nd4 d5\nrnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR w KQkq - 0 2\n");
     EXPECT_EQ(second.err, "vela-cli: \"" + path + "\", game 2 stops early: line 12: 2. Nxe9 is not a legal move\n");
 
     const CliRun past = run_cli("pgn --game 3 " + path);
@@ -57,9 +59,10 @@ TEST_F(PgnCommand, ListAndExport) {
 
     const CliRun exported = run_cli("pgn --export " + path);
     EXPECT_EQ(exported.status, 0);
-    EXPECT_EQ(exported.out,
-              "[Event \"Club\"]\n[Site \"?\"]\n[Date \"2024.05.01\"]\n[Round \"?\"]\n[White \"Alice\"]\n[Black \"Bob\"]\n"
-              "[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n");
+    EXPECT_EQ(
+        exported.out,
+        "[Event \"Club\"]\n[Site \"?\"]\n[Date \"2024.05.01\"]\n[Round \"?\"]\n[White \"Alice\"]\n[Black \"Bob\"]\n"
+        "[Result \"1-0\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n");
 
     // Game 2 was read in part: its export says where the reading stopped, and gives no result.
     const CliRun part = run_cli("pgn --export --game 2 " + path);
@@ -72,8 +75,9 @@ TEST_F(PgnCommand, ListAndExport) {
     std::ofstream(annotated) << "{Hi} 1. e4 $1 (1. d4 {Or this}) 1... e5 *\n";
     const CliRun tree = run_cli("pgn --tree " + annotated);
     EXPECT_EQ(tree.status, 0);
-    EXPECT_EQ(tree.out, "comment\t0\tbefore\tHi\nmove\t1\t1.\te4\nnag\t1\tafter\t$1\nmove\t1.1.1\t1.\td4\n"
-                        "comment\t1.1.1\tafter\tOr this\nmove\t2\t1...\te5\n");
+    EXPECT_EQ(tree.out,
+              "comment\t0\tbefore\tHi\nmove\t1\t1.\te4\nnag\t1\tafter\t$1\nmove\t1.1.1\t1.\td4\n"
+              "comment\t1.1.1\tafter\tOr this\nmove\t2\t1...\te5\n");
     EXPECT_EQ(run_cli("pgn " + annotated).out, "e4 e5\nrnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2\n");
     std::remove(annotated.c_str());
 

@@ -92,8 +92,7 @@ const ReadCase read_cases[] = {
     {"variations", "1. e4 e5 (1... c5 2. Nf3 (2. c3 d5 (2... Nf6)) d6) 2. Nf3 (2. f4 {)} exf4\n(3. Nf3)) Nc6\n",
      "e4 e5 Nf3 Nc6"},
     {"move_numbers", "1.e4 1... e5 2. Nf3 2...Nc6 3. Bb5 3. ... a6 4.Ba4\n", "e4 e5 Nf3 Nc6 Bb5 a6 Ba4"},
-    {"castling_with_zeros",
-     "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. 0-0 d6 5. d3 Bg4 6. Nc3 Qd7 7. Be3 0-0-0 8. Qd2 Nf6\n",
+    {"castling_with_zeros", "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. 0-0 d6 5. d3 Bg4 6. Nc3 Qd7 7. Be3 0-0-0 8. Qd2 Nf6\n",
      "e4 e5 Nf3 Nc6 Bc4 Bc5 O-O d6 d3 Bg4 Nc3 Qd7 Be3 O-O-O Qd2 Nf6"},
     {"castling_with_glyphs", "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. O-O!? Nf6 5. d3 0-0?!\n",
      "e4 e5 Nf3 Nc6 Bc4 Bc5 O-O Nf6 d3 O-O"},
@@ -103,10 +102,12 @@ const ReadCase read_cases[] = {
      "a8Q gxh1Q Kd2 Kd7", "line 3: 3. h8=Q is not a legal move"},
     {"promotion_letters", "[FEN \"1n2k3/PPP5/8/8/8/8/6p1/4K2N w - - 0 1\"]\n\n1. a8Q gxh1q+ 2. Kd2 Kd7 3. cxb8r\n",
      "a8Q gxh1Q Kd2 Kd7 cxb8R"},
-    {"coordinate_promotions", "[FEN \"1n2k3/PPP5/8/8/8/8/6p1/4K2N w - - 0 1\"]\n\n1. a7a8n g2h1r 2. e1d2 e8d7 3. c7b8b\n",
+    {"coordinate_promotions",
+     "[FEN \"1n2k3/PPP5/8/8/8/8/6p1/4K2N w - - 0 1\"]\n\n1. a7a8n g2h1r 2. e1d2 e8d7 3. c7b8b\n",
      "a8N gxh1R Kd2 Kd7 cxb8B"},
-    {"fen_black_to_move", "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n\n40... Kd7 41. e4 Ke6 41. ... x\n",
-     "Kd7 e4 Ke6", "line 4: 42. x is not a legal move"},
+    {"fen_black_to_move",
+     "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n\n40... Kd7 41. e4 Ke6 41. ... x\n", "Kd7 e4 Ke6",
+     "line 4: 42. x is not a legal move"},
     // Standard text only: a pawn move to a square is the advance on its file, a promotion without its piece
     // a queen, and evaluation signs written as text are passed over as the NAGs they stand for.
     {"pawn_capture_needs_its_file", "[FEN \"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1\"]\n\n1. d5 Kd7 1-0\n", "",
@@ -115,7 +116,8 @@ const ReadCase read_cases[] = {
     {"promotion_without_piece_is_a_queen", "[FEN \"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1\"]\n\n1. b8+ Kd7 2. Qb7+ *\n",
      "b8Q Kd7 Qb7"},
     {"text_annotations",
-     "1. e4 += e5 =+ 2. Nf3 +/- Nc6 -/+ 3. Bb5 +- a6 -+ 4. Ba4 = Nf6 \xE2\x88\x9E 5. O-O =/\xE2\x88\x9E Be7 6. +- Re1 1-0\n",
+     "1. e4 += e5 =+ 2. Nf3 +/- Nc6 -/+ 3. Bb5 +- a6 -+ 4. Ba4 = Nf6 \xE2\x88\x9E 5. O-O =/\xE2\x88\x9E Be7 6. +- Re1 "
+     "1-0\n",
      "e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6 O-O Be7 Re1"},
     {"result_ends_the_game", "1. e4 e5 2. Nf3 Nc6 1-0 3. Bb5\n", "e4 e5 Nf3 Nc6"},
     {"no_final_line_end", "1. e4 e5", "e4 e5"},
@@ -152,9 +154,11 @@ TEST(ReadPgn, TheOperaGameWithItsTagsAndFinalPosition) {
     EXPECT_EQ(line_of(r.game), OPERA_LINE);
     EXPECT_STREQ(position_text(r.game), "1n1Rkb1r/p4ppp/4q3/4p1B1/4P3/8/PPP2PPP/2K5 b k - 1 17\n");
     std::string tags;
-    for (int i = 0; i < r.game->tag_count; ++i) tags += std::string(r.game->tags[i].name) + "=" + r.game->tags[i].value + ";";
-    EXPECT_EQ(tags, "Event=Paris;Site=Paris FRA;Date=1858.??.??;Round=?;White=Paul Morphy;"
-                    "Black=Duke Karl / Count Isouard;Result=1-0;ECO=C41;");
+    for (int i = 0; i < r.game->tag_count; ++i)
+        tags += std::string(r.game->tags[i].name) + "=" + r.game->tags[i].value + ";";
+    EXPECT_EQ(tags,
+              "Event=Paris;Site=Paris FRA;Date=1858.??.??;Round=?;White=Paul Morphy;"
+              "Black=Duke Karl / Count Isouard;Result=1-0;ECO=C41;");
     EXPECT_TRUE(game_line_is_tagged(r.game));
     game_free(r.game);
 }
@@ -172,7 +176,8 @@ TEST(ReadPgn, SeveralGamesEachOnItsOwn) {
         const char* black;
         const char* fen;
     } games[] = {
-        {OPERA_LINE, "Paul Morphy", "Duke Karl / Count Isouard", "1n1Rkb1r/p4ppp/4q3/4p1B1/4P3/8/PPP2PPP/2K5 b k - 1 17\n"},
+        {OPERA_LINE, "Paul Morphy", "Duke Karl / Count Isouard",
+         "1n1Rkb1r/p4ppp/4q3/4p1B1/4P3/8/PPP2PPP/2K5 b k - 1 17\n"},
         {"O-O-O Ke7", "Carol", nullptr, "8/4k3/8/8/8/8/8/2KR4 w - - 2 2\n"},
         {"d4 d5 c4", nullptr, nullptr, "rnbqkbnr/ppp1pppp/8/3p4/2PP4/8/PP2PPPP/RNBQKBNR b KQkq - 0 2\n"},
         {"Nf3", nullptr, "Dan", "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1\n"},
@@ -251,8 +256,8 @@ TEST(ReadPgn, LongGameStopsWhereTheLineEnds) {
     const PgnImport r = import_file_text("long", text);
     ASSERT_TRUE(r.game);
     EXPECT_EQ(r.game->ply, GAME_PLY_LIMIT);
-    EXPECT_EQ(r.reason, "line 231: the game is longer than the " + std::to_string(GAME_PLY_LIMIT) +
-                            " moves a line has room for");
+    EXPECT_EQ(r.reason,
+              "line 231: the game is longer than the " + std::to_string(GAME_PLY_LIMIT) + " moves a line has room for");
     game_free(r.game);
 }
 

@@ -135,8 +135,9 @@ TEST(PgnTree, VariationLimits) {
     const PgnImport limit = import_pgn_text(text.data(), text.size());
     ASSERT_TRUE(limit.game);
     EXPECT_EQ(limit.game->length, 2);
-    EXPECT_NE(pgn_tree_text(limit.game).find("stop\t2.1\tline 1: the variation is longer than the " +
-                                             std::to_string(GAME_PLY_LIMIT) + " moves a line has room for"),
+    EXPECT_NE(pgn_tree_text(limit.game)
+                  .find("stop\t2.1\tline 1: the variation is longer than the " + std::to_string(GAME_PLY_LIMIT) +
+                        " moves a line has room for"),
               std::string::npos);
     game_free(limit.game);
 }

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "board/movegen.h"
 #include "board/uci_text.h"
@@ -68,14 +68,16 @@ TEST(PgnWrite, MovesInStandardNotation) {
 }
 
 std::string new_game_tags(const std::string& date) {
-    return "[Event \"?\"]\n[Site \"?\"]\n[Date \"" + date + "\"]\n[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
+    return "[Event \"?\"]\n[Site \"?\"]\n[Date \"" + date +
+           "\"]\n[Round \"?\"]\n[White \"?\"]\n[Black \"?\"]\n"
            "[Result \"*\"]\n";
 }
 
 TEST(PgnWrite, TagsAndLineLengths) {
     Game* game = game_at(START);
-    ASSERT_TRUE(play_line(game, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8 "
-                                "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8"));
+    ASSERT_TRUE(play_line(game,
+                          "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8 "
+                          "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 b1c3 b8c6 c3b1 c6b8 b1c3 b8c6 c3b1 c6b8"));
     const std::string today = pgn_today();
     const std::string pgn = pgn_text(game);
     // A new game is dated today (the date is read on both sides of the export, in case midnight falls between).
@@ -147,9 +149,11 @@ TEST(PgnWrite, FilesReadBackToTheSameGame) {
 // same text again.
 TEST(PgnWrite, ReadWrittenAndReadAgain) {
     const char* const texts[] = {
-        "[Event \"Club \\\"Open\\\"\"]\n[White \"A\\\\B\"]\n[Black \"C\"]\n[ECO \"C60\"]\n[Result \"1/2-1/2\"]\n[Annotator \"D\"]\n\n"
+        "[Event \"Club \\\"Open\\\"\"]\n[White \"A\\\\B\"]\n[Black \"C\"]\n[ECO \"C60\"]\n[Result "
+        "\"1/2-1/2\"]\n[Annotator \"D\"]\n\n"
         "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 5. O-O Bg4 6. h3 Qd6 7. d3 O-O-O 8. hxg4 Nf6 1/2-1/2\n",
-        "[SetUp \"1\"]\n[FEN \"1n2k3/PPP5/8/8/8/8/6p1/4K2N w - - 0 1\"]\n\n1. a8=Q gxh1=Q+ 2. Kd2 Kd7 3. cxb8=N+ Ke6 4. Nc6 Kd5 "
+        "[SetUp \"1\"]\n[FEN \"1n2k3/PPP5/8/8/8/8/6p1/4K2N w - - 0 1\"]\n\n1. a8=Q gxh1=Q+ 2. Kd2 Kd7 3. cxb8=N+ Ke6 "
+        "4. Nc6 Kd5 "
         "5. b8=R *\n",
         "[FEN \"4k3/8/8/8/3pP3/8/8/4K2R b K e3 0 1\"]\n\n1... dxe3 2. O-O e2 3. Re1 Kd7 4. Rxe2 *\n",
         "[FEN \"4k3/8/8/R7/8/5N2/8/RN2K3 w - - 0 1\"]\n\n1. Nbd2 Kd7 2. R5a3 Ke6 3. Nd4+ Kd5 4. N2f3 *\n",
@@ -162,7 +166,8 @@ TEST(PgnWrite, ReadWrittenAndReadAgain) {
         const PgnImport again = import_pgn_text(written.data(), written.size());
         ASSERT_TRUE(again.game && again.reason.empty()) << written << again.reason;
         ASSERT_EQ(again.game->length, first.game->length) << written;
-        for (int i = 0; i < first.game->length; ++i) EXPECT_EQ(again.game->move_history[i], first.game->move_history[i]);
+        for (int i = 0; i < first.game->length; ++i)
+            EXPECT_EQ(again.game->move_history[i], first.game->move_history[i]);
         char want[128], got[128];
         EXPECT_STREQ(position_text(again.game, got), position_text(first.game, want));
         for (int i = 0; i < first.game->tag_count; ++i) {
@@ -193,7 +198,8 @@ TEST(PgnWrite, Chess960GamesKeepTheirVariantAndStart) {
         // The standard array as a Chess960 start, the tags in another order.
         {"[Variant \"Chess960\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 Nf6 3. Bc4 Bc5 4. O-O O-O *\n",
          "[Result \"*\"]\n[Variant \"Chess960\"]\n[SetUp \"1\"]\n"
-         "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n\n1. e4 e5 2. Nf3 Nf6 3. Bc4 Bc5 4. O-O O-O *\n"},
+         "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n\n1. e4 e5 2. Nf3 Nf6 3. Bc4 Bc5 4. O-O "
+         "O-O *\n"},
         // Without the tag, rights only Chess960 has bring it: king and rook trade squares, a king on its target.
         {"[FEN \"r5kr/8/8/8/8/8/8/1R3RK1 w Fkq - 0 1\"]\n\n1. O-O-O O-O 2. Kc2 Kh8 *\n",
          "[Result \"*\"]\n[Variant \"Chess960\"]\n[SetUp \"1\"]\n[FEN \"r5kr/8/8/8/8/8/8/1R3RK1 w Fkq - 0 1\"]\n\n"
@@ -213,8 +219,9 @@ TEST(PgnWrite, Chess960GamesKeepTheirVariantAndStart) {
 }
 
 TEST(PgnWrite, TagOrderAndResult) {
-    const std::string text = "[Annotator \"D\"]\n[Black \"B\"]\n[White \"A\"]\n[Result \"0-1\"]\n[SetUp \"1\"]\n"
-                             "[FEN \"6k1/1p3ppp/8/8/8/8/5PPP/R5K1 b - - 0 1\"]\n[PlyCount \"3\"]\n\n1... b6 2. h3 b5 0-1\n";
+    const std::string text =
+        "[Annotator \"D\"]\n[Black \"B\"]\n[White \"A\"]\n[Result \"0-1\"]\n[SetUp \"1\"]\n"
+        "[FEN \"6k1/1p3ppp/8/8/8/8/5PPP/R5K1 b - - 0 1\"]\n[PlyCount \"3\"]\n\n1... b6 2. h3 b5 0-1\n";
     PgnImport r = import_pgn_text(text.data(), text.size());
     ASSERT_TRUE(r.game);
     Game* game = r.game;
@@ -258,8 +265,7 @@ TEST(PgnWrite, AGameReadInPartSaysWhereItStopped) {
          "1. d4 d5 {The rest of the game was not read: line 3: 2. -- is a null move: the main line ends there} *"},
         {"[FEN \"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1\"]\n[Result \"1-0\"]\n\n1. Kd2 Kd7 2. d5 1-0\n",
          "1. Kd2 Kd7 {The rest of the game was not read: line 4: 2. d5 is not a legal move} *"},
-        {"1. e4 e5 {no end\n",
-         "1. e4 e5 {The rest of the game was not read: line 1: the comment has no closing} *"},
+        {"1. e4 e5 {no end\n", "1. e4 e5 {The rest of the game was not read: line 1: the comment has no closing} *"},
     };
     for (const auto& c : cases) {
         const PgnImport r = import_pgn_text(c.text, std::strlen(c.text));

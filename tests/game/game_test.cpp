@@ -7,13 +7,13 @@
 
 #include "board/movegen.h"
 #include "board/uci_text.h"
-#include "formats/fen.h"
 #include "eval/tables.h"
+#include "formats/fen.h"
 #include "game/game.h"
 #include "search/clock.h"
-#include "search/search_call.h"
 #include "search/random.h"
 #include "search/search.h"
+#include "search/search_call.h"
 #include "search/tt.h"
 #include "support.h"
 
@@ -54,7 +54,11 @@ TEST(Game, NewGame) {
 // game_move_number at every ply of a line: from the loaded number, one more with each move of Black, whoever
 // moved first and wherever the line stands now; a new game counts from 1 again.
 TEST(Game, MoveNumberOfEachPly) {
-    struct Case { const char* fen; const char* moves; std::vector<int> numbers; };
+    struct Case {
+        const char* fen;
+        const char* moves;
+        std::vector<int> numbers;
+    };
     const Case cases[] = {
         {"4k3/8/8/8/8/8/8/4K3 w - - 0 59", "e1d1 e8d8 d1c1 d8c8", {59, 59, 60, 60, 61}},
         {"4k3/8/8/8/8/8/8/4K3 b - - 0 59", "e8d8 e1d1 d8c8 d1c1", {59, 60, 60, 61, 61}},
@@ -79,7 +83,10 @@ TEST(Game, MoveNumberOfEachPly) {
 
 TEST(Game, RefusedMoveLeavesNoTrace) {
     // The e2 knight is pinned by the rook on e7; the king may not step next to the other king.
-    struct Case { const char* fen; const char* move; };
+    struct Case {
+        const char* fen;
+        const char* move;
+    };
     const Case cases[] = {
         {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3"},
         {"8/8/8/8/8/3k4/8/4K3 w - - 0 1", "e1e2"},
@@ -138,7 +145,10 @@ TEST(Game, RepetitionAndFiftyCounts) {
 }
 
 TEST(Game, NoLegalMoves) {
-    struct Case { const char* moves; bool none; };
+    struct Case {
+        const char* moves;
+        bool none;
+    };
     const Case cases[] = {{"f2f3 e7e5 g2g4 d8h4", true}, {"", false}};
     for (const auto& c : cases) {
         Game* game = new_game();
@@ -256,12 +266,12 @@ TEST(Game, CachesHaveTheSizesAsked) {
 TEST(Game, LegalMovesAreTheMovesPlayAccepts) {
     const char* fens[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-        "4k3/8/8/8/8/4r3/4B3/4K3 w - - 0 1",               // a pinned bishop, a king step into the rook's file
-        "8/8/8/KPp4r/8/8/8/7k w - c6 0 2",                  // en passant would open the rank to the king
+        "4k3/8/8/8/8/4r3/4B3/4K3 w - - 0 1",  // a pinned bishop, a king step into the rook's file
+        "8/8/8/KPp4r/8/8/8/7k w - c6 0 2",    // en passant would open the rank to the king
         "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
-        "r3k2r/8/8/8/8/8/5p2/R3K2R w KQkq - 0 1",           // the pawn on f2 gives check: no castling
-        "4k3/8/8/8/1b6/3n4/8/R3K2R w KQ - 0 1",             // double check: only king moves
-        "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",                // en passant takes the checking pawn
+        "r3k2r/8/8/8/8/8/5p2/R3K2R w KQkq - 0 1",  // the pawn on f2 gives check: no castling
+        "4k3/8/8/8/1b6/3n4/8/R3K2R w KQ - 0 1",    // double check: only king moves
+        "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",       // en passant takes the checking pawn
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     };
     for (const char* fen : fens) {

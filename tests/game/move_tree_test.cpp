@@ -81,21 +81,51 @@ TEST(MoveTree, EditsByPath) {
          "1. e4 {a} 1... e5 (1... c5) 2. Nf3 $5 {The Knight} 2... Nc6 3. Bb5 *"},
         {"comment removed", [](Game* g) { return tree_set_comment(g, {2}, ""); },
          "1. e4 {a} 1... e5 (1... c5) 2. Nf3 $5 Nc6 3. Bb5 *"},
-        {"variation extended", [](Game* g) { return !tree_extend(g, {1, 0, 0}, move_at(AFTER_C5, "g1f3")).empty(); },
+        {"variation extended",
+         [](Game* g) {
+             return !tree_extend(g, {1, 0, 0}, move_at(AFTER_C5, "g1f3")).empty();
+         },
          "1. e4 {a} 1... e5 (1... c5 2. Nf3) 2. Nf3 $5 Nc6 3. Bb5 *"},
         {"extended by a new line",
-         [](Game* g) { return tree_extend(g, {1, 0, 0}, move_at(AFTER_C5, "d2d4")) == TreePath{1, 0, 1, 0, 0}; },
+         [](Game* g) {
+             return tree_extend(g, {1, 0, 0}, move_at(AFTER_C5, "d2d4")) == TreePath{1, 0, 1, 0, 0};
+         },
          "1. e4 {a} 1... e5 (1... c5 2. Nf3 (2. d4)) 2. Nf3 $5 Nc6 3. Bb5 *"},
-        {"nested promoted", [](Game* g) { return tree_promote(g, {1, 0, 1, 0, 0}); },
+        {"nested promoted",
+         [](Game* g) {
+             return tree_promote(g, {1, 0, 1, 0, 0});
+         },
          "1. e4 {a} 1... e5 (1... c5 2. d4 (2. Nf3)) 2. Nf3 $5 Nc6 3. Bb5 *"},
-        {"main promoted", [](Game* g) { return tree_promote(g, {1, 0, 0}); },
+        {"main promoted",
+         [](Game* g) {
+             return tree_promote(g, {1, 0, 0});
+         },
          "1. e4 {a} 1... c5 (1... e5 2. Nf3 $5 Nc6 3. Bb5) 2. d4 (2. Nf3) *"},
-        {"deleted", [](Game* g) { return tree_delete(g, {2, 0, 0}); },
+        {"deleted",
+         [](Game* g) {
+             return tree_delete(g, {2, 0, 0});
+         },
          "1. e4 {a} 1... c5 (1... e5 2. Nf3 $5 Nc6 3. Bb5) 2. d4 *"},
-        {"no such variation", [](Game* g) { return tree_delete(g, {2, 0, 0}) || tree_promote(g, {0, 0, 0}); }, nullptr},
-        {"not a variation's start", [](Game* g) { return tree_promote(g, {1, 0, 1}) || tree_promote(g, {1}); }, nullptr},
-        {"no such node", [](Game* g) { return tree_set_comment(g, {9}, "x") || tree_set_glyph(g, {1, 3, 0}, 1); }, nullptr},
-        {"illegal move", [](Game* g) { return !tree_extend(g, {1, 0, 3}, move_at(AFTER_C5, "g1f3")).empty(); }, nullptr},
+        {"no such variation",
+         [](Game* g) {
+             return tree_delete(g, {2, 0, 0}) || tree_promote(g, {0, 0, 0});
+         },
+         nullptr},
+        {"not a variation's start",
+         [](Game* g) {
+             return tree_promote(g, {1, 0, 1}) || tree_promote(g, {1});
+         },
+         nullptr},
+        {"no such node",
+         [](Game* g) {
+             return tree_set_comment(g, {9}, "x") || tree_set_glyph(g, {1, 3, 0}, 1);
+         },
+         nullptr},
+        {"illegal move",
+         [](Game* g) {
+             return !tree_extend(g, {1, 0, 3}, move_at(AFTER_C5, "g1f3")).empty();
+         },
+         nullptr},
         {"no glyph 7", [](Game* g) { return tree_set_glyph(g, {1}, 7); }, nullptr},
     };
     std::string expected = movetext(game);
@@ -142,17 +172,20 @@ TEST(MoveTree, NotesFollowTheLine) {
         {"position loaded", [](Game* g) { load_position(g, "4k3/8/8/8/8/8/8/4K3 w - - 0 1"); }, ""},
         {"reset", [](Game* g) { game_reset_line(g); }, ""},
         {"only the current position", [](Game* g) { game_keep_only_current(g); }, ""},
-        {"copied onto itself from ply 0", [](Game* g) {
+        {"copied onto itself from ply 0",
+         [](Game* g) {
              game_take_back(g);
              game_copy_line(g, g, 0);
          },
          all + "nag\t3\tafter\t$1\n"},
-        {"cut where the windows cut", [](Game* g) {
+        {"cut where the windows cut",
+         [](Game* g) {
              while (g->ply > 2) game_take_back(g);
              g->length = g->ply;
          },
          all},
-        {"a take-back and a replay", [](Game* g) {
+        {"a take-back and a replay",
+         [](Game* g) {
              game_take_back(g);
              game_take_back(g);
              game_replay_move(g);

@@ -13,9 +13,9 @@
 
 #include "game/game.h"
 #include "search/clock.h"
+#include "search/random.h"
 #include "search/report.h"
 #include "search/search_call.h"
-#include "search/random.h"
 #include "support.h"
 
 extern "C" {

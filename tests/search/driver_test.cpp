@@ -54,7 +54,8 @@ bool is_summary(const std::string& line, const char* rest = nullptr) {
     char again[256];
     std::snprintf(again, sizeof again, "[%2d] %+7.2f % 7.2f %8d   (EBR = %5.2f)    %2d /%2d", n, score, seconds, moves,
                   ebr, main_plies, quiet_plies);
-    return same_prefix(line, used, again) && (rest ? line.substr(size_t(used)) == rest : line.compare(size_t(used), 3, "   ") == 0);
+    return same_prefix(line, used, again) &&
+           (rest ? line.substr(size_t(used)) == rest : line.compare(size_t(used), 3, "   ") == 0);
 }
 
 // Five spaces, then moves each followed by one space.
@@ -75,10 +76,12 @@ bool is_statistics(const std::vector<std::string>& lines, size_t first) {
         return false;
     std::snprintf(again, sizeof again, "%d nodes visited (%d [%.2f%%] in transposition table), %g nodes/s", a, b, x, y);
     if (!same_prefix(lines[first], used, again) || lines[first].size() != size_t(used)) return false;
-    if (std::sscanf(lines[first + 1].c_str(), "%d branches pruned (%lf%% on first move)%n", &a, &x, &used) != 2) return false;
+    if (std::sscanf(lines[first + 1].c_str(), "%d branches pruned (%lf%% on first move)%n", &a, &x, &used) != 2)
+        return false;
     std::snprintf(again, sizeof again, "%d branches pruned (%.1f%% on first move)", a, x);
     if (!same_prefix(lines[first + 1], used, again)) return false;
-    if (std::sscanf(lines[first + 2].c_str(), "%d positions evaluated (average branching ratio %lf)%n", &a, &x, &used) != 2)
+    if (std::sscanf(lines[first + 2].c_str(), "%d positions evaluated (average branching ratio %lf)%n", &a, &x,
+                    &used) != 2)
         return false;
     std::snprintf(again, sizeof again, "%d positions evaluated (average branching ratio %.2f)", a, x);
     return same_prefix(lines[first + 2], used, again);
@@ -92,10 +95,8 @@ TEST(Repetition, ScanAndThreefold) {
         bool threefold;
     };
     const Row rows[] = {
-        {"g1f3 g8f6 f3g1 f6g8", 0, 1, false},
-        {"g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8", 0, 2, true},
-        {"g1f3 g8f6 f3g1 f6g8 e2e4", 0, 0, false},
-        {"g1f3 g8f6 f3g1 f6g8 g1f3 b8c6 f3g1 c6b8", 0, 2, true},
+        {"g1f3 g8f6 f3g1 f6g8", 0, 1, false},      {"g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8", 0, 2, true},
+        {"g1f3 g8f6 f3g1 f6g8 e2e4", 0, 0, false}, {"g1f3 g8f6 f3g1 f6g8 g1f3 b8c6 f3g1 c6b8", 0, 2, true},
         {"g1f3 g8f6 f3g1 f6g8", 2, 0, false},  // a null move is irreversible, like a pawn move
     };
     for (const Row& r : rows) {
@@ -116,8 +117,7 @@ TEST(Driver, DeclinesDrawnPositionsAndPlaysNothing) {
         const char* text;
     };
     const Row rows[] = {
-        {"fifty moves", "4k3/8/8/8/8/8/4P3/R3K3 w - - 100 80", "",
-         "Draw (50 moves without pawn move or capture)\n"},
+        {"fifty moves", "4k3/8/8/8/8/8/4P3/R3K3 w - - 100 80", "", "Draw (50 moves without pawn move or capture)\n"},
         {"threefold", START, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8", "Draw (position repeated 3 times)\n"},
         {"no legal move", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", "", ""},
     };
@@ -172,7 +172,7 @@ TEST(Driver, RandomOrderingBonusOnlyInTheFirstTenPlies) {
         bool draws;  // quiet root moves draw from the generator
     };
     const Row rows[] = {
-        {"e2e3 e7e6 d2d3 d7d6 c2c3 c7c6 b2b3 b7b6 a2a3", true},         // ply 9
+        {"e2e3 e7e6 d2d3 d7d6 c2c3 c7c6 b2b3 b7b6 a2a3", true},        // ply 9
         {"e2e3 e7e6 d2d3 d7d6 c2c3 c7c6 b2b3 b7b6 a2a3 a7a6", false},  // ply 10
     };
     for (const Row& r : rows) {

@@ -125,8 +125,10 @@ TEST_P(KnownErrorGames, MarkedThereAndNotAtTheGoodMovesAround) {
         std::string comment;
         std::vector<int> nags;
         for (const MoveNote& note : node->notes) {
-            if (note.nag) nags.push_back(note.nag);
-            else comment += note.text;
+            if (note.nag)
+                nags.push_back(note.nag);
+            else
+                comment += note.text;
         }
         EXPECT_EQ(comment.rfind("[%eval ", 0), 0u) << "ply " << i << ": " << comment;
         const MoveMark mark = a.judgements[size_t(i)].mark;
@@ -144,9 +146,8 @@ TEST_P(KnownErrorGames, MarkedThereAndNotAtTheGoodMovesAround) {
     }
     const std::string summary = game->notes->start.at(0).text;
     EXPECT_EQ(summary.rfind("Vela analysis, depth 10. White: accuracy ", 0), 0u) << summary;
-    const int white_blunders = int(std::count_if(k.marks.begin(), k.marks.end(), [](const auto& m) {
-        return m.first % 2 == 0 && m.second == MARK_BLUNDER;
-    }));
+    const int white_blunders = int(std::count_if(
+        k.marks.begin(), k.marks.end(), [](const auto& m) { return m.first % 2 == 0 && m.second == MARK_BLUNDER; }));
     EXPECT_NE(summary.find(std::string(white_blunders == 1 ? "1 blunder. Black" : "0 blunders. Black")),
               std::string::npos)
         << summary;
@@ -205,8 +206,9 @@ TEST(GameAnalysis, MissedMateVerdictNamesTheMate) {
 // does not mark a move takes the earlier one's glyph and verdict away. A Game whose line is not the analysed
 // one is refused and left as it was.
 TEST(GameAnalysis, KeepsThePlayersNotesAndRefusesAnotherLine) {
-    OwnedGame game = read_game("1. e4 e5 2. Bc4 Nc6 3. Qh5!? Nf6 4. Qf3 {[%clk 0:01:00] [%eval 9.99] my plan} "
-                               "(4. Qxf7#) Nd4 5. Qd1 Nxe4 6. Ne2 Bc5 7. Nxd4 Bxd4 *");
+    OwnedGame game = read_game(
+        "1. e4 e5 2. Bc4 Nc6 3. Qh5!? Nf6 4. Qf3 {[%clk 0:01:00] [%eval 9.99] my plan} "
+        "(4. Qxf7#) Nd4 5. Qd1 Nxe4 6. Ne2 Bc5 7. Nxd4 Bxd4 *");
     const GameAnalysis a = analyse(game.get(), at_test_depth());
     ASSERT_TRUE(annotate_game(game.get(), a));
     const std::string written = flat(pgn_text(game.get()));
@@ -289,8 +291,9 @@ TEST(GameAnalysis, PositionsInParallel) {
 // it): a queen down with the king's one move is lost, not level, and neither the moves into it nor the forced
 // replies are marked. The only move that mates is a mate in one.
 TEST(GameAnalysis, ForcedMoveIsScoredByThePositionAfterIt) {
-    OwnedGame game = read_game("[FEN \"k7/8/8/8/8/8/5q2/K7 w - - 0 1\"]\n[SetUp \"1\"]\n\n"
-                               "1. Kb1 Qd2 2. Ka1 Kb7 3. Kb1 *");
+    OwnedGame game = read_game(
+        "[FEN \"k7/8/8/8/8/8/5q2/K7 w - - 0 1\"]\n[SetUp \"1\"]\n\n"
+        "1. Kb1 Qd2 2. Ka1 Kb7 3. Kb1 *");
     const GameAnalysis a = analyse(game.get(), at_test_depth());
     ASSERT_TRUE(a.complete);
     for (int i = 0; i <= game->length; ++i) {
@@ -332,9 +335,15 @@ TEST(GameAnalysis, ExpectedScoreScale) {
         MoveMark mark;
     };
     const Row rows[] = {
-        {0, -100, MARK_INACCURACY}, {0, -200, MARK_BLUNDER}, {50, -100, MARK_MISTAKE},
-        {900, 800, MARK_NONE},      {900, 700, MARK_NONE},   {-600, -700, MARK_NONE},
-        {MATE - 3, 700, MARK_INACCURACY}, {MATE - 3, 300, MARK_BLUNDER}, {200, -(MATE - 4), MARK_BLUNDER},
+        {0, -100, MARK_INACCURACY},
+        {0, -200, MARK_BLUNDER},
+        {50, -100, MARK_MISTAKE},
+        {900, 800, MARK_NONE},
+        {900, 700, MARK_NONE},
+        {-600, -700, MARK_NONE},
+        {MATE - 3, 700, MARK_INACCURACY},
+        {MATE - 3, 300, MARK_BLUNDER},
+        {200, -(MATE - 4), MARK_BLUNDER},
     };
     for (const Row& r : rows) {
         const double loss = expected_score(r.before) - expected_score(r.after);
@@ -351,8 +360,8 @@ TEST(GameAnalysis, ExpectedScoreScale) {
 
 TEST(GameAnalysis, EvalText) {
     const std::pair<int, const char*> rows[] = {
-        {31, "0.31"}, {-120, "-1.20"}, {0, "0.00"}, {-5, "-0.05"}, {MATE, "#1"}, {MATE - 2, "#2"},
-        {-(MATE - 1), "#-1"}, {-(MATE - 3), "#-2"}, {-MATE - 1, "#0"}, {MATE + 1, "#0"},
+        {31, "0.31"},     {-120, "-1.20"},      {0, "0.00"},          {-5, "-0.05"},     {MATE, "#1"},
+        {MATE - 2, "#2"}, {-(MATE - 1), "#-1"}, {-(MATE - 3), "#-2"}, {-MATE - 1, "#0"}, {MATE + 1, "#0"},
     };
     for (const auto& [white, text] : rows) EXPECT_EQ(pgn_eval_text(white), text) << white;
 }

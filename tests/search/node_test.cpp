@@ -17,7 +17,7 @@ SearchWorker worker;  // the nodes' state, fresh for each Game
 
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char* const FOOLS_MATE = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";  // White is mated
-const char* const BACK_RANK = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";                       // Rd8 mates
+const char* const BACK_RANK = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";                           // Rd8 mates
 
 // A Game ready for a node call, as the driver leaves it before searching.
 Game* searchable(const char* fen) {
@@ -102,8 +102,8 @@ TEST(AlphaBeta, DrawsAndMatesBeforeSearching) {
 }
 
 TEST(AlphaBeta, MaterialThatCanStillMateIsSearched) {
-    for (const char* fen : {"4k3/8/8/8/8/8/3NN3/4K3 w - - 0 1", "4k3/8/8/8/8/8/3BN3/4K3 w - - 0 1",
-                            "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"}) {
+    for (const char* fen :
+         {"4k3/8/8/8/8/8/3NN3/4K3 w - - 0 1", "4k3/8/8/8/8/8/3BN3/4K3 w - - 0 1", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"}) {
         Game* game = searchable(fen);
         worker.alpha_beta(game, 0, 16, -MATE, MATE);
         EXPECT_GT(worker.node_count, 0u) << fen;
@@ -120,8 +120,8 @@ TEST(AlphaBeta, TableCutOffNeedsAWholePlyMoreAndNoFiftyMoveThreat) {
         int same_depth_cut;
         bool cut;
     };
-    const Row rows[] = {{23, 0, 0, true},  {24, 0, 0, false}, {23, 79, 0, true}, {23, 80, 0, false},
-                        {24, 0, 1, true},  {25, 0, 1, false}, {24, 80, 1, false}};
+    const Row rows[] = {{23, 0, 0, true}, {24, 0, 0, false}, {23, 79, 0, true}, {23, 80, 0, false},
+                        {24, 0, 1, true}, {25, 0, 1, false}, {24, 80, 1, false}};
     for (const Row& r : rows) {
         Game* game = searchable(START);
         worker.same_depth_cut = r.same_depth_cut;
@@ -218,7 +218,9 @@ TEST(NodeLimit, StopsAtTheLimitExactlyAndGivesTheGameBack) {
     const char* const KIWI = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
     const char* const CAPTURES = "r1b1k2r/ppppnppp/2n2q2/2b5/3NP3/2P1B3/PP3PPP/RN1QKB1R w KQkq - 0 7";
     const Row rows[] = {
-        {KIWI, 0, 1}, {KIWI, 0, 40}, {CAPTURES, 0, 7}, {KIWI, 40, 1}, {KIWI, 40, 1000}, {KIWI, 48, 54321},
+        {KIWI, 0, 1},          {KIWI, 0, 40},
+        {CAPTURES, 0, 7},      {KIWI, 40, 1},
+        {KIWI, 40, 1000},      {KIWI, 48, 54321},
         {CAPTURES, 48, 50000}, {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 80, 7777},
     };
     auto search = [](Game* game, int depth) {

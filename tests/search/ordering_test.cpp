@@ -12,8 +12,8 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/uci_text.h"
-#include "game/game.h"
 #include "eval/eval.h"
+#include "game/game.h"
 #include "search/ordering.h"
 #include "search_support.h"
 #include "support.h"
@@ -134,8 +134,8 @@ TEST(MoveOrdering, ANodeTriesItsMovesByRule) {
     update_killers(g, listed_move(g, "e3f5"), h);
     g->countermove[reply_index(black_king, WHITE)] = listed_move(g, "e3d1");
     lower_history(g, listed_move(g, "h1h5"), 26);  // below 75: each point below 100 costs 4
-    const std::vector<std::string> expected = {"e3c2",  "e3g2", "b7b8q", "a1a8", "b7b8n", "e3f5",
-                                               "e3d1",  "e1g1", "e3g4",  "h1h5", "e3d5"};
+    const std::vector<std::string> expected = {"e3c2", "e3g2", "b7b8q", "a1a8", "b7b8n", "e3f5",
+                                               "e3d1", "e1g1", "e3g4",  "h1h5", "e3d5"};
     EXPECT_EQ(tried_order(g, h, listed_move(g, "e3c2"), black_king, white_rook, expected), expected);
 }
 
@@ -154,12 +154,16 @@ TEST(MoveOrdering, RulesThatDependOnTheNode) {
          [](Game* g, int h) { g->mate_killer[h - 2] = listed_move(g, "e3f5"); }},
         {"but not at height 2", 2, "a1a8", "e3f5",
          [](Game* g, int h) { g->mate_killer[h - 2] = listed_move(g, "e3f5"); }},
-        {"a killer two plies up counts", 4, "e3f5", "e1g1", [](Game* g, int h) { update_killers(g, listed_move(g, "e3f5"), h - 2); }},
-        {"but not at height 2", 2, "e1g1", "e3f5", [](Game* g, int h) { update_killers(g, listed_move(g, "e3f5"), h - 2); }},
+        {"a killer two plies up counts", 4, "e3f5", "e1g1",
+         [](Game* g, int h) { update_killers(g, listed_move(g, "e3f5"), h - 2); }},
+        {"but not at height 2", 2, "e1g1", "e3f5",
+         [](Game* g, int h) { update_killers(g, listed_move(g, "e3f5"), h - 2); }},
         {"a threat move comes before a plain move", 4, "e3f5", "e3g4",
          [](Game* g, int h) { g->threat_move[h] = listed_move(g, "e3f5"); }},
         {"a follow-up comes before castling", 4, "e3f5", "e1g1",
-         [](Game* g, int) { g->followup[reply_index(make_move_word(0, 8, ROOK, WHITE, 8), WHITE)] = listed_move(g, "e3f5"); }},
+         [](Game* g, int) {
+             g->followup[reply_index(make_move_word(0, 8, ROOK, WHITE, 8), WHITE)] = listed_move(g, "e3f5");
+         }},
         {"a killer is not ordered among the captures", 4, "a1a8", "e3f5",
          [](Game* g, int h) { update_killers(g, listed_move(g, "e3f5"), h); }},
     };

@@ -43,7 +43,8 @@ TEST(RootWindow, StoppedSearchEndsTheLoop) {
     research_fail_low(-100, alpha, beta, search, [&] { return passes >= 2; });
     EXPECT_EQ(passes, 2);
     passes = 0;
-    research_fail_high(300, 0, beta, 5, [&](int, int) { return ++passes, 300; }, [&] { return passes >= 1; });
+    research_fail_high(
+        300, 0, beta, 5, [&](int, int) { return ++passes, 300; }, [&] { return passes >= 1; });
     EXPECT_EQ(passes, 1);
 }
 

@@ -27,7 +27,8 @@ TEST(TranspositionTable, CreatedEmptyWithSpareSlots) {
     ASSERT_NE(t.tt, nullptr);
     EXPECT_EQ(t.tt->size, SLOTS);
     EXPECT_EQ(t.tt->generation, 0);
-    for (uint32_t i = 0; i < SLOTS + 3; ++i) EXPECT_EQ(t.slot(int(i)).lock | t.slot(int(i)).move | t.slot(int(i)).depth, 0u);
+    for (uint32_t i = 0; i < SLOTS + 3; ++i)
+        EXPECT_EQ(t.slot(int(i)).lock | t.slot(int(i)).move | t.slot(int(i)).depth, 0u);
     EXPECT_EQ(tt_create(0), nullptr);
     TTEntry found{};
     EXPECT_FALSE(tt_probe(nullptr, 1, 2, &found));
@@ -241,8 +242,8 @@ TEST(TranspositionTable, ClearedAnswersAsNew) {
             bool store;
             uint32_t low, high;
             int depth;
-        } steps[] = {{false, 3, 0, 0},  {false, 4, 11, 0}, {true, 4, 11, 2},  {false, 4, 11, 0}, {true, 5, 99, 1},
-                     {true, 5, 98, 3},  {true, 5, 97, 0},  {false, 6, 0, 0},  {false, 5, 97, 0}, {false, 15, 0, 0}};
+        } steps[] = {{false, 3, 0, 0}, {false, 4, 11, 0}, {true, 4, 11, 2}, {false, 4, 11, 0}, {true, 5, 99, 1},
+                     {true, 5, 98, 3}, {true, 5, 97, 0},  {false, 6, 0, 0}, {false, 5, 97, 0}, {false, 15, 0, 0}};
         for (const Step& s : steps) {
             if (s.store) {
                 tt_store(used.tt, s.low, s.high, s.depth, 50, TT_EXACT, 33);

@@ -16,10 +16,10 @@
 #include "eval/eval.h"
 #include "game/game.h"
 #include "search/clock.h"
-#include "search/search_call.h"
 #include "search/ordering.h"
 #include "search/random.h"
 #include "search/search.h"
+#include "search/search_call.h"
 #include "search/threads.h"
 #include "search_support.h"
 #include "support.h"
@@ -58,8 +58,13 @@ TEST(Threads, CountIsBroughtIntoOneToTheProcessors) {
     ASSERT_GE(processors, 1);
     const struct {
         int asked, set;
-    } rows[] = {{-3, 1}, {0, 1}, {1, 1}, {2, std::min(2, processors)}, {processors, processors},
-                {processors + 5, processors}, {1 << 30, processors}};
+    } rows[] = {{-3, 1},
+                {0, 1},
+                {1, 1},
+                {2, std::min(2, processors)},
+                {processors, processors},
+                {processors + 5, processors},
+                {1 << 30, processors}};
     for (const auto& r : rows) EXPECT_EQ(usable_search_threads(r.asked), r.set) << r.asked;
 }
 
@@ -111,7 +116,8 @@ struct HelperMoves : SearchListener {
 };
 
 // With helpers the main search still plays one legal move on its own Game and leaves its line as it was below
-// it (the helpers search on copies); the reports count the helpers' moves as they go, and the statistics afterwards hold all of them.
+// it (the helpers search on copies); the reports count the helpers' moves as they go, and the statistics afterwards
+// hold all of them.
 TEST(Threads, HelpersSearchBesideTheMainSearchAndCount) {
     for (const char* fen : {KIWI, MIDDLE}) {
         Game* game = quiet(fen);

@@ -22,16 +22,16 @@ struct ClockCase {
 // - 50 (all of it with one move to go).
 TEST(TimePlan, ClockGivesSoftAndHardLimits) {
     const ClockCase cases[] = {
-        {10000, 100, 0, 10, 313, 1252},       // sudden death: 40 moves
-        {10000, 0, 40, 10, 238, 952},         // movestogo
-        {10000, 0, 1, 10, 9940, 9940},        // the last move before the control may take all but the margins
-        {60000, 0, 200, 0, 1199, 4796},       // at most 50 moves to go
-        {300, 100, 0, 10, 71, 120},           // a low clock: the hard limit is half of what is usable
-        {200, 2000, 0, 10, 70, 70},           // an increment above the clock: still bounded by the clock
-        {50, 100, 0, 10, 1, 1},               // nothing usable
-        {-5, 0, 0, 10, 1, 1},                 // a clock below zero
-        {10000, 0, 0, 5000, 1, 1},            // an overhead above the share of the move
-        {10000, 100, 0, 0, 323, 1292},        // no overhead
+        {10000, 100, 0, 10, 313, 1252},  // sudden death: 40 moves
+        {10000, 0, 40, 10, 238, 952},    // movestogo
+        {10000, 0, 1, 10, 9940, 9940},   // the last move before the control may take all but the margins
+        {60000, 0, 200, 0, 1199, 4796},  // at most 50 moves to go
+        {300, 100, 0, 10, 71, 120},      // a low clock: the hard limit is half of what is usable
+        {200, 2000, 0, 10, 70, 70},      // an increment above the clock: still bounded by the clock
+        {50, 100, 0, 10, 1, 1},          // nothing usable
+        {-5, 0, 0, 10, 1, 1},            // a clock below zero
+        {10000, 0, 0, 5000, 1, 1},       // an overhead above the share of the move
+        {10000, 100, 0, 0, 323, 1292},   // no overhead
     };
     for (const ClockCase& c : cases) {
         const MovePlan plan = plan_clock_move(c.remaining, c.increment, c.moves_to_go, c.overhead);
@@ -57,17 +57,15 @@ struct StabilityCase {
 
 TEST(TimePlan, SoftLimitFollowsTheSearch) {
     const StabilityCase cases[] = {
-        {{400, 1600}, {0, 0, 0.6}, 400},      // steady
-        {{400, 1600}, {1, 0, 0.6}, 600},      // the best move changed
-        {{400, 1600}, {2, 0, 0.6}, 800},      // twice in a row
-        {{400, 1600}, {9, 0, 0.6}, 800},      // no more than twice the time for changes
-        {{400, 1600}, {0, 50, 0.6}, 500},     // the score fell half a pawn
-        {{400, 1600}, {0, 300, 0.6}, 600},    // at most half again for a drop
-        {{400, 1600}, {0, 0, 0.95}, 260},     // one move takes nearly every node
-        {{400, 1600}, {0, 0, 1.0}, 240},
-        {{400, 1600}, {0, 0, 0.2}, 480},      // an even choice
-        {{400, 1600}, {2, 100, 0.1}, 1440},
-        {{400, 1000}, {2, 100, 0.1}, 1000},   // never past the hard limit
+        {{400, 1600}, {0, 0, 0.6}, 400},                                      // steady
+        {{400, 1600}, {1, 0, 0.6}, 600},                                      // the best move changed
+        {{400, 1600}, {2, 0, 0.6}, 800},                                      // twice in a row
+        {{400, 1600}, {9, 0, 0.6}, 800},                                      // no more than twice the time for changes
+        {{400, 1600}, {0, 50, 0.6}, 500},                                     // the score fell half a pawn
+        {{400, 1600}, {0, 300, 0.6}, 600},                                    // at most half again for a drop
+        {{400, 1600}, {0, 0, 0.95}, 260},                                     // one move takes nearly every node
+        {{400, 1600}, {0, 0, 1.0}, 240},    {{400, 1600}, {0, 0, 0.2}, 480},  // an even choice
+        {{400, 1600}, {2, 100, 0.1}, 1440}, {{400, 1000}, {2, 100, 0.1}, 1000},  // never past the hard limit
     };
     for (const StabilityCase& c : cases)
         EXPECT_EQ(adjusted_soft_ms(c.plan, c.seen), c.soft)

@@ -105,8 +105,8 @@ TEST(CommandLine, StyleChoosesTheSearch) {
     EXPECT_EQ(bench_total("strong"), strong);
     EXPECT_NE(bench_total("classic"), strong);
 
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"search", "--style", "fast", mate}, {"bench", "--style", "fast"}}) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"search", "--style", "fast", mate}, {"bench", "--style", "fast"}}) {
         const Outcome r = run("vela-cli", arguments);
         EXPECT_EQ(r.status, 2) << arguments[0];
         EXPECT_NE(r.err.find("vela-cli: no search style \"fast\": classic or strong"), std::string::npos) << r.err;

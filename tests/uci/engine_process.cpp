@@ -24,8 +24,8 @@ std::string build_program(const char* name) {
 }
 
 Engine::Engine(const EngineStart& start) {
-    std::vector<std::string> argv = start.argv.empty() ? std::vector<std::string>{build_program("vela-uci")}
-                                                       : start.argv;
+    std::vector<std::string> argv =
+        start.argv.empty() ? std::vector<std::string>{build_program("vela-uci")} : start.argv;
     signal(SIGPIPE, SIG_IGN);
     stderr_path_ = start.stderr_path;
     if (stderr_path_.empty()) {
@@ -74,8 +74,8 @@ Engine::~Engine() {
         const size_t size = text.size();
         constexpr size_t SHOWN = 8000;  // the end of a long report
         if (size > SHOWN) text = "...\n" + text.substr(size - SHOWN);
-        std::printf("---- the engine's standard error (%zu bytes) ----\n%s%s---- end ----\n", size,
-                    text.c_str(), text.empty() || text.back() == '\n' ? "" : "\n");
+        std::printf("---- the engine's standard error (%zu bytes) ----\n%s%s---- end ----\n", size, text.c_str(),
+                    text.empty() || text.back() == '\n' ? "" : "\n");
         std::fflush(stdout);
     }
     if (own_stderr_) std::remove(stderr_path_.c_str());

@@ -92,9 +92,9 @@ TEST(StrictClient, AGameWithEveryKindOfGo) {
         }
         // Helper threads search beside every kind of go, stops and ponder hits included.
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-        for (const std::string& option : {std::string("MultiPV value 2"), std::string("Ponder value true"),
-                                         std::string("Hash value 8"), std::string("OwnBook value true"),
-                                         "Threads value " + std::to_string(threads)})
+        for (const std::string& option :
+             {std::string("MultiPV value 2"), std::string("Ponder value true"), std::string("Hash value 8"),
+              std::string("OwnBook value true"), "Threads value " + std::to_string(threads)})
             engine.send("setoption name " + option);
         engine.send("ucinewgame");
         engine.send("isready");
@@ -114,17 +114,13 @@ TEST(StrictClient, AGameWithEveryKindOfGo) {
                     usleep(50000);
                     engine.send("ponderhit");
                     break;
-                case 2:
-                    engine.send("go nodes 4000");
-                    break;
+                case 2: engine.send("go nodes 4000"); break;
                 case 3:
                     engine.send("go infinite");
                     usleep(60000);
                     engine.send("stop");
                     break;
-                default:
-                    engine.send("go depth 4");
-                    break;
+                default: engine.send("go depth 4"); break;
             }
             const std::vector<std::string> lines = engine.read_until("bestmove");
             for (const std::string& line : lines) EXPECT_EQ(line_problem(line, moves), "") << ply << ": " << line;

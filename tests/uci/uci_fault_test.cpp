@@ -60,10 +60,10 @@ TEST(UciFaults, OnlyMoveIsScored) {
         const char* score;  // none: any centipawn score
     };
     const Case cases[] = {
-        {"8/8/8/8/8/5k2/7p/7K w - - 0 1", "h1h2", "cp 0"},          // takes the last pawn: a bare-king draw
+        {"8/8/8/8/8/5k2/7p/7K w - - 0 1", "h1h2", "cp 0"},             // takes the last pawn: a bare-king draw
         {"r5k1/5ppp/bq6/8/8/8/6PP/6K1 w - - 0 1", "g1h1", "mate -1"},  // and then mated
-        {"7k/8/8/8/8/8/1r6/K1q5 w - - 0 1", "", nullptr},               // already mated: no move at all
-        {"k7/8/1K6/8/8/8/8/2R5 w - - 0 1", nullptr, nullptr},           // several moves: the plain search
+        {"7k/8/8/8/8/8/1r6/K1q5 w - - 0 1", "", nullptr},              // already mated: no move at all
+        {"k7/8/1K6/8/8/8/8/2R5 w - - 0 1", nullptr, nullptr},          // several moves: the plain search
     };
     Engine engine;
     for (const Case& c : cases) {

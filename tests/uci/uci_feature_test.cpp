@@ -23,9 +23,7 @@ namespace {
 
 const std::vector<std::string> OPENING = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6"};
 
-int number_after(const std::string& line, const std::string& key) {
-    return std::atoi(word_after(line, key).c_str());
-}
+int number_after(const std::string& line, const std::string& key) { return std::atoi(word_after(line, key).c_str()); }
 
 // With MultiPV N every completed iteration reports its N best lines, best first, with distinct first moves
 // and legal lines; with MultiPV 1 the lines carry no rank, as before. The last line is the move played.
@@ -38,8 +36,8 @@ TEST(UciFeatures, MultiPvReportsTheBestLinesInOrder) {
     const Case cases[] = {
         {nullptr, 1, 1},
         {nullptr, 3, 3},
-        {"7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", 16, 16},   // a mate and many other moves
-        {"8/8/8/8/8/5k2/8/7K w - - 0 1", 4, 2},        // two legal moves only
+        {"7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", 16, 16},  // a mate and many other moves
+        {"8/8/8/8/8/5k2/8/7K w - - 0 1", 4, 2},      // two legal moves only
     };
     for (const Case& c : cases) {
         Engine engine;
@@ -96,7 +94,8 @@ TEST(UciFeatures, PonderWaitsForPonderhitOrStop) {
         const auto sent = std::chrono::steady_clock::now();
         engine.send(hit ? "ponderhit" : "stop");
         const std::vector<std::string> lines = engine.read_until("bestmove");
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
         EXPECT_LT(waited.count(), 5000) << "far more than the movetime after " << (hit ? "ponderhit" : "stop");
         const std::string best = bestmove_of(lines);
         EXPECT_TRUE(legal_after(START_FEN, OPENING).count(best)) << best;
@@ -261,7 +260,8 @@ TEST(UciFeatures, OneFinalLineForTheMovePlayed) {
         {{}, nullptr, "go nodes 30000"},
         {{"MultiPV value 3"}, nullptr, "go depth 5"},
         {{}, "position fen 7k/8/8/8/8/8/6q1/7K w - - 0 1", "go depth 6"},  // one legal move: scored after it
-        {{"UCI_LimitStrength value true", "UCI_Elo value 1200"}, "position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1",
+        {{"UCI_LimitStrength value true", "UCI_Elo value 1200"},
+         "position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1",
          "go depth 9"},
         {{"UCI_LimitStrength value true", "UCI_Elo value 1000"}, nullptr, "go wtime 60000 btime 60000"},
         // Past the first second currmove and progress lines follow the last iteration's: the final line comes

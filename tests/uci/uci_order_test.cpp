@@ -111,7 +111,8 @@ TEST(UciInput, LinesAreTakenWholeUpToTheLimit) {
         {"\n\nquit", 1, {"0 bytes: ", "0 bytes: ", "4 bytes: quit"}},  // the unfinished rest at the end
         {at_limit + "\nstop\n", 4096, {limit_text + " bytes: aaaaaaaa", "4 bytes: stop"}},
         {at_limit + "bbbb\nstop\n", 4096, {limit_text + " bytes, cut: aaaaaaaa", "4 bytes: stop"}},
-        {at_limit + std::string(3 * UCI_LINE_LIMIT, 'b') + "\nstop", 65536,
+        {at_limit + std::string(3 * UCI_LINE_LIMIT, 'b') + "\nstop",
+         65536,
          {limit_text + " bytes, cut: aaaaaaaa", "4 bytes: stop"}},
         {std::string(3 * UCI_LINE_LIMIT, 'b'), 65536, {limit_text + " bytes, cut: bbbbbbbb"}},
     };

@@ -247,12 +247,9 @@ TEST(UciSession, BadInputIsReportedAndChangesNothing) {
 
 TEST(UciSession, AcceptedOptionsSayNothing) {
     const char* good[] = {
-        "setoption name Hash value 1",
-        "setoption name hash value 64",
-        "setoption name OwnBook value false",
-        "setoption name BookFile value no such book.bin",
-        "setoption name Style value classic",
-        "setoption name style value STRONG",
+        "setoption name Hash value 1",        "setoption name hash value 64",
+        "setoption name OwnBook value false", "setoption name BookFile value no such book.bin",
+        "setoption name Style value classic", "setoption name style value STRONG",
     };
     Engine engine;
     for (const char* line : good) {
@@ -333,7 +330,8 @@ TEST(UciSession, PositionsAndNewGamesLeaveNoStaleState) {
 
 // A book that knows the initial position: e2e4 with weight 1, d2d4 with weight 0 (never to be chosen).
 TEST(UciSession, OwnBookAnswersFromTheBook) {
-    const std::string path = (std::filesystem::temp_directory_path() / ("vela_uci_book_" + std::to_string(getpid()) + ".bin")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("vela_uci_book_" + std::to_string(getpid()) + ".bin")).string();
     {
         Game* game = game_at(START_FEN);
         ASSERT_NE(game, nullptr);
