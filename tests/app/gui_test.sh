@@ -9,7 +9,9 @@ set -uo pipefail
 VELA=$1 PROBE=$2 SCENARIO=$3
 GFX_DIR="$(dirname "$VELA")/gfx"
 BOOK=/usr/share/games/gnuchess/book.bin
-WAIT_SECONDS=15
+# How long a wait for what should come soon may take before the scenario fails: generous, since CI runs the
+# window tests beside the sanitizer builds and the fuzz targets, where a start can take over 15 s.
+WAIT_SECONDS=30
 
 work=$(mktemp -d /tmp/vela-gui.XXXXXX)
 pids=()  # started here, oldest first
