@@ -318,16 +318,6 @@ void draw_position_editor(const BoardView& v) {
                       al_map_rgb(60, 40, 30), 1);
 }
 
-Area monitor_of(Point p) {
-    ALLEGRO_MONITOR_INFO info;
-    const int adapters = al_get_num_video_adapters();
-    for (int i = 0; i < adapters; ++i)
-        if (al_get_monitor_info(i, &info) && p.x >= info.x1 && p.x < info.x2 && p.y >= info.y1 && p.y < info.y2)
-            return Area{info.x1, info.y1, info.x2, info.y2};
-    if (adapters > 0 && al_get_monitor_info(0, &info)) return Area{info.x1, info.y1, info.x2, info.y2};
-    return Area{0, 0, 1 << 20, 1 << 20};
-}
-
 // The board window is a GTK window (for its menus), whose place Allegro gives and takes as its frame's, while the
 // other windows' places are their insides': the frame's offset is read from the drawing surface's place on the
 // screen (nothing without a window manager).
@@ -344,6 +334,16 @@ void measure_frame_offset(Point frame) {
 
 }  // namespace
 
+Area monitor_at(Point p, Area none) {
+    ALLEGRO_MONITOR_INFO info;
+    const int adapters = al_get_num_video_adapters();
+    for (int i = 0; i < adapters; ++i)
+        if (al_get_monitor_info(i, &info) && p.x >= info.x1 && p.x < info.x2 && p.y >= info.y1 && p.y < info.y2)
+            return Area{info.x1, info.y1, info.x2, info.y2};
+    if (adapters > 0 && al_get_monitor_info(0, &info)) return Area{info.x1, info.y1, info.x2, info.y2};
+    return none;
+}
+
 void place_windows_around_board() {
     Point board;
     al_get_window_position(app.board_display, &board.x, &board.y);
@@ -351,7 +351,7 @@ void place_windows_around_board() {
     board.x += app.frame_offset.x, board.y += app.frame_offset.y;
     const int w = al_get_display_width(app.board_display),
               h = al_get_display_height(app.board_display) + app.menu_height;
-    const Placement p = place_around_board(board, w, h, monitor_of(board));
+    const Placement p = place_around_board(board, w, h, monitor_at(board, Area{0, 0, 1 << 20, 1 << 20}));
     if (p.board.x != board.x || p.board.y != board.y)
         al_set_window_position(app.board_display, p.board.x - app.frame_offset.x, p.board.y - app.frame_offset.y);
     al_set_window_position(app.record_display, p.record.x, p.record.y);

@@ -9,6 +9,8 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 
+#include "app/window_layout.h"
+
 struct Game;
 
 // True when the board was drawn (not the position editor in its place).
@@ -23,6 +25,8 @@ void set_board_size(int size);
 // The record and Iterations windows moved beside the board window as it is now, so that it covers neither (the
 // board window itself moves when they would leave the monitor).
 void place_windows_around_board();
+// The monitor holding the point, else the first monitor, else none when the system names no monitor.
+Area monitor_at(Point p, Area none);
 // Reads how far the window manager's frame lies from the board window's inside (app_state.h).
 void measure_board_frame();
 

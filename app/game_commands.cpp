@@ -47,17 +47,15 @@ void forget_result_tags(Game* g) {
     game_set_tag(g, "Result", "*");
 }
 
-}  // namespace
-
-std::string plies_text(int plies) { return std::to_string(plies) + (plies == 1 ? " ply" : " plies"); }
-
-bool replace_game(Game* next) {
-    if (!next) return false;
+// The game on the board is left for another: the engine stops, a game analysis of it ends, the archive takes it.
+void leave_game() {
     before_game_change(GameChange::NEW_GAME);
     review_game_replaced();
     archive_game(app.game);
-    game_free(app.game);
-    app.game = next;
+}
+
+// The game now on the board starts with nothing of the one before: tags, the engine's waiting and scores.
+bool begin_game() {
     app.play.own_tags = false;
     app.play.engine_waits = false;
     eval_scores_clear();
@@ -65,6 +63,18 @@ bool replace_game(Game* next) {
     regenerate_legal_moves();
     reset_record_title();
     return true;
+}
+
+}  // namespace
+
+std::string plies_text(int plies) { return std::to_string(plies) + (plies == 1 ? " ply" : " plies"); }
+
+bool replace_game(Game* next) {
+    if (!next) return false;
+    leave_game();
+    game_free(app.game);
+    app.game = next;
+    return begin_game();
 }
 
 void play_board_move(Move move) {
@@ -149,17 +159,10 @@ bool command_go_to(int ply) {
 }
 
 bool command_new_game() {
-    before_game_change(GameChange::NEW_GAME);
-    archive_game(app.game);
+    leave_game();
     // Refused only for want of memory; the game on the board then stays as it is.
     if (!game_new_game(app.game)) std::fputs("Can't allocate a new game\n", stderr);
-    app.play.own_tags = false;
-    app.play.engine_waits = false;
-    eval_scores_clear();
-    engine_forget_score();
-    regenerate_legal_moves();
-    reset_record_title();
-    return true;
+    return begin_game();
 }
 
 bool command_resign() {

@@ -52,16 +52,6 @@ namespace {
     std::exit(status);
 }
 
-Area monitor_around(Point p) {
-    ALLEGRO_MONITOR_INFO info;
-    const int adapters = al_get_num_video_adapters();
-    for (int i = 0; i < adapters; ++i)
-        if (al_get_monitor_info(i, &info) && p.x >= info.x1 && p.x < info.x2 && p.y >= info.y1 && p.y < info.y2)
-            return Area{info.x1, info.y1, info.x2, info.y2};
-    if (adapters > 0 && al_get_monitor_info(0, &info)) return Area{info.x1, info.y1, info.x2, info.y2};
-    return Area{p.x - BOARD_LEFT, p.y, p.x + RECORD_W, p.y + 456 + ITERATIONS_H};
-}
-
 ALLEGRO_DISPLAY* clear_to_white(ALLEGRO_DISPLAY* d, const char* title) {
     if (!d) return nullptr;
     al_clear_to_color(al_map_rgb_f(1, 1, 1));
@@ -243,7 +233,8 @@ void start_up(const char* file) {
     if (!app.record_display) fail("Can't open display\n", 1);
     Point record;
     al_get_window_position(app.record_display, &record.x, &record.y);
-    const Area monitor = monitor_around(record);
+    const Area monitor =
+        monitor_at(record, Area{record.x - BOARD_LEFT, record.y, record.x + RECORD_W, record.y + 456 + ITERATIONS_H});
     // Room for a menu bar of the usual height above the board; attach_menus learns the real one.
     const Point fitted = fit_record_position(record, monitor, 25);
     if (fitted.x != record.x || fitted.y != record.y) {

@@ -20,14 +20,6 @@
 
 namespace {
 
-bool read_number(const char* text, long low, long high, int* value) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end || v < low || v > high) return false;
-    *value = int(v);
-    return true;
-}
-
 // A bar on standard error, redrawn in place after each position.
 class ProgressBar : public AnalysisListener {
 public:

@@ -1,6 +1,7 @@
 #include "cli/common.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "formats/fen.h"
 #include "game/game.h"
@@ -59,4 +60,19 @@ void print_usage(std::FILE* to) {
 int usage() {
     print_usage(stderr);
     return 2;
+}
+
+bool read_number(const char* text, long low, long high, long* value) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end || v < low || v > high) return false;
+    *value = v;
+    return true;
+}
+
+bool read_number(const char* text, long low, long high, int* value) {
+    long v = 0;
+    if (!read_number(text, low, high, &v)) return false;
+    *value = int(v);
+    return true;
 }
