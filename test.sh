@@ -173,7 +173,7 @@ tsan_build() {
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DVELA_TSAN=ON \
         -DVELA_BUILD_APP=OFF -DVELA_BUILD_TESTS=ON -- test_search || return 1
     TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" run_tests build-tsan \
-        -R '^(Threads|TranspositionTable)\.|^GameAnalysis\.(PositionsInParallel|StopKeepsThePositionsDone)$'
+        -R '^(Threads|TranspositionTable|StrongThreads)\.|^GameAnalysis\.(PositionsInParallel|StopKeepsThePositionsDone)$'
 }
 
 # Every make and unmake rebuilds the Board from scratch and compares; for the generic processor.

@@ -323,25 +323,6 @@ GoTime move_limits(const GoArguments& go, int us, int overhead_ms) {
     return {{0, INT_MAX}, false};
 }
 
-// The Strong style plans a move's time its own way: a soft limit (no new iteration after it, moved by how
-// settled the best move is) and a hard one, from the clock fields or movetime, less the Move Overhead option.
-void plan_strong_time(const GoArguments& go, int us, int overhead_ms, SearchLimits* limits) {
-    StrongGo clock;
-    clock.overhead_ms = overhead_ms;
-    if (go.movetime >= 0) {
-        clock.move_time_ms = go.movetime;
-    } else if (go.time[us] >= 0) {
-        clock.time_left_ms = go.time[us];
-        clock.increment_ms = go.increment[us];
-        clock.moves_to_go = go.moves_to_go > 0 ? go.moves_to_go : -1;
-    } else {
-        clock.move_time_ms = limits->time_ms;  // the windows' time, as for a "go" without any limit
-    }
-    const StrongLimits planned = strong_limits_for(clock);
-    limits->time_ms = int(std::clamp<int64_t>(planned.hard_ms, 1, INT_MAX));
-    limits->soft_time_ms = int(std::clamp<int64_t>(planned.soft_ms, 1, INT_MAX));
-}
-
 }  // namespace
 
 void cmd_go(Session* s, const std::vector<std::string>& words) {
@@ -409,7 +390,8 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
         if (!s->strong) s->strong = std::make_unique<StrongEngine>(s->options.hash_mb);
         limits.strong_engine = s->strong.get();
         s->limits.strong = true;
-        if (limits.time_ms > 0) plan_strong_time(go, side_colour(game), s->options.move_overhead_ms, &limits);
+        // The same plan; the Strong search follows its soft limit itself, and with none uses all of time_ms.
+        if (limits.time_ms > 0) limits.soft_time_ms = limits.soft_ms > 0 ? limits.soft_ms : limits.time_ms;
         // Its reductions leave a mate in N to be found deeper than 2N + 1 plies; it ends at the mate all the same.
         if (go.mate > 0) limits.depth = std::min(UCI_MAX_DEPTH, 4 * std::min(go.mate, UCI_MAX_DEPTH) + 2);
     }

@@ -11,6 +11,7 @@
 #include "search/report.h"
 #include "search/search.h"
 #include "search/strong/strong_search.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ SearchResult run_strong_search(Game* game, const SearchLimits& limits, SearchLis
     StrongLimits strong;
     strong.max_depth = std::clamp(limits.depth, 1, MAX_SEARCH_DEPTH);
     strong.max_nodes = limits.nodes;
+    strong.threads = usable_search_threads(limits.threads);
     if (limits.time_ms > 0) {
         strong.hard_ms = limits.time_ms;
         strong.soft_ms = limits.soft_time_ms > 0 ? std::min(limits.soft_time_ms, limits.time_ms) : limits.time_ms;

@@ -1,11 +1,14 @@
 #include "search/strong/strong_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "board/attacks.h"
 #include "board/makemove.h"
@@ -13,6 +16,7 @@
 #include "board/uci_text.h"
 #include "eval/strong/strong_eval.h"
 #include "game/game.h"
+#include "search/time_manager.h"
 
 namespace {
 
@@ -30,6 +34,12 @@ constexpr uint64_t ONLY_MOVE_NODES = 20000;
 // A bucket of four entries on one cache line. The key's low bits pick the bucket, its high 32 bits are the
 // lock. Depth is stored plus one, so that 0 marks an empty entry; the bound's two bits share a byte with the
 // search's generation.
+//
+// Search threads share the table without a lock. An entry is two 64-bit words, each read and written whole
+// (relaxed atomics: plain loads and stores on this hardware): `data` holds score, evaluation, depth and
+// generation with the bound, `check` the lock and the move mixed with `data`. An entry whose two words come
+// from different writes reads with a wrong lock and is not found. A move from the table is only ever matched
+// against the moves generated in the position, so one from another position that shares the lock is harmless.
 enum Bound : uint8_t { BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
 
 struct TTEntry {
@@ -41,10 +51,31 @@ struct TTEntry {
     uint8_t generation_bound;  // generation * 4 + bound
     uint8_t bound() const { return generation_bound & 3; }
 };
-static_assert(sizeof(TTEntry) == 16);
+
+struct TTSlot {
+    std::atomic<uint64_t> check{0};
+    std::atomic<uint64_t> data{0};
+
+    static uint64_t data_of(const TTEntry& e) {
+        return uint64_t(uint16_t(e.score)) | uint64_t(uint16_t(e.eval)) << 16 | uint64_t(e.depth1) << 32 |
+               uint64_t(e.generation_bound) << 40;
+    }
+    TTEntry load() const {
+        const uint64_t d = data.load(std::memory_order_relaxed);
+        const uint64_t c = check.load(std::memory_order_relaxed) ^ d;
+        return TTEntry{uint32_t(c >> 32),          Move(uint32_t(c)), int16_t(uint16_t(d)),
+                       int16_t(uint16_t(d >> 16)), uint8_t(d >> 32),  uint8_t(d >> 40)};
+    }
+    void save(const TTEntry& e) {
+        const uint64_t d = data_of(e);
+        check.store((uint64_t(e.lock) << 32 | e.move) ^ d, std::memory_order_relaxed);
+        data.store(d, std::memory_order_relaxed);
+    }
+};
+static_assert(sizeof(TTSlot) == 16);
 
 struct TTBucket {
-    TTEntry entry[4];
+    TTSlot entry[4];
 };
 static_assert(sizeof(TTBucket) == 64);
 
@@ -122,10 +153,89 @@ const Reductions reductions;
 
 }  // namespace
 
+// ---- The table the engine's threads share ----
+struct StrongTable {
+    std::vector<TTBucket> buckets;
+    uint8_t generation = 0;  // advanced before each search, while no thread searches
+
+    bool resize(int mb) {
+        const size_t wanted = std::max<size_t>(1, size_t(mb) * 1024 * 1024 / sizeof(TTBucket));
+        size_t size = 1;
+        while (size * 2 <= wanted) size *= 2;
+        try {
+            std::vector<TTBucket> fresh(size);
+            buckets.swap(fresh);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        generation = 0;
+        return true;
+    }
+    void clear() {
+        for (TTBucket& b : buckets)
+            for (TTSlot& slot : b.entry) slot.save(TTEntry{});
+        generation = 0;
+    }
+
+    TTBucket& bucket(uint64_t key) { return buckets[key & (buckets.size() - 1)]; }
+    bool probe(uint64_t key, TTEntry* found) {
+        TTBucket& b = bucket(key);
+        const uint32_t lock = uint32_t(key >> 32);
+        for (TTSlot& slot : b.entry) {
+            TTEntry e = slot.load();
+            if (!e.depth1 || e.lock != lock) continue;
+            const uint8_t refreshed = uint8_t(generation * 4 + e.bound());
+            if (e.generation_bound != refreshed) {
+                e.generation_bound = refreshed;
+                slot.save(e);
+            }
+            *found = e;
+            return true;
+        }
+        return false;
+    }
+    void store(uint64_t key, int depth, int score, int eval, int bound, Move move) {
+        TTBucket& b = bucket(key);
+        const uint32_t lock = uint32_t(key >> 32);
+        TTSlot* victim = &b.entry[0];
+        TTEntry old = victim->load();
+        int worst = INF;
+        for (TTSlot& slot : b.entry) {
+            const TTEntry e = slot.load();
+            if (e.lock == lock || !e.depth1) {
+                victim = &slot;
+                old = e;
+                break;
+            }
+            const int age = (generation - (e.generation_bound >> 2)) & 63;
+            const int worth = e.depth1 - 4 * age;
+            if (worth < worst) {
+                worst = worth;
+                victim = &slot;
+                old = e;
+            }
+        }
+        // A shallower result for the same position keeps the deeper one unless it is exact.
+        if (old.lock == lock && old.depth1 && bound != BOUND_EXACT && depth + 1 + 2 < old.depth1) return;
+        if (!move && old.lock == lock) move = old.move;
+        victim->save(TTEntry{lock, move, int16_t(score), int16_t(eval), uint8_t(std::clamp(depth, 0, 250) + 1),
+                             uint8_t(generation * 4 + bound)});
+    }
+    int hashfull() const {
+        int used = 0;
+        const size_t n = std::min<size_t>(250, buckets.size());
+        for (size_t i = 0; i < n; ++i)
+            for (const TTSlot& slot : buckets[i].entry) {
+                const TTEntry e = slot.load();
+                if (e.depth1 && (e.generation_bound >> 2) == (generation & 63)) ++used;
+            }
+        return int(used * 1000 / (4 * n));
+    }
+};
+
 // ---- The engine's state ----
 struct StrongState {
-    std::vector<TTBucket> table;
-    uint8_t generation = 0;
+    StrongTable* tt = nullptr;  // the engine's, shared by its threads
 
     int16_t history[12][64];
     int16_t capture_history[12][64][6];
@@ -158,6 +268,33 @@ struct StrongState {
     Move iteration_move = NULL_MOVE;
     int iteration_score = 0;
     std::vector<Move> iteration_pv;
+    int first_depth = 1;  // helpers start some iterations deeper, so that the threads part ways
+    // Nodes spent on each root move in the iteration under way, for the clock.
+    Move root_moves[MAX_MOVES];
+    uint64_t root_nodes[MAX_MOVES];
+    int root_count = 0;
+    // The helpers' nodes so far, which the main search adds to its own in what it reports; none alone.
+    const std::atomic<uint64_t>* helper_nodes = nullptr;
+
+    uint64_t all_nodes() const { return nodes + (helper_nodes ? helper_nodes->load(std::memory_order_relaxed) : 0); }
+    void count_root_nodes(Move m, uint64_t spent) {
+        for (int i = 0; i < root_count; ++i)
+            if (root_moves[i] == m) {
+                root_nodes[i] += spent;
+                return;
+            }
+        if (root_count == MAX_MOVES) return;
+        root_moves[root_count] = m;
+        root_nodes[root_count++] = spent;
+    }
+    double best_move_share(Move best) const {
+        uint64_t all = 0, mine = 0;
+        for (int i = 0; i < root_count; ++i) {
+            all += root_nodes[i];
+            if (root_moves[i] == best) mine = root_nodes[i];
+        }
+        return all ? double(mine) / double(all) : 0.0;
+    }
 
     StrongState() : continuation(size_t(PIECE_TO + 1) * PIECE_TO) { clear_statistics(); }
 
@@ -168,71 +305,16 @@ struct StrongState {
         std::memset(counter, 0, sizeof counter);
     }
 
-    bool resize(int mb) {
-        const size_t buckets = std::max<size_t>(1, size_t(mb) * 1024 * 1024 / sizeof(TTBucket));
-        size_t size = 1;
-        while (size * 2 <= buckets) size *= 2;
-        try {
-            std::vector<TTBucket> fresh(size);
-            table.swap(fresh);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        generation = 0;
-        return true;
-    }
-
     int64_t elapsed_ms() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     }
 
     // ---- Table ----
-    TTBucket& bucket(uint64_t key) { return table[key & (table.size() - 1)]; }
-    const TTEntry* probe(uint64_t key) {
-        TTBucket& b = bucket(key);
-        const uint32_t lock = uint32_t(key >> 32);
-        for (TTEntry& e : b.entry)
-            if (e.depth1 && e.lock == lock) {
-                e.generation_bound = uint8_t(generation * 4 + e.bound());
-                return &e;
-            }
-        return nullptr;
-    }
+    bool probe(uint64_t key, TTEntry* found) { return tt->probe(key, found); }
     void store(uint64_t key, int depth, int score, int eval, int bound, Move move) {
-        TTBucket& b = bucket(key);
-        const uint32_t lock = uint32_t(key >> 32);
-        TTEntry* victim = &b.entry[0];
-        int worst = INF;
-        for (TTEntry& e : b.entry) {
-            if (e.lock == lock || !e.depth1) {
-                victim = &e;
-                break;
-            }
-            const int age = (generation - (e.generation_bound >> 2)) & 63;
-            const int worth = e.depth1 - 4 * age;
-            if (worth < worst) {
-                worst = worth;
-                victim = &e;
-            }
-        }
-        // A shallower result for the same position keeps the deeper one unless it is exact.
-        if (victim->lock == lock && victim->depth1 && bound != BOUND_EXACT && depth + 1 + 2 < victim->depth1) return;
-        if (!move && victim->lock == lock) move = victim->move;
-        victim->lock = lock;
-        victim->move = move;
-        victim->score = int16_t(score);
-        victim->eval = int16_t(eval);
-        victim->depth1 = uint8_t(std::clamp(depth, 0, 250) + 1);
-        victim->generation_bound = uint8_t(generation * 4 + bound);
+        tt->store(key, depth, score, eval, bound, move);
     }
-    int hashfull() const {
-        int used = 0;
-        const size_t n = std::min<size_t>(250, table.size());
-        for (size_t i = 0; i < n; ++i)
-            for (const TTEntry& e : table[i].entry)
-                if (e.depth1 && (e.generation_bound >> 2) == (generation & 63)) ++used;
-        return int(used * 1000 / (4 * n));
-    }
+    int hashfull() const { return tt->hashfull(); }
 
     // ---- Histories ----
     static void gravity(int16_t& entry, int bonus) {
@@ -417,12 +499,12 @@ int StrongState::quiescence(int alpha, int beta, int ply) {
 
     Move tt_move = NULL_MOVE;
     int tt_eval = NO_EVAL;
-    if (const TTEntry* e = probe(b.key)) {
-        tt_move = e->move;
-        tt_eval = e->eval;
-        const int s = score_from_tt(e->score, ply);
-        if (!pv_node && (e->bound() == BOUND_EXACT || (e->bound() == BOUND_LOWER && s >= beta) ||
-                         (e->bound() == BOUND_UPPER && s <= alpha)))
+    if (TTEntry e; probe(b.key, &e)) {
+        tt_move = e.move;
+        tt_eval = e.eval;
+        const int s = score_from_tt(e.score, ply);
+        if (!pv_node && (e.bound() == BOUND_EXACT || (e.bound() == BOUND_LOWER && s >= beta) ||
+                         (e.bound() == BOUND_UPPER && s <= alpha)))
             return s;
     }
 
@@ -507,12 +589,12 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
     Move tt_move = NULL_MOVE;
     int tt_score = NO_EVAL, tt_depth = -1, tt_bound = BOUND_NONE, tt_eval = NO_EVAL;
     if (!excluded) {
-        if (const TTEntry* e = probe(b.key)) {
-            tt_move = e->move;
-            tt_score = score_from_tt(e->score, ply);
-            tt_depth = e->depth1 - 1;
-            tt_bound = e->bound();
-            tt_eval = e->eval;
+        if (TTEntry e; probe(b.key, &e)) {
+            tt_move = e.move;
+            tt_score = score_from_tt(e.score, ply);
+            tt_depth = e.depth1 - 1;
+            tt_bound = e.bound();
+            tt_eval = e.eval;
             if (!pv_node && tt_depth >= depth + !on(STRONG_EQUAL_DEPTH_CUT) && game->fifty_counter[game->ply] < 90 &&
                 (tt_bound == BOUND_EXACT || (tt_bound == BOUND_LOWER && tt_score >= beta) ||
                  (tt_bound == BOUND_UPPER && tt_score <= alpha))) {
@@ -649,6 +731,7 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
         if (root && listener) listener->root_move(m, legal, root_depth);
         const int new_depth = depth - 1 + extension;
 
+        const uint64_t nodes_before = nodes;
         int s = 0;
         // Late moves: reduced by the table, less for good history, more at expected cut nodes.
         if (on(STRONG_REDUCTIONS) && depth >= 2 && legal > 1 + int(pv_node) && (!is_tactical || !good || cut_node)) {
@@ -670,6 +753,7 @@ int StrongState::search(int alpha, int beta, int depth, int ply, bool cut_node) 
         if (pv_node && !stopped && (legal == 1 || (s > alpha && (root || s < beta))))
             s = -search(-beta, -alpha, new_depth, ply + 1, false);
         unmake_move(game);
+        if (root) count_root_nodes(m, nodes - nodes_before);
         if (stopped) return 0;
 
         if (s > best) {
@@ -728,7 +812,6 @@ StrongResult StrongState::run(Game* g, const StrongLimits& l, StrongListener* li
     next_poll = 0;
     stopped = false;
     seldepth = 0;
-    generation = uint8_t((generation + 1) & 63);
     std::memset(stack, 0, sizeof stack);
     for (Frame& frame : stack) frame.static_eval = NO_EVAL, frame.cont_row = PIECE_TO;
     // Old histories guide the first iterations, but count for less than what this search learns.
@@ -746,11 +829,12 @@ StrongResult StrongState::run(Game* g, const StrongLimits& l, StrongListener* li
 
     iteration_pv.clear();
     int previous = 0;
-    int stable = 0;
+    SearchStability seen{0.0, 0, 0.0};
     const int max_depth = std::clamp(limits.max_depth, 1, MAX_ITERATIONS);
-    for (int depth = 1; depth <= max_depth; ++depth) {
+    for (int depth = std::clamp(first_depth, 1, max_depth); depth <= max_depth; ++depth) {
         root_depth = depth;
         iteration_move = NULL_MOVE;
+        root_count = 0;
         int delta = 15, alpha = -INF, beta = INF;
         if (on(STRONG_ASPIRATION) && depth >= 4) {
             alpha = std::max(previous - delta, -INF);
@@ -784,26 +868,28 @@ StrongResult StrongState::run(Game* g, const StrongLimits& l, StrongListener* li
         if (stopped) break;
         result.depth = depth;
         result.seldepth = seldepth;
-        const int dropped = previous - score;
+        // What the clock's soft limit follows (time_manager.h): changes of the best move, the older ones
+        // counting less, a falling score, and the best move's share of the iteration's nodes.
+        seen.best_changes /= 2;
+        if (depth > 1 && result.best != before) seen.best_changes += 1;
+        seen.score_drop = depth > 1 ? std::max(previous - score, 0) : 0;
+        seen.best_share = best_move_share(result.best);
         previous = result.score;
-        stable = result.best == before ? stable + 1 : 0;
 
         if (listener) {
-            const StrongInfo info{depth,        seldepth,   result.score,     nodes,
+            const StrongInfo info{depth,        seldepth,   result.score,     all_nodes(),
                                   elapsed_ms(), hashfull(), result.pv.data(), int(result.pv.size())};
             listener->on_iteration(info);
         }
         if (strong_is_mate(result.score) && depth > 2 * (STRONG_MATE - std::abs(result.score)) + 2) break;
         if (limits.soft_ms > 0) {
             if (legal_count == 1 && depth >= ONLY_MOVE_DEPTH && nodes >= ONLY_MOVE_NODES) break;
-            // More time while the best move changes or the score falls, less when one move keeps its place.
-            double factor = stable == 0 ? 1.5 : stable >= 5 ? 0.6 : stable >= 3 ? 0.8 : 1.0;
-            if (depth > 4 && dropped > 25) factor *= 1.3;
-            const int64_t hard = limits.hard_ms > 0 ? limits.hard_ms : INT64_MAX;
+            const int64_t hard = limits.hard_ms > 0 ? limits.hard_ms : INT32_MAX;
             // A soft limit at the hard one (a fixed time a move) is kept as it is: the search uses all of it.
-            const int64_t soft = limits.soft_ms >= hard
-                                     ? limits.soft_ms
-                                     : std::min<int64_t>(int64_t(double(limits.soft_ms) * factor), hard);
+            const int64_t soft =
+                limits.soft_ms >= hard
+                    ? limits.soft_ms
+                    : adjusted_soft_ms(MovePlan{int(std::min<int64_t>(limits.soft_ms, INT32_MAX)), int(hard)}, seen);
             if (elapsed_ms() >= soft) break;
         }
     }
@@ -814,24 +900,95 @@ StrongResult StrongState::run(Game* g, const StrongLimits& l, StrongListener* li
     return result;
 }
 
-StrongEngine::StrongEngine(int hash_mb) : state_(std::make_unique<StrongState>()) {
-    if (!state_->resize(std::clamp(hash_mb, 1, 4096))) state_->resize(1);
+// ---- Threads ----
+// Helpers search the same position on copies of the line, each with its own histories, and share the table
+// with the main search: what they store steers it (a "lazy" parallel search). Only the main search reports and
+// chooses the move. Odd-numbered helpers start one iteration deeper.
+namespace {
+
+class HelperListener : public StrongListener {
+public:
+    HelperListener(const std::atomic<bool>* stop, std::atomic<uint64_t>* nodes) : stop_(stop), nodes_(nodes) {}
+    void searched(uint64_t nodes) override {
+        nodes_->fetch_add(nodes - published_, std::memory_order_relaxed);
+        published_ = nodes;
+    }
+    bool should_stop() override { return stop_->load(std::memory_order_relaxed); }
+
+private:
+    const std::atomic<bool>* stop_;
+    std::atomic<uint64_t>* nodes_;
+    uint64_t published_ = 0;
+};
+
+}  // namespace
+
+struct StrongHelper {
+    StrongState state;
+    Game* game = nullptr;  // a line of its own (game_alloc_line): the Strong search needs no Game tables
+    ~StrongHelper() { game_free(game); }
+};
+
+StrongEngine::StrongEngine(int hash_mb)
+    : table_(std::make_unique<StrongTable>()), state_(std::make_unique<StrongState>()) {
+    if (!table_->resize(std::clamp(hash_mb, 1, 4096))) table_->resize(1);
+    state_->tt = table_.get();
 }
 StrongEngine::~StrongEngine() = default;
 
 StrongResult StrongEngine::search(Game* game, const StrongLimits& limits, StrongListener* listener) {
-    return state_->run(game, limits, listener);
+    table_->generation = uint8_t((table_->generation + 1) & 63);
+    // A node limit is kept exactly by one thread alone.
+    const int wanted = limits.max_nodes ? 1 : std::clamp(limits.threads, 1, STRONG_MAX_THREADS);
+    if (int(helpers_.size()) > wanted - 1) helpers_.resize(size_t(wanted - 1));
+    while (int(helpers_.size()) < wanted - 1) {
+        auto helper = std::make_unique<StrongHelper>();
+        helper->game = game_alloc_line();
+        if (!helper->game) break;
+        helper->state.tt = table_.get();
+        helpers_.push_back(std::move(helper));
+    }
+    if (helpers_.empty()) return state_->run(game, limits, listener);
+
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> helper_nodes{0};
+    std::vector<HelperListener> heard;
+    heard.reserve(helpers_.size());
+    std::vector<std::thread> threads;
+    StrongLimits helper_limits;
+    helper_limits.max_depth = limits.max_depth;
+    helper_limits.disabled = limits.disabled;
+    for (size_t i = 0; i < helpers_.size(); ++i) {
+        StrongHelper* helper = helpers_[i].get();
+        game_copy_line(helper->game, game, 0);
+        helper->state.first_depth = 1 + int((i + 1) % 2);
+        heard.emplace_back(&stop, &helper_nodes);
+        HelperListener* listens = &heard.back();
+        try {
+            threads.emplace_back(
+                [helper, helper_limits, listens] { helper->state.run(helper->game, helper_limits, listens); });
+        } catch (const std::system_error&) {
+            break;  // searched with the threads there are
+        }
+    }
+    state_->helper_nodes = &helper_nodes;
+    StrongResult result = state_->run(game, limits, listener);
+    stop.store(true, std::memory_order_relaxed);
+    for (std::thread& t : threads) t.join();
+    state_->helper_nodes = nullptr;
+    for (size_t i = 0; i < threads.size(); ++i) result.nodes += helpers_[i]->state.nodes;
+    return result;
 }
 
 void StrongEngine::clear() {
-    std::fill(state_->table.begin(), state_->table.end(), TTBucket{});
-    state_->generation = 0;
+    table_->clear();
     state_->clear_statistics();
+    for (auto& helper : helpers_) helper->state.clear_statistics();
 }
 
-int StrongEngine::hashfull() const { return state_->hashfull(); }
+int StrongEngine::hashfull() const { return table_->hashfull(); }
 
-bool StrongEngine::set_hash_mb(int hash_mb) { return state_->resize(std::clamp(hash_mb, 1, 4096)); }
+bool StrongEngine::set_hash_mb(int hash_mb) { return table_->resize(std::clamp(hash_mb, 1, 4096)); }
 
 StrongResult strong_search(Game* game, const StrongLimits& limits, StrongListener* listener) {
     StrongEngine engine(16);
@@ -848,22 +1005,16 @@ StrongLimits strong_limits_for(const StrongGo& go) {
     if (go.depth > 0) limits.max_depth = std::min(go.depth, MAX_ITERATIONS);
     if (go.nodes > 0) limits.max_nodes = uint64_t(go.nodes);
     if (go.infinite) return limits;
-    const int64_t overhead = std::max<int64_t>(go.overhead_ms, 0);
-    if (go.move_time_ms >= 0) {
-        limits.hard_ms = std::max<int64_t>(go.move_time_ms - overhead, 1);
-        limits.soft_ms = limits.hard_ms;  // the iterations run until the hard limit stops them
-        return limits;
-    }
-    if (go.time_left_ms >= 0) {
-        const int64_t left = std::max<int64_t>(go.time_left_ms - overhead, 1);
-        const int64_t increment = std::max<int64_t>(go.increment_ms, 0);
-        const int64_t moves = go.moves_to_go > 0 ? std::min(go.moves_to_go, 40) : 25;
-        const int64_t share = left / moves + increment * 3 / 4;
-        limits.soft_ms = std::max<int64_t>(std::min(share, left / 2), 1);
-        limits.hard_ms = std::max<int64_t>(std::min(share * 4, left / 3 + increment / 2), 1);
-        if (go.moves_to_go == 1) limits.hard_ms = limits.soft_ms = std::max<int64_t>(left * 9 / 10, 1);
-        limits.soft_ms = std::min(limits.soft_ms, limits.hard_ms);
-    }
+    // The clock is planned as for the classic search (time_manager.h); the soft limit then follows the search.
+    const auto ms = [](int64_t v) { return int(std::clamp<int64_t>(v, 0, INT32_MAX)); };
+    const int overhead = ms(go.overhead_ms);
+    MovePlan plan{0, 0};
+    if (go.move_time_ms >= 0)
+        plan = plan_fixed_move(ms(go.move_time_ms), overhead);
+    else if (go.time_left_ms >= 0)
+        plan = plan_clock_move(ms(go.time_left_ms), ms(go.increment_ms), go.moves_to_go, overhead);
+    limits.soft_ms = plan.soft_ms;
+    limits.hard_ms = plan.hard_ms;
     return limits;
 }
 

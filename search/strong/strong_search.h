@@ -7,8 +7,9 @@
 // Game as it found it.
 //
 // All of its state lives in a StrongEngine: its own transposition table, the histories and killers, the
-// counters. Nothing is shared between engines, so two engines may search on two threads at once (each on its
-// own Game). Keep one engine across the moves of a game: its table and histories carry over.
+// counters, and the helper threads it starts for a search of more than one thread. Nothing is shared between
+// engines, so two engines may search on two threads at once (each on its own Game). Keep one engine across the
+// moves of a game: its table and histories carry over.
 //
 // Scores: centipawns for the side to move; a mate in n plies from the root scores STRONG_MATE - n, being
 // mated -(STRONG_MATE - n).
@@ -51,6 +52,7 @@ struct StrongLimits {
     int64_t hard_ms = 0;     // the search stops at this (0: none)
     uint64_t max_nodes = 0;  // the search stops at this node count (0: none)
     uint32_t disabled = 0;   // bit (1 << StrongFeature) switches that part off
+    int threads = 1;         // search threads, the main one included (1 without a node limit's exactness)
 };
 
 // One completed iteration (or the move a stopped iteration kept), as a front end reports it.
@@ -90,6 +92,11 @@ struct StrongResult {
 };
 
 struct StrongState;
+struct StrongTable;
+struct StrongHelper;
+
+// The most threads a Strong search takes.
+constexpr int STRONG_MAX_THREADS = 256;
 
 class StrongEngine {
 public:
@@ -109,7 +116,9 @@ public:
     int hashfull() const;
 
 private:
-    std::unique_ptr<StrongState> state_;
+    std::unique_ptr<StrongTable> table_;
+    std::unique_ptr<StrongState> state_;                  // the main search
+    std::vector<std::unique_ptr<StrongHelper>> helpers_;  // kept from search to search, with their histories
 };
 
 // One search by a fresh engine: for tests and the bench, where each search must not depend on the last.

@@ -1,5 +1,5 @@
 // The Strong search style: mates found at their distance, the draw rules, the hard limit and a stop request,
-// legal moves in random positions with the Game left as it was, and a node count that repeats.
+// legal moves in random positions with the Game left as it was, helper threads, and a node count that repeats.
 
 #include <gtest/gtest.h>
 
@@ -152,6 +152,41 @@ TEST(StrongSearch, ReturnsLegalMovesAndLeavesTheGame) {
             ASSERT_TRUE(game_play_move(game.get(), legal.moves[random() % unsigned(legal.count)]));
         }
     }
+}
+
+// Helper threads share the table with the main search: the mates are found at their distance all the same, the
+// Game is left as it was, a stop request ends every thread, and the nodes reported are all the threads'.
+TEST(StrongThreads, FindMatesStopAndLeaveTheGame) {
+    StrongEngine engine(8);
+    const MateCase cases[] = {
+        {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", "g3g6", 3},
+        {"r3q1kr/ppp5/3p2pQ/8/3PP1b1/5R2/PPP3P1/5RK1 w - - 0 1", "f3f8", 5},
+    };
+    for (const MateCase& c : cases) {
+        SCOPED_TRACE(c.fen);
+        GamePtr game = owned_game_at(c.fen);
+        const GameSnapshot before = snapshot(game.get());
+        StrongLimits limits = depth_limit(16);
+        limits.threads = 4;
+        const StrongResult r = engine.search(game.get(), limits);
+        EXPECT_TRUE(same_as(game.get(), before));
+        EXPECT_STREQ(move_to_uci(r.best), c.move);
+        EXPECT_EQ(r.score, STRONG_MATE - c.plies);
+    }
+
+    GamePtr game = owned_game_at("r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9");
+    StrongLimits limits = depth_limit(64);
+    limits.threads = 4;
+    StopAfter listener(9);
+    const auto start = std::chrono::steady_clock::now();
+    const StrongResult stopped = engine.search(game.get(), limits, &listener);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(ms.count(), 5000);
+    EXPECT_EQ(stopped.depth, 9);
+    EXPECT_TRUE(is_legal(game.get(), stopped.best));
+    // One thread alone to the same depth, on a fresh engine, counts fewer nodes than four threads did.
+    StrongEngine alone(8);
+    EXPECT_LT(alone.search(game.get(), depth_limit(9)).nodes, stopped.nodes);
 }
 
 // The fixed-depth count is the style's signature: the same for a fresh engine and for one cleared.
