@@ -13,11 +13,11 @@ int at_least_one(int64_t ms) { return ms < 1 ? 1 : int(std::min<int64_t>(ms, INT
 
 }  // namespace
 
-MovePlan plan_clock_move(int remaining_ms, int increment_ms, int moves_to_go, int overhead_ms) {
+MovePlan plan_clock_move(int remaining_ms, int increment_ms, int moves_to_go, int overhead_ms, int sudden_death_moves) {
     const int64_t remaining = std::max(remaining_ms, 0);
     const int64_t increment = std::max(increment_ms, 0);
     const int64_t overhead = std::max(overhead_ms, 0);
-    const int64_t moves = moves_to_go > 0 ? std::min(moves_to_go, MOST_MOVES_TO_GO) : SUDDEN_DEATH_MOVES;
+    const int64_t moves = moves_to_go > 0 ? std::min(moves_to_go, MOST_MOVES_TO_GO) : std::max(sudden_death_moves, 1);
     // The most this move may take and still leave the overhead and the margin on the clock.
     const int64_t usable = remaining - overhead - CLOCK_SAFETY_MARGIN_MS;
     if (usable < 1) return {1, 1};

@@ -10,6 +10,10 @@ constexpr int CLOCK_SAFETY_MARGIN_MS = 50;
 // begun before it runs on, and the limit stretches), so this spends about a twentieth of the clock a move; 25
 // spent a tenth, left the middle game on the increment and scored worse against the same opponent.
 constexpr int SUDDEN_DEATH_MOVES = 40;
+// The Strong style's iterations end close to the soft limit (its tree grows by about twice an iteration, the
+// classic one's by about four times), so a move takes about its soft limit and the clock is divided by half as
+// many moves: with 40 it left a quarter of the clock unused at the end of a game.
+constexpr int STRONG_SUDDEN_DEATH_MOVES = 20;
 constexpr int MOST_MOVES_TO_GO = 50;
 
 // A move's time as two limits: the search starts no iteration after soft_ms (which the search may stretch or
@@ -22,10 +26,11 @@ struct MovePlan {
 // The plan for the clock of the side to move. overhead_ms is what a move costs beyond the search (the pipe,
 // the other program reading it); it is taken off the planned times, and the hard limit never goes past the
 // remaining time less the overhead and the safety margin. The soft limit is the remaining time less that margin
-// divided by the moves to go (SUDDEN_DEATH_MOVES when not given, at most MOST_MOVES_TO_GO), plus three
+// divided by the moves to go (sudden_death_moves when not given, at most MOST_MOVES_TO_GO), plus three
 // quarters of the increment, less the overhead; the hard limit four times that, at most half of the usable
 // time (all of it when one move is to go). Both are at least 1 ms.
-MovePlan plan_clock_move(int remaining_ms, int increment_ms, int moves_to_go, int overhead_ms);
+MovePlan plan_clock_move(int remaining_ms, int increment_ms, int moves_to_go, int overhead_ms,
+                         int sudden_death_moves = SUDDEN_DEATH_MOVES);
 
 // A fixed time for the move ("go movetime"): both limits are the time less the overhead, at least 1 ms.
 MovePlan plan_fixed_move(int move_ms, int overhead_ms);

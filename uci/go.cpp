@@ -315,10 +315,11 @@ struct GoTime {
     MovePlan plan;
     bool adapts;
 };
-GoTime move_limits(const GoArguments& go, int us, int overhead_ms) {
+GoTime move_limits(const GoArguments& go, int us, int overhead_ms, int sudden_death_moves) {
     if (go.infinite) return {{0, INT_MAX}, false};
     if (go.movetime >= 0) return {plan_fixed_move(go.movetime, overhead_ms), false};
-    if (go.time[us] >= 0) return {plan_clock_move(go.time[us], go.increment[us], go.moves_to_go, overhead_ms), true};
+    if (go.time[us] >= 0)
+        return {plan_clock_move(go.time[us], go.increment[us], go.moves_to_go, overhead_ms, sudden_death_moves), true};
     if (go.depth <= 0 && go.nodes <= 0 && go.mate <= 0) return {{0, DEFAULT_MOVE_MS}, false};
     return {{0, INT_MAX}, false};
 }
@@ -363,18 +364,22 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     if (go.depth > 0) s->limits.depth = go.depth < UCI_MAX_DEPTH ? go.depth : UCI_MAX_DEPTH;
     // A mate in N moves is 2N - 1 plies: the search goes to two plies beyond, and ends early at a mate it finds.
     if (go.mate > 0) s->limits.depth = std::min(s->limits.depth, 2 * std::min(go.mate, UCI_MAX_DEPTH) + 1);
-    const GoTime planned = move_limits(go, side_colour(game), s->options.move_overhead_ms);
+    // The level is for the moves played: analysis and pondering search at full strength.
+    const bool full_strength = go.infinite || go.ponder;
+    if (s->options.limit_strength && full_strength)
+        send_info_string("UCI_LimitStrength: analysis and pondering search at full strength");
+    limits.strength_elo = s->options.limit_strength && !full_strength ? s->options.elo : 0;
+    limits.lines = s->options.multipv;
+    limits.style = SearchStyle(s->options.style);
+    const bool strong = strong_style_searches(limits);
+    const GoTime planned = move_limits(go, side_colour(game), s->options.move_overhead_ms,
+                                       strong ? STRONG_SUDDEN_DEATH_MOVES : SUDDEN_DEATH_MOVES);
     const int limit_ms = planned.plan.hard_ms;
     if (s->pondering) {
         s->limits.move_ms = limit_ms == INT_MAX ? 0 : limit_ms;
         s->limits.soft_ms = limit_ms == INT_MAX ? 0 : planned.plan.soft_ms;
     }
     s->limits.use_clock = !s->pondering && limit_ms != INT_MAX;
-    // The level is for the moves played: analysis and pondering search at full strength.
-    const bool full_strength = go.infinite || go.ponder;
-    if (s->options.limit_strength && full_strength)
-        send_info_string("UCI_LimitStrength: analysis and pondering search at full strength");
-    limits.strength_elo = s->options.limit_strength && !full_strength ? s->options.elo : 0;
     const uint64_t go_nodes = go.nodes > 0 ? uint64_t(go.nodes) : 0;
     s->limits.nodes = strength_node_limit(go_nodes, strength_level_for(limits.strength_elo));
     limits.time_ms = s->limits.use_clock ? limit_ms : 0;
@@ -382,10 +387,7 @@ void cmd_go(Session* s, const std::vector<std::string>& words) {
     limits.soft_adapts = planned.adapts;
     limits.depth = s->limits.depth;
     limits.nodes = s->limits.nodes;
-    limits.lines = s->options.multipv;
     limits.threads = s->options.threads;
-    limits.style = SearchStyle(s->options.style);
-    const bool strong = strong_style_searches(limits);
     if (strong) {
         if (!s->strong) s->strong = std::make_unique<StrongEngine>(s->options.hash_mb);
         limits.strong_engine = s->strong.get();

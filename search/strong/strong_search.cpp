@@ -1012,7 +1012,8 @@ StrongLimits strong_limits_for(const StrongGo& go) {
     if (go.move_time_ms >= 0)
         plan = plan_fixed_move(ms(go.move_time_ms), overhead);
     else if (go.time_left_ms >= 0)
-        plan = plan_clock_move(ms(go.time_left_ms), ms(go.increment_ms), go.moves_to_go, overhead);
+        plan = plan_clock_move(ms(go.time_left_ms), ms(go.increment_ms), go.moves_to_go, overhead,
+                               STRONG_SUDDEN_DEATH_MOVES);
     limits.soft_ms = plan.soft_ms;
     limits.hard_ms = plan.hard_ms;
     return limits;

@@ -39,6 +39,9 @@ TEST(TimePlan, ClockGivesSoftAndHardLimits) {
         EXPECT_EQ(plan.hard_ms, c.hard) << c.remaining << " + " << c.increment << " mtg " << c.moves_to_go;
         EXPECT_LE(plan.hard_ms, std::max(1, c.remaining - c.overhead - CLOCK_SAFETY_MARGIN_MS));
     }
+    // The Strong style divides a clock without moves to go by fewer moves; given moves to go are kept.
+    EXPECT_EQ(plan_clock_move(10000, 100, 0, 10, STRONG_SUDDEN_DEATH_MOVES).soft_ms, 9950 / 20 + 75 - 10);
+    EXPECT_EQ(plan_clock_move(10000, 0, 40, 10, STRONG_SUDDEN_DEATH_MOVES).soft_ms, 238);
 }
 
 TEST(TimePlan, FixedTimeLosesTheOverhead) {
