@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A match of vela-uci against another UCI engine, with clocks, as a benchmark of play over the protocol.
+"""A match of vela-uci against another UCI or xboard engine, with clocks, as a benchmark of play over the protocol.
 
 Each opening is played twice, once with each colour. A third process of the opponent's program is the referee:
 it lists the legal moves of every position ("go perft 1") and gives its FEN ("d"), from which the script judges
@@ -11,12 +11,19 @@ out before its "bestmove" arrives, on an illegal or missing move, and when the e
     python3 tools/uci_match.py --vela-option UCI_LimitStrength=true --vela-option UCI_Elo=1400 --elo 1400
     python3 tools/uci_match.py --opponent build/vela-uci --elo 0 --vela-option Threads=4 --opponent-option Threads=1
     python3 tools/uci_match.py --chess960 --games 20 --elo 1500
+    python3 tools/uci_match.py --opponent "/usr/games/phalanx -b-" --opponent-protocol xboard --elo 0 --games 30
 
 With --chess960 every engine and the referee get UCI_Chess960, and each pair of games starts from another
 numbered Chess960 start (vela-cli fen --960 N gives it) instead of an opening.
 
 --openings FILE plays the openings of a file instead of the built-in ones (one line of moves in coordinate form
 each, as tools/make_openings.py writes them), each once with each colour, in the file's order.
+
+--opponent-protocol xboard drives an opponent that speaks the xboard protocol (tools/xboard_engine.py): its clock
+is kept here as a UCI opponent's is and sent to it before each of its moves ("time", "otim"); a resignation, a
+refused move of the game or a claim in place of a move is its loss, and its claims after a move are left to the
+referee. --hash reaches it as "memory", each --opponent-option as "option NAME=VALUE". Phalanx runs without its
+book (-b-), so that it searches from the end of each opening as the other engines do.
 
 The opponent is a command line; the referee is always a stockfish (--referee). Several matches can run side by
 side: --first picks the game to start from, so that they play different openings.
@@ -30,12 +37,33 @@ import sys
 import time
 
 from uci_tools import Engine, Referee, bare_material
+from xboard_engine import XboardEngine
 
 OPENINGS = [
     "e2e4 e7e5", "d2d4 d7d5", "c2c4 e7e5", "e2e4 c7c5", "g1f3 d7d5", "e2e4 e7e6", "d2d4 g8f6",
     "e2e4 c7c6", "c2c4 c7c5", "b1c3 d7d5", "e2e4 d7d6", "f2f4 d7d5", "d2d4 f7f5", "g2g3 e7e5",
 ]
 MAX_PLIES = 400  # a game this long is scored as a draw
+
+
+class UciPlayer(Engine):
+    """A UCI engine as a player: the interface the games use for both protocols (see XboardEngine)."""
+
+    def new_game(self, base_ms, inc_ms):
+        self.send("ucinewgame")
+        self.ready()
+
+    def best_move(self, origin, moves, clocks, inc_ms, side):
+        """(move, None, ms) or (None, why, ms), the time taken from "go"."""
+        self.send("position " + origin + (" moves " + " ".join(moves) if moves else ""))
+        self.send("go wtime %d btime %d winc %d binc %d" % (clocks[0], clocks[1], inc_ms, inc_ms))
+        start = time.monotonic()
+        lines = self.wait_for("bestmove", clocks[side] / 1000.0 + 2.0)
+        used = int((time.monotonic() - start) * 1000)
+        if lines is None:
+            return None, "crash" if not self.alive() else "no move (time)", used
+        words = lines[-1].split()
+        return words[1] if len(words) > 1 else "", None, used
 
 
 class ClockUse:
@@ -66,8 +94,7 @@ def play_game(vela, other, referee, opening, vela_white, base_ms, inc_ms, use, o
 def play_moves(players, referee, moves, clocks, inc_ms, vela, use, origin):
     base_ms = clocks[0]
     for p in players:
-        p.send("ucinewgame")
-        p.ready()
+        p.new_game(base_ms, inc_ms)
     seen = {}
     lowest = base_ms
     while True:
@@ -88,13 +115,8 @@ def play_moves(players, referee, moves, clocks, inc_ms, vela, use, origin):
 
         mover = players[side]
         loss = "0-1" if side == 0 else "1-0"
-        mover.send("position " + origin + (" moves " + " ".join(moves) if moves else ""))
-        mover.send("go wtime %d btime %d winc %d binc %d" % (clocks[0], clocks[1], inc_ms, inc_ms))
-        start = time.monotonic()
-        lines = mover.wait_for("bestmove", clocks[side] / 1000.0 + 2.0)
-        used = int((time.monotonic() - start) * 1000)
-        if lines is None:
-            why = "crash" if not mover.alive() else "no move (time)"
+        move, why, used = mover.best_move(origin, moves, clocks, inc_ms, side)
+        if move is None:
             return (loss, mover.name + ": " + why), lowest
         clocks[side] -= used
         if clocks[side] < 0:
@@ -105,8 +127,6 @@ def play_moves(players, referee, moves, clocks, inc_ms, vela, use, origin):
             use.moves += 1
             use.given += inc_ms
         clocks[side] += inc_ms
-        words = lines[-1].split()
-        move = words[1] if len(words) > 1 else ""
         if move not in legal:
             return (loss, mover.name + ": illegal move " + move), lowest
         moves.append(move)
@@ -122,6 +142,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--vela", default="build/vela-uci")
     parser.add_argument("--opponent", default="/usr/games/stockfish")
+    parser.add_argument("--opponent-protocol", choices=("uci", "xboard"), default="uci",
+                        help="the protocol the opponent speaks (xboard: CECP, protocol 1 or 2)")
     parser.add_argument("--elo", type=int, default=1500, help="UCI_Elo for the opponent (0: full strength)")
     parser.add_argument("--games", type=int, default=20)
     parser.add_argument("--time", type=float, default=10.0, help="seconds per game")
@@ -133,9 +155,15 @@ def main():
     parser.add_argument("--vela-option", action="append", default=[], metavar="NAME=VALUE",
                         help="a UCI option for Vela (may be repeated)")
     parser.add_argument("--opponent-option", action="append", default=[], metavar="NAME=VALUE",
-                        help="a UCI option for the opponent, after the script's own (may be repeated)")
+                        help="a UCI option for the opponent, after the script's own (may be repeated); "
+                             "for an xboard opponent, sent as \"option NAME=VALUE\"")
     parser.add_argument("--chess960", action="store_true", help="games from numbered Chess960 starts")
     args = parser.parse_args()
+    xboard = args.opponent_protocol == "xboard"
+    if xboard and args.elo:
+        parser.error("--elo sets UCI_Elo, which an xboard opponent does not have: give --elo 0")
+    if xboard and args.chess960:
+        parser.error("--chess960 needs a UCI opponent")
     chess960 = [("UCI_Chess960", "true")] if args.chess960 else []
     openings = OPENINGS
     if args.openings:
@@ -147,16 +175,25 @@ def main():
         if not openings:
             parser.error("%s has no opening" % args.openings)
 
-    vela = Engine([args.vela], "Vela")
+    vela = UciPlayer([args.vela], "Vela")
     vela.handshake([("Hash", args.hash)] + chess960 + [tuple(o.split("=", 1)) for o in args.vela_option])
-    other_options = [("Hash", args.hash)] + chess960
-    if "stockfish" in args.opponent:
+    other_options = [] if xboard else [("Hash", args.hash)] + chess960
+    if "stockfish" in args.opponent and not xboard:
         other_options += [("Threads", 1)]
     if args.elo:
         other_options += [("UCI_LimitStrength", "true"), ("UCI_Elo", args.elo)]
     other_options += [tuple(o.split("=", 1)) for o in args.opponent_option]
-    other = Engine(shlex.split(args.opponent), "opponent")
-    other.handshake(other_options)
+
+    def start_opponent():
+        if xboard:
+            engine = XboardEngine(shlex.split(args.opponent), "opponent")
+            engine.handshake(other_options, args.hash)
+        else:
+            engine = UciPlayer(shlex.split(args.opponent), "opponent")
+            engine.handshake(other_options)
+        return engine
+
+    other = start_opponent()
     referee = Referee(args.referee, chess960)
 
     score = {"win": 0, "draw": 0, "loss": 0}
@@ -198,8 +235,7 @@ def main():
             print("the opponent's process %s: started again" % ("hung" if hung else "ended"), flush=True)
             if hung:
                 other.close(timeout=1)
-            other = Engine(shlex.split(args.opponent), "opponent")
-            other.handshake(other_options)
+            other = start_opponent()
 
     points = score["win"] + score["draw"] / 2
     print("Vela %d wins, %d draws, %d losses: %.1f / %d against %s%s%s%s" % (
