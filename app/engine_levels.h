@@ -18,14 +18,10 @@ struct EngineLevel {
 };
 
 constexpr EngineLevel ENGINE_LEVELS[] = {
-    {0, false, "full strength", "Full strength"},
-    {2000, false, "2000", "About 2000"},
-    {1800, false, "1800", "About 1800"},
-    {1600, false, "1600", "About 1600"},
-    {1400, false, "1400", "About 1400"},
-    {1200, false, "1200", "About 1200"},
-    {1000, false, "1000", "About 1000"},
-    {0, true, "strongest", "Strongest"},
+    {0, false, "full strength", "Full strength"}, {2000, false, "2000", "About 2000"},
+    {1800, false, "1800", "About 1800"},          {1600, false, "1600", "About 1600"},
+    {1400, false, "1400", "About 1400"},          {1200, false, "1200", "About 1200"},
+    {1000, false, "1000", "About 1000"},          {0, true, "strongest", "Strongest"},
 };
 constexpr int ENGINE_LEVEL_COUNT = int(sizeof ENGINE_LEVELS / sizeof ENGINE_LEVELS[0]);
 constexpr int STRONGEST_LEVEL = ENGINE_LEVEL_COUNT - 1;
