@@ -95,8 +95,8 @@ enum class EngineTask { NONE, MOVE, ANALYSIS, HINT };
 struct PlayState {
     EngineTask task = EngineTask::NONE;
     int engine_colour = -1;  // the side E plays, or -1
-    int level = 0;
-    int threads = 1;  // for the engine's moves and hints, + and - set it; analysis takes all processors but one
+    int level = 0;           // index into ENGINE_LEVELS (engine_levels.h)
+    int threads = 1;         // for the engine's moves and hints, + and - set it; analysis takes all processors but one
     int time_setting = 0;
     GameClock clock;
     bool clock_restart = false;  // a new game was shown: its clocks start afresh

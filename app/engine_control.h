@@ -37,6 +37,11 @@ struct EngineJob {
     // (search_call.h); 0: none, no iteration past half of time_ms.
     int soft_ms = 0;
     bool soft_adapts = false;
+    // The strongest level: the Strong search style (search/strong/), one line on one thread at full strength,
+    // with the engine kept across searches (its table and histories carry over; engine_new_game forgets them).
+    // time_ms is its hard limit and soft_ms the time after which it starts no iteration; elo and lines are not
+    // for it. Its iterations are told as the classic search's are, and the move it plays.
+    bool strongest = false;
 };
 
 struct EngineOutcome {
@@ -83,12 +88,13 @@ struct EngineScore {
     int side;
 };
 bool engine_last_score(EngineScore* out);
-// Forgets the last score (a new game: its positions were not searched yet). Not during a search.
-void engine_forget_score();
+// A new game: the last score (its positions were not searched yet) and what the strongest level's engine
+// learned are forgotten. Not during a search.
+void engine_new_game();
 // The shown position's evaluation for its side to move, as computed when the search started.
 int engine_shown_score();
 
-// Frees the copy and the display caches; the next search makes them again.
+// Frees the copy, the display caches and the strongest level's engine; the next search makes them again.
 void engine_release();
 
 #endif

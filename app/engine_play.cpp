@@ -1,11 +1,14 @@
 #include "app/engine_play.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/engine_control.h"
+#include "app/engine_levels.h"
 #include "app/eval_score.h"
 #include "app/game_clock.h"
 #include "app/game_end.h"
@@ -14,15 +17,11 @@
 #include "app/status_line.h"
 #include "game/game.h"
 #include "search/clock.h"
+#include "search/strong/strong_search.h"
 #include "search/threads.h"
 #include "search/time_manager.h"
 
 namespace {
-
-// L: full strength, then ratings of the UCI front end's calibrated scale, played by its number of moves per
-// move (the node limit).
-constexpr int LEVELS[] = {0, 2000, 1800, 1600, 1400, 1200, 1000};
-constexpr int LEVEL_COUNT = int(sizeof LEVELS / sizeof LEVELS[0]);
 
 // T: a time per move, or a clock of base + increment for each side.
 struct TimeSetting {
@@ -149,15 +148,36 @@ MovePlan move_time_plan() {
     return plan_clock_move(left, t.increment_ms, 0, 0);
 }
 
-void start(EngineTask task) {
+// The strongest level's move for the engine's side, planned as the Strong style plans a UCI "go": a time per
+// move is spent whole, a clock gives a soft limit (no new iteration) and a hard one.
+void plan_strongest_move(EngineJob* job) {
+    const TimeSetting& t = TIME_SETTINGS[app.play.time_setting];
+    StrongGo go;
+    if (t.move_ms > 0) {
+        go.move_time_ms = t.move_ms;
+    } else {
+        go.time_left_ms = clock_left_us(&app.play.clock, side_colour(app.game), now_us()) / 1000;
+        go.increment_ms = t.increment_ms;
+    }
+    const StrongLimits planned = strong_limits_for(go);
+    job->strongest = true;
+    job->time_ms = int(std::clamp<int64_t>(planned.hard_ms, 1, INT_MAX));
+    job->soft_ms = int(std::clamp<int64_t>(planned.soft_ms, 1, job->time_ms));
+}
+
+// A move (SPACE, or with side_move the engine's own for the side it plays), a hint or analysis.
+void start(EngineTask task, bool side_move = false) {
     EngineJob job{};
     job.max_depth = ENGINE_MAX_DEPTH;
-    if (task == EngineTask::MOVE) {
+    const EngineLevel& level = ENGINE_LEVELS[app.play.level];
+    if (task == EngineTask::MOVE && side_move && level.strongest) {
+        plan_strongest_move(&job);
+    } else if (task == EngineTask::MOVE) {
         const MovePlan plan = move_time_plan();
         job.time_ms = plan.hard_ms;
         job.soft_ms = plan.soft_ms;
         job.soft_adapts = plan.soft_ms > 0;
-        job.elo = LEVELS[app.play.level];
+        job.elo = level.elo;
     } else if (task == EngineTask::HINT) {
         job.time_ms = HINT_TIME_MS;
     } else if (task == EngineTask::ANALYSIS) {
@@ -268,11 +288,8 @@ bool key_lines() {
 }
 
 bool key_level() {
-    app.play.level = (app.play.level + 1) % LEVEL_COUNT;
-    if (LEVELS[app.play.level])
-        output_sink("Level: %d\n", LEVELS[app.play.level]);
-    else
-        output_sink("Level: full strength\n");
+    app.play.level = (app.play.level + 1) % ENGINE_LEVEL_COUNT;
+    output_sink("Level: %s\n", ENGINE_LEVELS[app.play.level].said);
     return true;  // the status line shows it
 }
 
@@ -387,7 +404,7 @@ bool engine_play_react() {
         stop_engine_side();
         return true;
     }
-    start(EngineTask::MOVE);
+    start(EngineTask::MOVE, true);
     return true;  // the status line says the engine thinks
 }
 
@@ -439,8 +456,10 @@ bool engine_owns_side_to_move() {
 }
 
 std::string engine_player_name() {
-    if (!LEVELS[app.play.level]) return "Vela";
-    return "Vela (level " + std::to_string(LEVELS[app.play.level]) + ")";
+    const EngineLevel& level = ENGINE_LEVELS[app.play.level];
+    if (level.strongest) return "Vela (strongest)";
+    if (!level.elo) return "Vela";
+    return "Vela (level " + std::to_string(level.elo) + ")";
 }
 
 std::string engine_time_control_tag() { return TIME_SETTINGS[app.play.time_setting].tag; }
@@ -472,7 +491,8 @@ void engine_play_update_view(EngineView* view) {
     StatusFacts facts;
     if (g->white_name) facts.white = g->white_name;
     if (g->black_name) facts.black = g->black_name;
-    facts.level = LEVELS[app.play.level];
+    facts.level = ENGINE_LEVELS[app.play.level].elo;
+    facts.strongest = ENGINE_LEVELS[app.play.level].strongest;
     facts.time = TIME_SETTINGS[app.play.time_setting].text;
     facts.engine_colour = app.play.engine_colour;
     facts.analysis = app.play.analysis_on;

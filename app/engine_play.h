@@ -54,7 +54,7 @@ void engine_play_declare_end(const GameOutcome& outcome);
 void engine_play_stop_search();
 // The side to move is the engine's: it plays that side, or thinks about the move it will play for it.
 bool engine_owns_side_to_move();
-// "Vela (level 1600)", or "Vela" at full strength.
+// "Vela (level 1600)", "Vela (strongest)", or "Vela" at full strength.
 std::string engine_player_name();
 // "180+2" for a clock setting, "" for a time per move.
 std::string engine_time_control_tag();

@@ -59,7 +59,7 @@ bool begin_game() {
     app.play.own_tags = false;
     app.play.engine_waits = false;
     eval_scores_clear();
-    engine_forget_score();
+    engine_new_game();
     regenerate_legal_moves();
     reset_record_title();
     return true;

@@ -202,7 +202,8 @@ const KeyRow KEY_ROWS[] = {
     {KeyMode::BOARD,
      "L / T",
      "the engine's strength / time and clocks",
-     "the engine's strength: full, about 2000, 1800, 1600, 1400, 1200, 1000 / its time: 5, 1, 15 or 60 s a move, or "
+     "the engine's strength: full, about 2000, 1800, 1600, 1400, 1200, 1000, strongest (the moves it plays for its "
+     "side, with a more selective search of its own) / its time: 5, 1, 15 or 60 s a move, or "
      "clocks of 3 min + 2 s, 5 min + 3 s, 15 min + 10 s (shown above the board)",
      {{ALLEGRO_KEY_L, 0, 0, engine_key_level}, {ALLEGRO_KEY_T, 0, 0, engine_key_time}}},
     {KeyMode::BOARD,

@@ -19,6 +19,7 @@
 #include "app/board_input.h"
 #include "app/board_window.h"
 #include "app/clipboard.h"
+#include "app/engine_levels.h"
 #include "app/engine_play.h"
 #include "app/eval_graph_window.h"
 #include "app/eval_window.h"
@@ -196,7 +197,7 @@ void keep_settings() {
 
 void apply_settings() {
     const Settings& s = app.settings;
-    if (s.level < 7) app.play.level = s.level;
+    if (s.level < ENGINE_LEVEL_COUNT) app.play.level = s.level;
     if (s.time_control < 7) app.play.time_setting = s.time_control;
     app.play.clock_restart = true;
     app.play.threads = usable_search_threads(s.threads);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/engine_levels.h"
 #include "app/engine_play.h"
 #include "app/key_table.h"
 #include "board/board.h"
@@ -27,12 +28,10 @@ struct Item {
     int value = 0;
 };
 
-// The levels and times as L and T step through them (engine_play.cpp); a click sets the one before and steps.
-constexpr const char* LEVEL_NAMES[] = {"Full strength", "About 2000", "About 1800", "About 1600",
-                                       "About 1400",    "About 1200", "About 1000"};
+// The times as T steps through them (engine_play.cpp), the levels as L does (engine_levels.h); a click sets
+// the one before and steps.
 constexpr const char* TIME_NAMES[] = {"5 s a move",  "1 s a move",  "15 s a move",  "60 s a move",
                                       "3 min + 2 s", "5 min + 3 s", "15 min + 10 s"};
-constexpr int LEVELS = int(sizeof LEVEL_NAMES / sizeof LEVEL_NAMES[0]);
 constexpr int TIMES = int(sizeof TIME_NAMES / sizeof TIME_NAMES[0]);
 
 std::vector<Item> make_items() {
@@ -98,8 +97,12 @@ std::vector<Item> make_items() {
     };
     // The levels and times after the engine's first items: each is L or T, from the one before it.
     std::vector<Item> engine;
-    for (int i = 0; i < LEVELS; ++i)
-        engine.push_back({"Engine/Level", LEVEL_NAMES[i], ALLEGRO_KEY_L, 0, 0, Check::LEVEL, i});
+    // The strongest level heads its submenu, above full strength, though L reaches it last.
+    engine.push_back(
+        {"Engine/Level", ENGINE_LEVELS[STRONGEST_LEVEL].item, ALLEGRO_KEY_L, 0, 0, Check::LEVEL, STRONGEST_LEVEL});
+    for (int i = 0; i < ENGINE_LEVEL_COUNT; ++i)
+        if (i != STRONGEST_LEVEL)
+            engine.push_back({"Engine/Level", ENGINE_LEVELS[i].item, ALLEGRO_KEY_L, 0, 0, Check::LEVEL, i});
     for (int i = 0; i < TIMES; ++i)
         engine.push_back({"Engine/Time", TIME_NAMES[i], ALLEGRO_KEY_T, 0, 0, Check::TIME, i});
     size_t at = 0;
@@ -236,7 +239,7 @@ bool menus_click(int id) {
     if (item.check == Check::LEVEL || item.check == Check::TIME) {
         // L and T step to the next: from the one before the item's, they reach it.
         int& value = item.check == Check::LEVEL ? app.play.level : app.play.time_setting;
-        const int count = item.check == Check::LEVEL ? LEVELS : TIMES;
+        const int count = item.check == Check::LEVEL ? ENGINE_LEVEL_COUNT : TIMES;
         if (value != item.value) {
             value = (item.value + count - 1) % count;
             redraw = run_board_key(item.keycode, item.unichar, item.modifiers);

@@ -19,7 +19,7 @@ struct WindowPlace {
 };
 
 struct Settings {
-    int level = 0;         // index into the levels L steps through (0: full strength)
+    int level = 0;         // index into the levels L steps through (engine_levels.h; 0: full strength)
     int time_control = 0;  // index into the times T steps through (0: 5 s a move)
     int threads = 1;       // search threads of the engine's moves
     int piece_set = 0;

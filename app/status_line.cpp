@@ -34,7 +34,9 @@ std::string status_text(const StatusFacts& f) {
     std::string out;
     if (!f.white.empty() || !f.black.empty())
         out.append(f.white.empty() ? "?" : f.white).append(" - ").append(f.black.empty() ? "?" : f.black).append("\n");
-    if (f.level)
+    if (f.strongest)
+        out.append("Strongest");
+    else if (f.level)
         out.append("Level ").append(std::to_string(f.level));
     else
         out.append("Full strength");

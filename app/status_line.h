@@ -16,6 +16,7 @@
 struct StatusFacts {
     std::string white, black;  // the players' names; none when the game gives none
     int level = 0;             // a rating, 0 for full strength
+    bool strongest = false;    // the strongest level (its rating 0)
     const char* time = "";     // "5 s a move", "3 min + 2 s"
     int engine_colour = -1;    // the side the engine plays, or -1
     bool analysis = false;
@@ -29,8 +30,8 @@ struct StatusFacts {
 };
 
 // The status in lines separated by "\n": the names when there are ("Player - Vela (level 1600)"), "Level 1600, 3 min +
-// 2 s", "Vela plays Black" (or "Vela plays no side", "Analysis on, 2 lines"), then the end in full ("Draw by
-// repetition") or the move shown while browsing.
+// 2 s" (or "Full strength, ...", "Strongest, ..."), "Vela plays Black" (or "Vela plays no side", "Analysis on, 2
+// lines"), then the end in full ("Draw by repetition") or the move shown while browsing.
 std::string status_text(const StatusFacts& facts);
 
 // One engine line in words: depth, White's score ("+0.61", "-M2") and the moves from the root in short

@@ -99,6 +99,8 @@ bool has_best_move() { return engine_best_so_far() != NULL_MOVE; }
 
 struct EngineControl : testing::Test {
     void SetUp() override {
+        std::vector<std::string> left;
+        engine_take_texts(&left);  // a test's last search may have printed after it looked
         printed.clear();
         engine_set_wake(nullptr);
     }
@@ -235,6 +237,78 @@ TEST_F(EngineControl, AClocksJobEndsAtItsSoftLimit) {
         wait_while_looking(shown.get(), finished);
         EXPECT_TRUE(engine_collect(shown.get(), true).played) << (adapts ? "adapting" : "fixed");
     }
+}
+
+std::string all_printed() {
+    std::string all;
+    for (const std::string& t : printed) all += t;
+    return all;
+}
+
+// The nodes the strongest level's announcement gives.
+long long announced_nodes(const std::string& text) {
+    std::smatch m;
+    static const std::regex nodes(R"((\d+) nodes visited)");
+    return std::regex_search(text, m, nodes) ? std::stoll(m[1].str()) : -1;
+}
+
+// The strongest level: the Strong style plays the move the search call's Strong style plays, on the shown Game
+// at its own ply (the Game's root ply, left from a search at another ply, is not the Strong style's to set),
+// tells each iteration as the Iterations window shows the classic one's and announces its move; its engine
+// keeps its table for the next search, until a new game.
+TEST_F(EngineControl, TheStrongestLevelPlaysTheStrongStylesMove) {
+    GamePtr reference(game_after(MIDDLE_GAME, {"a3", "Bd7"}));
+    SearchLimits limits;
+    limits.depth = 7;
+    limits.style = SearchStyle::STRONG;
+    const SearchResult searched = run_search(reference.get(), limits, nullptr);
+    ASSERT_TRUE(searched.played);
+
+    GamePtr shown(game_after(MIDDLE_GAME, {"a3", "Bd7"}));
+    shown->root_ply = 0;
+    EngineJob job{0, 0, 7};
+    job.strongest = true;
+    ASSERT_TRUE(engine_start(shown.get(), job));
+    wait_while_looking(shown.get(), finished);
+    const EngineOutcome outcome = engine_collect(shown.get(), true);
+    look_at_shown_game(shown.get());
+    ASSERT_TRUE(outcome.played);
+    EXPECT_EQ(outcome.move, searched.move);
+    EXPECT_EQ(shown->ply, 3);
+    EXPECT_EQ(shown->move_history[2], searched.move);
+    EXPECT_EQ(shown->board->key, reference->board->key);
+    EXPECT_EQ(std::memcmp(shown->board_stack + 2, reference->board_stack + 2, sizeof(Board)), 0) << "the root";
+
+    const std::string first = all_printed();
+    for (int depth = 1; depth <= 7; ++depth)
+        EXPECT_TRUE(std::regex_search(first, std::regex("(^|\n)\\[ ?" + std::to_string(depth) + "\\] [-+ ]")))
+            << "iteration " << depth << " in:\n"
+            << first;
+    GamePtr root(game_after(MIDDLE_GAME, {"a3", "Bd7"}));
+    MoveList legal;
+    game_legal_moves(root.get(), &legal);
+    char san[MOVE_TEXT_SIZE];
+    EXPECT_NE(first.find(std::string("\n --> ") + move_to_san(searched.move, &legal, san) + " "), std::string::npos)
+        << first;
+    // The iteration lines number the moves from the root: White's second move here.
+    EXPECT_NE(first.find("   2. " + std::string(move_to_san(searched.move, &legal, san))), std::string::npos) << first;
+
+    // The same position again: the kept table saves nodes; after a new game, none are saved.
+    const auto nodes_again = [&] {
+        printed.clear();
+        game_take_back(shown.get());
+        shown->length = shown->ply;
+        EXPECT_TRUE(engine_start(shown.get(), job));
+        wait_while_looking(shown.get(), finished);
+        EXPECT_TRUE(engine_collect(shown.get(), true).played);
+        look_at_shown_game(shown.get());
+        return announced_nodes(all_printed());
+    };
+    const long long fresh = announced_nodes(first);
+    ASSERT_GT(fresh, 0) << first;
+    EXPECT_LT(nodes_again(), fresh);
+    engine_new_game();
+    EXPECT_EQ(nodes_again(), fresh);
 }
 
 TEST(GameEnd, TheRulesAfterAMove) {

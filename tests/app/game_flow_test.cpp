@@ -102,6 +102,11 @@ TEST(StatusLine, SaysTheLevelTimeSidesAndTheEnd) {
     f.engine_colour = 1;
     EXPECT_EQ(status_text(f), "Level 1600, 3 min + 2 s\nVela plays Black");
     f.level = 0;
+    f.strongest = true;
+    f.thinking = true;
+    EXPECT_EQ(status_text(f), "Strongest, 3 min + 2 s\nVela thinks for Black");
+    f.strongest = false;
+    f.thinking = false;
     f.engine_colour = -1;
     f.analysis = true;
     f.analysis_lines = 2;

@@ -916,12 +916,13 @@ t_search_commands() {
 }
 
 # E: the engine plays the side to move now and answers by itself, also after a take-back to its side; L and T
-# say what they chose.
+# say what they chose. It plays at the strongest level, the last before full strength again.
 t_engine_plays() {
+    command -v xclip > /dev/null || fail "xclip is not installed (scripts/packages-app.txt lists it)"
     start_vela
     local from level time
     from=$(output_lines)
-    for level in 2000 1800 1600 1400 1200 1000 "full strength"; do
+    for level in 2000 1800 1600 1400 1200 1000 strongest; do
         keys l
         wait_until "the level $level" printed_after "$from" "Level: $level"
     done
@@ -947,6 +948,16 @@ t_engine_plays() {
     move e7 e6 White
     wait_until "the engine's answer, by itself" title_matches "$B" '^Vela \[ Black to play '
     wait_until "the engine's answer announced" no_move_announced 2
+    shot "$R" record-strongest
+    shot "$I" iterations-strongest
+    keep "$work/out.txt" strongest-output.txt
+    # The game the engine's moves made, under its name at the level, with the searches' lines printed.
+    keys ctrl+c
+    wait_until "the game copied" output_has '^Copied the game \(3 plies\) to the clipboard as PGN$'
+    clip_get > "$work/copied.pgn"
+    grep -qxF '[White "Vela (strongest)"]' "$work/copied.pgn" && grep -qE '^1\. [a-h1-8NBRQKx+O-]+ e6 2\. ' \
+        "$work/copied.pgn" || fail "copied PGN: $(tr '\n' '|' < "$work/copied.pgn")"
+    [ "$(report_lines)" -ge 4 ] || fail "$(report_lines) iteration lines for two moves"
     # One BACKSPACE takes back the engine's answer with the player's move, and the engine waits for the player.
     local answered
     answered=$(settled_board)
@@ -966,6 +977,8 @@ t_engine_plays() {
     sleep 1.5
     title_matches "$B" '^Vela \[ White to play ' || fail "the engine moved after it stopped playing"
     no_move_announced 2 || fail "$(announced_moves) moves announced"
+    keys l
+    wait_until "full strength after the strongest" printed_after "$from" "Level: full strength"
     keys Escape
     expect_exit_zero
 }
@@ -1660,23 +1673,29 @@ t_menus() {
     shot_screen moves-menu
     xdotool key Down Return
     expect_board "$INITIAL" "the menu's take-back"
-    keys l f ctrl+equal
+    keys l l l l l l l f ctrl+equal
     wait_until "the larger board" has_size "$BS" $((480 + 44)) 480
     wait_until "the settings written" grep -q '^board_size=480$' "$XDG_CONFIG_HOME/vela/settings.ini"
-    grep -q '^level=1$' "$XDG_CONFIG_HOME/vela/settings.ini" && grep -q '^turned=1$' "$XDG_CONFIG_HOME/vela/settings.ini" ||
+    grep -q '^level=7$' "$XDG_CONFIG_HOME/vela/settings.ini" && grep -q '^turned=1$' "$XDG_CONFIG_HOME/vela/settings.ini" ||
         fail "settings: $(tr '\n' ' ' < "$XDG_CONFIG_HOME/vela/settings.ini")"
     keys ctrl+q
     expect_exit_zero
     VELA_OUT=out2 start_vela
     wait_until "the board of the saved size" has_size "$BS" $((480 + 44)) 480
     grep -q 'cannot be read' "$work/out2.txt" && fail "the settings written are not read back"
-    keys l
-    wait_until "the level after the saved one" grep -q '^Level: 1800$' "$work/out2.txt"
-    # The Engine menu with its checked items: the level, the time, the side.
+    shot "$R" record-saved-level
+    # The Engine menu with its checked items: the level, the time, the side; then its Level submenu, the
+    # strongest level at its head. (The board window may still be on its way to its saved place.)
+    wait_until "the board's margin under the Engine menu" screen_dark_at 150
     open_menu 150 Engine
     shot_screen engine-menu
-    xdotool key Escape
+    xdotool key Down Down Down Right
+    sleep 0.5
+    shot_screen level-menu
+    xdotool key Left Escape
     wait_until "the Engine menu to close" screen_dark_at 150
+    keys l
+    wait_until "the level after the saved one, the strongest" grep -q '^Level: full strength$' "$work/out2.txt"
     keys Escape
     expect_exit_zero
 }
