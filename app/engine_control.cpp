@@ -1,8 +1,6 @@
 #include "app/engine_control.h"
 
-#include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -10,13 +8,9 @@
 #include <new>
 #include <thread>
 
-#include "board/movegen.h"
-#include "board/notation.h"
 #include "eval/eval.h"
 #include "eval/tables.h"
 #include "game/game.h"
-#include "search/clock.h"
-#include "search/report.h"
 #include "search/search_call.h"
 #include "search/strong/strong_search.h"
 #include "search/threads.h"
@@ -42,7 +36,6 @@ struct EngineControl {
     int searched_side = 0;
     // The strongest level's engine, kept from search to search until a new game; made at its first search.
     std::unique_ptr<StrongEngine> strong;
-    bool strongest = false;  // the search running is the Strong style's
 
     std::atomic<bool> stop{false};
     std::atomic<bool> drop_output{false};
@@ -66,17 +59,10 @@ void wake_loop_locked() {
     control.wake();
 }
 
-double ratio(double a, double b) { return b != 0 ? a / b : 0.0; }
-
 // The engine thread's listener: the report text into the queue, each completed iteration's move and score
 // for the event loop, and a stop request at the poll.
 class EngineListener : public SearchListener {
 public:
-    explicit EngineListener(const Game* root)
-        : root_ply_(root->ply), root_black_(root->side == SIDE_BLACK), start_us_(now_us()) {
-        last_us_ = before_last_us_ = start_us_;
-    }
-
     bool stop_now(Game*) override { return control.stop.load(std::memory_order_relaxed); }
 
     void text(const char* text) override {
@@ -88,7 +74,6 @@ public:
 
     void iteration(const IterationReport& report) override {
         if (report.pv_length < 1) return;
-        if (control.strongest) tell_strong_iteration(report);
         const std::vector<SearchLine> lines = iteration_lines(report);
         std::lock_guard<std::mutex> lock(control.mutex);
         control.shown_lines.clear();
@@ -102,69 +87,11 @@ public:
         control.score.side = control.searched_side;
         wake_loop_locked();
     }
-
-    // The Strong style writes no Iterations text of its own: its iterations are told in the classic search's
-    // lines, from the figures it has (the line's plies stand for the plies before quiescence, which it does
-    // not count apart). Timed here, to the microsecond as the classic search times its own, since its
-    // milliseconds make no ratio of the first iterations' times.
-    void tell_strong_iteration(const IterationReport& it) {
-        const int64_t now = now_us();
-        SearchReport r{};
-        r.kind = ReportKind::ITERATION;
-        r.depth = it.depth + 1;
-        r.score = it.score;
-        r.seconds = double(now - start_us_) / 1e6;
-        r.nodes = it.nodes;
-        r.ebr = ratio(double(now - last_us_), double(last_us_ - before_last_us_));
-        r.pv_main = it.pv_length;
-        r.moves = it.pv;
-        r.move_count = it.pv_length;
-        r.from_table = it.from_table != 0;
-        r.root_ply = root_ply_;
-        r.root_black = root_black_;
-        report(r);
-        before_last_us_ = last_us_;
-        last_us_ = now;
-        if (is_mate_score(it.score)) {
-            SearchReport mate{};
-            mate.kind = ReportKind::MATE_FOUND;
-            mate.distance = MATE - std::abs(it.score);
-            report(mate);
-        }
-    }
-
-    // The move it played, its line and the nodes, as the classic search announces its move.
-    void tell_strong_move(const SearchResult& result, const MoveList& root_moves) {
-        if (!result.played) return;
-        char line[REPORT_TEXT_SIZE];
-        char san[MOVE_TEXT_SIZE];
-        size_t used = 0;
-        auto add = [&](int n) { used = n > 0 ? std::min(sizeof line - 1, used + size_t(n)) : used; };
-        add(std::snprintf(line, sizeof line, " --> %s %.2f\n     ", move_to_san(result.move, &root_moves, san),
-                          result.score / 100.0));
-        const std::vector<Move> none;
-        const std::vector<Move>& pv = result.lines.empty() ? none : result.lines[0].pv;
-        for (const Move m : pv)
-            add(std::snprintf(line + used, sizeof line - used, "%s ", move_to_san(m, nullptr, san)));
-        add(std::snprintf(line + used, sizeof line - used, "\n%lld nodes visited, %g nodes/s\n",
-                          static_cast<long long>(result.statistics.move_count),
-                          ratio(double(result.statistics.move_count) * 1000.0, double(result.time_ms))));
-        text(line);
-    }
-
-private:
-    int root_ply_;
-    bool root_black_;
-    int64_t start_us_, last_us_, before_last_us_;  // the search's start and the last two iterations' ends
 };
 
 void search_on_engine_thread() {
-    Game* const copy = control.copy;
-    EngineListener listener(copy);
-    MoveList root_moves;
-    if (control.strongest) game_legal_moves(copy, &root_moves);
-    control.result = run_search(copy, control.limits, &listener);
-    if (control.strongest) listener.tell_strong_move(control.result, root_moves);
+    EngineListener listener;
+    control.result = run_search(control.copy, control.limits, &listener);
     control.finished.store(true);
     std::lock_guard<std::mutex> lock(control.mutex);
     wake_loop_locked();
@@ -205,8 +132,6 @@ void fill_copy(Game* shown) {
     c->board = stack + ply;
     c->length = ply;
     c->root_board = c->board;
-    // The classic driver sets it as well; the Strong style does not, and the move is read at it.
-    c->root_ply = ply;
     c->white_name = c->black_name = nullptr;  // the shown Game's; the search never reads them
     c->notes = nullptr;
 
@@ -280,7 +205,6 @@ bool engine_start(Game* shown, const EngineJob& job) {
     control.limits.strength_elo = job.elo;
     control.limits.threads = job.threads;
     control.limits.lines = job.lines > 0 ? job.lines : 1;
-    control.strongest = job.strongest;
     if (job.strongest) {
         control.limits.style = SearchStyle::STRONG;
         control.limits.strong_engine = control.strong.get();

@@ -37,7 +37,7 @@ struct EngineJob {
     // (search_call.h); 0: none, no iteration past half of time_ms.
     int soft_ms = 0;
     bool soft_adapts = false;
-    // The strongest level: the Strong search style (search/strong/), one line on one thread at full strength,
+    // The strongest level: the Strong search style (search/strong/), one line at full strength, on job.threads,
     // with the engine kept across searches (its table and histories carry over; engine_new_game forgets them).
     // time_ms is its hard limit and soft_ms the time after which it starts no iteration; elo and lines are not
     // for it. Its iterations are told as the classic search's are, and the move it plays.

@@ -153,6 +153,7 @@ MovePlan move_time_plan() {
 void plan_strongest_move(EngineJob* job) {
     const TimeSetting& t = TIME_SETTINGS[app.play.time_setting];
     StrongGo go;
+    go.overhead_ms = 0;  // no pipe between the windows and their engine
     if (t.move_ms > 0) {
         go.move_time_ms = t.move_ms;
     } else {

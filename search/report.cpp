@@ -93,6 +93,13 @@ void format_report(const SearchReport& r, char* buffer, size_t size) {
             add(out, "\n");
             add_statistics(out, r.statistics, r.elapsed_us);
             break;
+        case ReportKind::MOVE_PLAYED:
+            add(out, " --> %s %.2f\n", move_to_san(r.moves[0], r.root_moves, text), r.score / 100.0);
+            add(out, "     ");
+            for (int j = 0; j < r.move_count; ++j) add(out, "%s ", move_to_san(r.moves[j], nullptr, text));
+            add(out, "\n%lld nodes visited, %g nodes/s\n", whole(r.nodes),
+                ratio(double(r.nodes) * 1000000.0, double(r.elapsed_us)));
+            break;
         case ReportKind::WILL_REPEAT:
             add(out, "Draw (position will repeat for the third time after %s)\n",
                 move_to_san(r.moves[0], r.root_moves, text));

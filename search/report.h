@@ -23,6 +23,7 @@ enum class ReportKind {
     MATE_FOUND,   // the iteration's score is a mate, `distance` plies away
     BEST_MOVE,    // the move played, the table's line after it and the statistics
     WILL_REPEAT,  // the move played repeats the position for the third time
+    MOVE_PLAYED,  // the move played, its line and the nodes with their rate: a search without the statistics
 };
 
 struct SearchReport {
@@ -47,7 +48,7 @@ struct SearchReport {
     int root_black = 0;
     int move_number = 0;            // FIRST_MOVE: the number shown before the first move
     bool black_to_move = false;     // FIRST_MOVE
-    int64_t elapsed_us = 0;         // BEST_MOVE: the search's time to its last completed iteration
+    int64_t elapsed_us = 0;         // BEST_MOVE, MOVE_PLAYED: the search's time (to its last iteration)
     SearchStatistics statistics{};  // BEST_MOVE
 };
 

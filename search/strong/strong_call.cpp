@@ -20,10 +20,18 @@ namespace {
 constexpr int LARGEST_PLAIN_SCORE = 15000;
 static_assert(!is_mate_score(LARGEST_PLAIN_SCORE) && is_mate_score(LARGEST_PLAIN_SCORE + 1));
 
-// Hears the Strong search and speaks to the call's listener in the classic search's terms.
+double ratio(double a, double b) { return b != 0 ? a / b : 0.0; }
+
+// Hears the Strong search and speaks to the call's listener in the classic search's terms: each completed
+// iteration as an IterationReport and as the classic search's Iterations line (the line's plies stand for the
+// plies before quiescence, which the Strong search does not count apart), timed here to the microsecond as the
+// classic search times its own.
 class CallListener : public StrongListener {
 public:
-    CallListener(Game* game, SearchListener* listener) : game_(game), listener_(listener) {}
+    CallListener(Game* game, SearchListener* listener)
+        : game_(game), listener_(listener), root_ply_(game->ply), root_black_(game->side == SIDE_BLACK) {
+        start_us_ = last_us_ = before_last_us_ = now_us();
+    }
 
     void on_iteration(const StrongInfo& info) override {
         RootLine line{};
@@ -33,7 +41,9 @@ public:
         depth_ = info.depth;
         seldepth_ = info.seldepth;
         lines_ = iteration_lines(report(info, line));
-        if (listener_) listener_->iteration(report(info, line));
+        if (!listener_) return;
+        listener_->iteration(report(info, line));
+        tell_iteration(info, line);
     }
     void root_move(Move move, int number, int depth) override {
         if (listener_) listener_->root_move(move, number, depth);
@@ -42,6 +52,20 @@ public:
         if (listener_) listener_->searched(nodes);
     }
     bool should_stop() override { return listener_ && listener_->stop_now(game_); }
+
+    // The move played (on the Game already), the line it leads and the nodes.
+    void tell_move(Move move, const MoveList& root_moves, int score, const std::vector<Move>& line, uint64_t nodes) {
+        if (!listener_) return;
+        SearchReport r{};
+        r.kind = ReportKind::MOVE_PLAYED;
+        r.score = score;
+        r.moves = line.empty() ? &move : line.data();
+        r.move_count = line.empty() ? 1 : int(line.size());
+        r.root_moves = &root_moves;
+        r.nodes = nodes;
+        r.elapsed_us = now_us() - start_us_;
+        listener_->report(r);
+    }
 
     int depth() const { return depth_; }
     int seldepth() const { return seldepth_; }
@@ -63,8 +87,36 @@ private:
         return r;
     }
 
+    void tell_iteration(const StrongInfo& info, const RootLine& line) {
+        const int64_t now = now_us();
+        SearchReport r{};
+        r.kind = ReportKind::ITERATION;
+        r.depth = info.depth;
+        r.score = line.score;
+        r.seconds = double(now - start_us_) / 1e6;
+        r.nodes = info.nodes;
+        r.ebr = ratio(double(now - last_us_), double(last_us_ - before_last_us_));
+        r.pv_main = line.pv_length;
+        r.moves = line.pv;
+        r.move_count = line.pv_length;
+        r.root_ply = root_ply_;
+        r.root_black = root_black_;
+        listener_->report(r);
+        before_last_us_ = last_us_;
+        last_us_ = now;
+        if (is_mate_score(line.score)) {
+            SearchReport mate{};
+            mate.kind = ReportKind::MATE_FOUND;
+            mate.distance = MATE - std::abs(line.score);
+            listener_->report(mate);
+        }
+    }
+
     Game* game_;
     SearchListener* listener_;
+    int root_ply_;
+    bool root_black_;
+    int64_t start_us_, last_us_, before_last_us_;  // the search's start and the last two iterations' ends
     int depth_ = 0;
     int seldepth_ = 0;
     std::vector<SearchLine> lines_;
@@ -95,6 +147,10 @@ SearchResult run_strong_search(Game* game, const SearchLimits& limits, SearchLis
     SearchResult result;
     set_time_limit(game, limits.time_ms > 0 ? limits.time_ms : INT_MAX);
     start_clock(game);
+    // The root, as the classic driver marks it: a caller reads the move played at root_ply.
+    game->root_side = side_colour(game);
+    game->root_ply = game->ply;
+    game->root_board = game->board;
     if (game->ply >= GAME_PLY_LIMIT) {
         tell(listener, ReportKind::NO_ROOM);
         return result;
@@ -133,6 +189,7 @@ SearchResult run_strong_search(Game* game, const SearchLimits& limits, SearchLis
     const int count = game_legal_moves(game, &legal);
     if (!found.best || std::find(legal.moves, legal.moves + count, found.best) == legal.moves + count) return result;
     make_move(game, found.best);
+    heard.tell_move(found.best, legal, strong_score_as_classic(found.score), found.pv, found.nodes);
     result.played = true;
     result.move = found.best;
     result.ponder = found.ponder;

@@ -242,7 +242,7 @@ TEST(StrongCall, ScoresInClassicUnits) {
 
 // run_search with the Strong style: it plays its move on the Game, tells each iteration, keeps the engine it
 // is given, and hands what it does not do (more lines, a strength level, listed root moves) to the classic
-// search, which the listener tells by its report text. The draw rules at the root refuse as the classic ones do.
+// search, which the listener tells by its statistics. The draw rules at the root refuse as the classic ones do.
 TEST(StrongCall, RunSearchPlaysTheStrongMove) {
     struct Case {
         const char* fen;
@@ -289,8 +289,11 @@ TEST(StrongCall, RunSearchPlaysTheStrongMove) {
         if (c.score) {
             EXPECT_EQ(r.score, c.score) << c.fen;
         }
-        EXPECT_EQ(captured.empty(), c.strong) << c.fen;  // only the classic search writes report text
+        // Both write the Iterations text; only the classic search counts table hits in its statistics.
+        EXPECT_NE(captured.find(" --> "), std::string::npos) << captured;
+        EXPECT_EQ(captured.find("in transposition table") == std::string::npos, c.strong) << captured;
         if (!c.strong) continue;
+        EXPECT_NE(captured.find("[ 1] "), std::string::npos) << captured;
         EXPECT_GT(watching.completed, 0) << c.fen;
         ASSERT_FALSE(r.lines.empty());
         EXPECT_EQ(r.lines[size_t(r.line_played)].pv[0], r.move);
