@@ -41,6 +41,17 @@ fail() {
     [ -n "${B:-}" ] && shot "$B" failed-board 2> /dev/null
     [ -n "${R:-}" ] && shot "$R" failed-record 2> /dev/null
     if [ -s "$work/err.txt" ]; then echo "--- vela's standard error:" >&2; head -20 "$work/err.txt" >&2; fi
+    # Whether vela still ran, and which windows the display had: a start that timed out says why.
+    if [ -n "${vela_pid:-}" ]; then
+        if kill -0 "$vela_pid" 2> /dev/null; then echo "--- vela still runs" >&2; else echo "--- vela has ended" >&2; fi
+    fi
+    if [ -n "${DISPLAY:-}" ]; then
+        echo "--- visible windows:" >&2
+        local id
+        for id in $(xdotool search --onlyvisible --name '.' 2> /dev/null | head -20); do
+            echo "    $id $(xdotool getwindowname "$id" 2> /dev/null)" >&2
+        done
+    fi
     local current
     for current in "${XDG_DATA_HOME:-/nonexistent}"/vela/current-*.pgn; do
         [ -s "$current" ] && { echo "--- $current:" >&2; cat "$current" >&2; }
