@@ -32,19 +32,27 @@ class Engine:
         except (BrokenPipeError, OSError):
             pass
 
+    ENDED = object()  # what next_line gives once the output has ended
+
+    def next_line(self, deadline):
+        """The next line of output; None when none comes before the deadline (time.monotonic()), ENDED at the
+        end of the output."""
+        left = deadline - time.monotonic()
+        if left <= 0:
+            return None
+        try:
+            line = self.lines.get(timeout=left)
+        except queue.Empty:
+            return None
+        return Engine.ENDED if line is None else line
+
     def wait_for(self, word, timeout):
         """The lines up to the first that begins with the word, or None when it does not come in time."""
         seen = []
         deadline = time.monotonic() + timeout
         while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return None
-            try:
-                line = self.lines.get(timeout=left)
-            except queue.Empty:
-                return None
-            if line is None:
+            line = self.next_line(deadline)
+            if line is None or line is Engine.ENDED:
                 return None
             seen.append(line)
             if line == word or line.startswith(word + " "):

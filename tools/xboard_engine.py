@@ -59,14 +59,8 @@ class XboardEngine(Engine):
         self.pings = 0
 
     def _line(self, deadline):
-        left = deadline - time.monotonic()
-        if left <= 0:
-            return None
-        try:
-            line = self.lines.get(timeout=left)
-        except queue.Empty:
-            return None
-        if line is None:
+        line = self.next_line(deadline)
+        if line is Engine.ENDED:
             raise Ended(self.name + ": output ended")
         return line
 
