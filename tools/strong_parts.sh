@@ -34,5 +34,5 @@ for part in "$@"; do
 done
 wait
 for part in "$@"; do
-    printf '%-14s %s\n' "$part" "$(python3 tools/match_elo.py "build/parts/part_$part.txt" | head -2 | tr '\n' ' ')"
+    printf '%-14s %s\n' "$part" "$(python3 tools/match_elo.py "build/parts/part_$part.txt" | sed -n 1,2p | tr '\n' ' ')"
 done
