@@ -41,6 +41,7 @@ constexpr TimeSetting TIME_SETTINGS[] = {{5000, 0, 0, "5 s a move", ""},
 constexpr int MAX_ANALYSIS_LINES = 3;
 constexpr int TIME_SETTING_COUNT = int(sizeof TIME_SETTINGS / sizeof TIME_SETTINGS[0]);
 static_assert(TIME_SETTINGS[0].move_ms == ENGINE_TIME_MS, "the first setting is the search SPACE always made");
+static_assert(TIME_SETTING_COUNT - 1 <= SETTINGS_MAX_TIME_CONTROL, "the settings can keep every time");
 
 void wake_event_loop() {
     ALLEGRO_EVENT event;
@@ -337,6 +338,7 @@ void engine_play_init() {
 bool engine_key_space() { return key_space(); }
 bool engine_key_move_now() { return move_now(); }
 bool engine_key_side() { return key_engine_side(); }
+int engine_time_setting_count() { return TIME_SETTING_COUNT; }
 bool engine_key_level() { return key_level(); }
 bool engine_key_time() { return key_time(); }
 bool engine_key_analysis() { return key_analysis(); }

@@ -27,6 +27,7 @@ bool engine_key_move_now();           // M
 bool engine_key_side();               // E
 bool engine_key_level();              // L
 bool engine_key_time();               // T
+int engine_time_setting_count();      // how many times T steps through (the settings' time_control below it)
 bool engine_key_analysis();           // A
 bool engine_key_hint();               // ?
 bool engine_key_threads(int change);  // + and -

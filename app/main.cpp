@@ -198,7 +198,7 @@ void keep_settings() {
 void apply_settings() {
     const Settings& s = app.settings;
     if (s.level < ENGINE_LEVEL_COUNT) app.play.level = s.level;
-    if (s.time_control < 7) app.play.time_setting = s.time_control;
+    if (s.time_control < engine_time_setting_count()) app.play.time_setting = s.time_control;
     app.play.clock_restart = true;
     app.play.threads = usable_search_threads(s.threads);
     app.view.flipped = s.turned;
