@@ -1659,8 +1659,9 @@ menu_point() { local x y; read -r x y _ <<< "$(geometry "$B")"; echo $((x + $1))
 screen_light_at() { local c; c=$("$PROBE" pixel "$(root_window)" $(menu_point "$1")); [ "${c:0:2}" \> C0 ]; }
 screen_dark_at() { local c; c=$("$PROBE" pixel "$(root_window)" $(menu_point "$1")); [ "${c:0:2}" \< 80 ]; }
 root_window() { xwininfo -root | awk '/Window id:/ { print $4; exit }'; }
+window_still() { local g; g=$(geometry "$1"); sleep 0.3; [ "$(geometry "$1")" = "$g" ]; }  # not moving now
 open_menu() {
-    screen_dark_at "$1" || fail "the board's margin is not under the $2 menu's title"
+    wait_until "the board's margin under the $2 menu's title" screen_dark_at "$1"
     xdotool mousemove --window "$B" "$1" $((MENU_H / 2)) click 1
     wait_until "the $2 menu" screen_light_at "$1"
     sleep 0.2  # the menu's items are drawn after its background
@@ -1697,7 +1698,7 @@ t_menus() {
     shot "$R" record-saved-level
     # The Engine menu with its checked items: the level, the time, the side; then its Level submenu, the
     # strongest level at its head. (The board window may still be on its way to its saved place.)
-    wait_until "the board's margin under the Engine menu" screen_dark_at 150
+    wait_until "the board window at its place" window_still "$B"
     open_menu 150 Engine
     shot_screen engine-menu
     xdotool key Down Down Down Right
