@@ -1,7 +1,8 @@
 // vela-strong-uci: a test tool, a minimal UCI loop around the Strong search style, so that matches and suites
 // can drive it before the engine's own UCI front end offers the style. It knows uci, isready, ucinewgame,
-// setoption (Hash, Move Overhead, Disable), position, go (wtime btime winc binc movestogo movetime depth nodes
-// infinite), stop and quit. The search runs on its own thread, so that "stop" is heard.
+// setoption (Hash, Move Overhead, Disable and Enable: parts switched off or on beside those off by default),
+// position, go (wtime btime winc binc movestogo movetime depth nodes infinite), stop and quit. The search runs on its
+// own thread, so that "stop" is heard.
 
 #include <atomic>
 #include <cstdio>
@@ -27,7 +28,8 @@ struct Tool {
     std::thread worker;
     std::atomic<bool> stop{false};
     int64_t overhead_ms = 10;
-    uint32_t disabled = 0;
+    uint32_t disabled = STRONG_OFF_BY_DEFAULT;
+    uint32_t disable = 0, enable = 0;  // the parts the options name, each a comma-separated list
 
     void wait() {
         if (worker.joinable()) worker.join();
@@ -136,6 +138,7 @@ int main() {
             say("option name Hash type spin default 16 min 1 max 4096");
             say("option name Move Overhead type spin default 10 min 0 max 5000");
             say("option name Disable type string default none");
+            say("option name Enable type string default none");
             say("uciok");
         } else if (command == "isready") {
             say("readyok");
@@ -152,8 +155,9 @@ int main() {
                 t.engine.set_hash_mb(std::atoi(value.c_str()));
             else if (name == "Move Overhead")
                 t.overhead_ms = std::atoi(value.c_str());
-            else if (name == "Disable")
-                t.disabled = features_named(value);
+            else if (name == "Disable" || name == "Enable")
+                (name == "Disable" ? t.disable : t.enable) = features_named(value);
+            t.disabled = (STRONG_OFF_BY_DEFAULT | t.disable) & ~t.enable;
         } else if (command == "position") {
             t.wait();
             set_position(t, in);

@@ -45,14 +45,17 @@ enum StrongFeature : int {
 };
 // Their names, in that order ("aspiration", "reductions", ...).
 extern const char* const strong_feature_names[STRONG_FEATURE_COUNT];
+// The parts that are off unless asked for: each measured against the style without it and found to gain
+// nothing. History pruning scored -15, +3 and -23 Elo in three matches of 100 to 200 games.
+constexpr uint32_t STRONG_OFF_BY_DEFAULT = 1u << STRONG_HISTORY_PRUNING;
 
 struct StrongLimits {
-    int max_depth = 64;      // iterations, 1 to 64
-    int64_t soft_ms = 0;     // no new iteration starts after this (0: none)
-    int64_t hard_ms = 0;     // the search stops at this (0: none)
-    uint64_t max_nodes = 0;  // the search stops at this node count (0: none)
-    uint32_t disabled = 0;   // bit (1 << StrongFeature) switches that part off
-    int threads = 1;         // search threads, the main one included (1 without a node limit's exactness)
+    int max_depth = 64;                         // iterations, 1 to 64
+    int64_t soft_ms = 0;                        // no new iteration starts after this (0: none)
+    int64_t hard_ms = 0;                        // the search stops at this (0: none)
+    uint64_t max_nodes = 0;                     // the search stops at this node count (0: none)
+    uint32_t disabled = STRONG_OFF_BY_DEFAULT;  // bit (1 << StrongFeature) switches that part off
+    int threads = 1;  // search threads, the main one included (1 without a node limit's exactness)
 };
 
 // One completed iteration (or the move a stopped iteration kept), as a front end reports it.
@@ -134,8 +137,8 @@ struct StrongGo {
     int depth = -1;
     int64_t nodes = -1;
     bool infinite = false;
-    int64_t overhead_ms = 10;  // taken off every planned time
-    uint32_t disabled = 0;     // as in StrongLimits
+    int64_t overhead_ms = 10;                   // taken off every planned time
+    uint32_t disabled = STRONG_OFF_BY_DEFAULT;  // as in StrongLimits
 };
 // The soft and hard limits the clock gives.
 StrongLimits strong_limits_for(const StrongGo& go);
