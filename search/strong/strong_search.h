@@ -46,7 +46,7 @@ enum StrongFeature : int {
 // Their names, in that order ("aspiration", "reductions", ...).
 extern const char* const strong_feature_names[STRONG_FEATURE_COUNT];
 // The parts that are off unless asked for: each measured against the style without it and found to gain
-// nothing. History pruning scored -15, +3 and -23 Elo in three matches of 100 to 200 games.
+// nothing. History pruning scored -15, +3 and -11 Elo in three matches of 100 to 140 games.
 constexpr uint32_t STRONG_OFF_BY_DEFAULT = 1u << STRONG_HISTORY_PRUNING;
 
 struct StrongLimits {
