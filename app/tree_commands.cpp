@@ -279,14 +279,26 @@ bool tree_keeps_engine_off() {
     return true;
 }
 
-bool tree_promote_shown() {
-    const TreePath path = shown().path;
+namespace {
+
+// The first move of the variation the shown move stands in, or false (and why, to the player) when the shown
+// move is the main line's.
+bool shown_variation_start(const TreePath& path, TreePath* first) {
     if (path.empty()) {
         say("No variation is shown: click a move of one in the record first");
         return false;
     }
-    TreePath first(path.begin(), path.end() - 1);
-    first.push_back(0);
+    first->assign(path.begin(), path.end() - 1);
+    first->push_back(0);
+    return true;
+}
+
+}  // namespace
+
+bool tree_promote_shown() {
+    const TreePath path = shown().path;
+    TreePath first;
+    if (!shown_variation_start(path, &first)) return false;
     const bool of_main = path.size() == 3;
     if (of_main && engine_or_clock_busy()) {
         say("The main line stays while the engine plays a side or a clock runs");
@@ -314,12 +326,8 @@ bool tree_promote_shown() {
 
 bool tree_delete_shown() {
     const TreePath path = shown().path;
-    if (path.empty()) {
-        say("No variation is shown: click a move of one in the record first");
-        return false;
-    }
-    TreePath first(path.begin(), path.end() - 1);
-    first.push_back(0);
+    TreePath first;
+    if (!shown_variation_start(path, &first)) return false;
     int ply = 0;
     const TreePath before = before_node(first, &ply);
     if (!tree_delete(app.game, first)) return false;

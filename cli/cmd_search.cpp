@@ -67,12 +67,8 @@ int cmd_bench(int argc, char** argv) {
     double seconds = 0;  // searching only: creating a Game's tables is not the search's time
     for (const char* fen : BENCH_POSITIONS) {
         ++number;
-        const char* reason = "unreadable position";
-        Game* game = load_position_text(fen, &reason);
-        if (!game) {
-            std::fprintf(stderr, "vela-cli: bench position %d refused: %s\n", number, reason);
-            return 1;
-        }
+        Game* game = load_bench_position(number, fen);
+        if (!game) return 1;
         // Silent, untimed and with a fixed seed: the node count depends on nothing but the code.
         random_seed(4357);
         SearchLimits limits;

@@ -53,12 +53,8 @@ int strong_bench_command(int argc, char** argv) {
     double seconds = 0;
     for (const char* fen : BENCH_POSITIONS) {
         ++number;
-        const char* reason = "unreadable position";
-        Game* game = load_position_text(fen, &reason);
-        if (!game) {
-            std::fprintf(stderr, "vela-cli: bench position %d refused: %s\n", number, reason);
-            return 1;
-        }
+        Game* game = load_bench_position(number, fen);
+        if (!game) return 1;
         game->output = nullptr;
         game->poll = nullptr;
         StrongLimits limits;

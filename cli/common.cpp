@@ -28,6 +28,13 @@ Game* load_cli_position(int argc, char** argv) {
     return game;
 }
 
+Game* load_bench_position(int number, const char* fen) {
+    const char* reason = "unreadable position";
+    Game* game = load_position_text(fen, &reason);
+    if (!game) std::fprintf(stderr, "vela-cli: bench position %d refused: %s\n", number, reason);
+    return game;
+}
+
 void print_usage(std::FILE* to) {
     std::fputs(
         "usage: vela-cli COMMAND [ARGUMENTS]\n"
